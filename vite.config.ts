@@ -1,0 +1,23 @@
+import { fileURLToPath } from 'node:url';
+import react from '@vitejs/plugin-react';
+import tailwindcss from '@tailwindcss/vite';
+import { defineConfig } from 'vitest/config';
+
+const webRoot = fileURLToPath(new URL('./web', import.meta.url));
+const distDir = fileURLToPath(new URL('./dist', import.meta.url));
+
+export default defineConfig({
+  root: webRoot,
+  // Relative asset addresses so the same dist/ works from the host's scheme and from any http path.
+  base: './',
+  plugins: [react(), tailwindcss()],
+  build: {
+    outDir: distDir,
+    emptyOutDir: true,
+  },
+  test: {
+    root: webRoot,
+    include: ['src/**/*.test.{ts,tsx}'],
+    environment: 'node',
+  },
+});
