@@ -22,7 +22,7 @@ lint: setup
 	npx tsc -b
 
 unit: setup
-	npx vitest run --passWithNoTests
+	npx vitest run
 
 e2e: web
 	npx vitest run --config e2e/vitest.config.ts
