@@ -1,0 +1,14 @@
+export interface AppSettings {
+  readonly productName: string;
+  readonly downloadPageUrl: string;
+  readonly releaseManifestUrl: string;
+  readonly releaseApiUrl: string;
+}
+
+// The product name is not translated: the About dialog shows it as a brand in both languages.
+export const appSettings: AppSettings = {
+  productName: 'Fenwara Calculator',
+  downloadPageUrl: 'https://www.fenwara-engineering.com/fenwara#downloads',
+  releaseManifestUrl: 'https://downloads.fenwara-engineering.com/fenwara/latest.json',
+  releaseApiUrl: 'https://www.fenwara-engineering.com/api/fenwara/release',
+};

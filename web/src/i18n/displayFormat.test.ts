@@ -1,0 +1,117 @@
+import { describe, expect, it } from 'vitest';
+import {
+  coerceDisplayNumber,
+  cpFormulaHint,
+  cpkFormulaHint,
+  formatFixed,
+  formatLabelNumber,
+  formatPlusMinus,
+  outcomeCode,
+} from './displayFormat';
+
+describe('display formats', () => {
+  it.each<[unknown, number | undefined, string]>([
+    // Missing and non-finite values.
+    [null, undefined, 'NA'],
+    [undefined, undefined, 'NA'],
+    ['NA', undefined, 'NA'],
+    ['  NA \t', undefined, 'NA'],
+    ['', undefined, 'NA'],
+    ['   ', undefined, 'NA'],
+    [NaN, undefined, 'NA'],
+    [Infinity, undefined, 'NA'],
+    [-Infinity, 2, 'NA'],
+    // Texts read as whole decimal numbers only.
+    [' 1.5 ', undefined, '1.5000'],
+    ['1e3', undefined, '1000.0000'],
+    ['-2.5E-1', 2, '-0.25'],
+    ['+2', undefined, '2.0000'],
+    ['.5', undefined, '0.5000'],
+    ['5.', undefined, '5.0000'],
+    ['1,5', undefined, 'NA'],
+    ['0x10', undefined, 'NA'],
+    ['0b11', undefined, 'NA'],
+    ['0o7', undefined, 'NA'],
+    ['Infinity', undefined, 'NA'],
+    ['1e400', undefined, 'NA'],
+    ['1 2', undefined, 'NA'],
+    ['.', undefined, 'NA'],
+    ['e5', undefined, 'NA'],
+    ['1e', undefined, 'NA'],
+    ['12abc', undefined, 'NA'],
+    // Values that JavaScript would quietly turn into numbers.
+    [true, undefined, 'NA'],
+    [[1], undefined, 'NA'],
+    [{}, undefined, 'NA'],
+    // Rounding on the stored double, ties away from zero, sign rules.
+    [0.1, 2, '0.10'],
+    [1.125, 2, '1.13'],
+    [-1.125, 2, '-1.13'],
+    [2.675, 2, '2.67'],
+    [0.03125, 4, '0.0313'],
+    [-0.00001, undefined, '-0.0000'],
+    [-0, undefined, '0.0000'],
+    [999.9995, 3, '1000.000'],
+    [1e21, undefined, '1e+21'],
+    [-1e21, 2, '-1e+21'],
+  ])('formatFixed(%o, %s) is %s', (value, decimals, expected) => {
+    expect(formatFixed(value, decimals)).toBe(expected);
+  });
+
+  it.each<[unknown, number | undefined, string]>([
+    [-0.05, undefined, '±0.0500'],
+    [0.05, undefined, '±0.0500'],
+    [0, undefined, '±0.0000'],
+    [-0, undefined, '±0.0000'],
+    [-0.02, 3, '±0.020'],
+    [' -0.02 ', undefined, '±0.0200'],
+    ['NA', undefined, 'NA'],
+    [null, undefined, 'NA'],
+    [NaN, undefined, 'NA'],
+  ])('formatPlusMinus(%o, %s) is %s', (value, decimals, expected) => {
+    expect(formatPlusMinus(value, decimals)).toBe(expected);
+  });
+
+  it.each<[number, string]>([
+    [10, '10'],
+    [-3, '-3'],
+    [-0, '0'],
+    [10.5, '10.500'],
+    [1.5, '1.500'],
+    [-0.25, '-0.250'],
+    [0.0004, '0.000'],
+    [2.0005, '2.001'],
+    [NaN, 'NA'],
+    [-Infinity, 'NA'],
+  ])('formatLabelNumber(%o) is %s', (value, expected) => {
+    expect(formatLabelNumber(value)).toBe(expected);
+  });
+
+  it.each<[unknown, string]>([
+    ['NOT OK', 'NOK'],
+    ['OK', 'OK'],
+    ['NA', 'NA'],
+    ['ok', 'NA'],
+    ['NOK', 'NA'],
+    [null, 'NA'],
+    [undefined, 'NA'],
+  ])('outcomeCode(%o) is %s', (outcome, expected) => {
+    expect(outcomeCode(outcome as Parameters<typeof outcomeCode>[0])).toBe(expected);
+  });
+
+  it('returns numbers and the missing value itself from coerceDisplayNumber', () => {
+    expect([null, undefined, 'NA', -0, ' 7 ', '  '].map(coerceDisplayNumber)).toEqual([
+      null,
+      undefined,
+      'NA',
+      -0,
+      7,
+      'NA',
+    ]);
+  });
+
+  it('writes the formula hints with the minus sign, sigma and mu characters', () => {
+    expect(cpFormulaHint).toBe('(USL\u2212LSL)/6\u03c3');
+    expect(cpkFormulaHint).toBe('min((USL\u2212\u03bc)/3\u03c3, (\u03bc\u2212LSL)/3\u03c3)');
+  });
+});

@@ -1,0 +1,3 @@
+export type Locale = 'en-US' | 'zh-CN';
+
+export const defaultLocale: Locale = 'en-US';
