@@ -19,5 +19,6 @@ export default defineConfig({
     root: webRoot,
     include: ['src/**/*.test.{ts,tsx}'],
     environment: 'node',
+    setupFiles: ['./src/test/setupDom.ts'],
   },
 });
