@@ -1,0 +1,14 @@
+export type { AnalysisOutcome, AnalysisResult, NumberOrNA, RowMetric } from './types';
+export { defaultTargetCpk, fitFactor, shaftHoleSensitivity } from './constants';
+export { analyzeChain, analyzeWorkingCopy } from './analyzeChain';
+export { gasketLimitsFromCompression } from './gasket';
+export type { GasketLimits } from './gasket';
+export { shaftHoleNominalContribution } from './rowRules';
+export {
+  alignPatch,
+  shaftHoleAlignOf,
+  shaftHoleConnectors,
+  shaftHoleDiagramGeometry,
+  shaftHoleOrderOf,
+} from './shaftHoleGeometry';
+export type { ShaftHoleConnector, ShaftHoleGeometry, ShaftHoleSegment } from './shaftHoleGeometry';
