@@ -72,7 +72,7 @@ export function gasketCompressionPercents(
   };
 }
 
-/** Computed in every objective mode; nothing sets the stack-up variation, so it counts as 0. */
+/** Computed in every objective mode; an empty stack-up variation counts as 0. */
 export function gasketCompressionWorstPct(
   specification: Pick<Specification, 'gasketNominalGap' | 'stackUpVariation'>,
   mean: number,
