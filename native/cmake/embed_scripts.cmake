@@ -1,0 +1,17 @@
+# Writes the start scripts into a C++ source as raw string literals.
+# Usage: cmake -DOUTPUT=file.cpp -DSCRIPTS="name=path|name=path" -P embed_scripts.cmake
+set(content "// Generated from src/scripts; do not edit.\n#include \"lib/start_scripts.h\"\n\nnamespace fenwara::scripts {\n")
+string(REPLACE "|" ";" script_list "${SCRIPTS}")
+foreach(entry IN LISTS script_list)
+  string(REPLACE "=" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 path)
+  file(READ "${path}" source)
+  string(FIND "${source}" ")fenwara_script\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${path} contains the raw string delimiter")
+  endif()
+  string(APPEND content "const std::string_view ${name} = R\"fenwara_script(${source})fenwara_script\";\n")
+endforeach()
+string(APPEND content "}  // namespace fenwara::scripts\n")
+file(WRITE "${OUTPUT}" "${content}")

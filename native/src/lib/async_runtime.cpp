@@ -1,0 +1,91 @@
+#include "lib/async_runtime.h"
+
+#include <map>
+
+namespace fenwara {
+
+// Responders waiting for their task, keyed by task id. Lives on the answer context's thread.
+struct AsyncRuntime::PendingAnswers {
+  std::map<std::uint64_t, Responder> responders;
+};
+
+namespace {
+
+struct PostedAnswer {
+  std::weak_ptr<void> pending;
+  std::uint64_t id;
+  Answer answer;
+};
+
+// A throwing task must not take the worker thread (and the process) with it.
+Answer run_guarded(const AsyncRuntime::Work& work, std::stop_token stop) {
+  try {
+    return work(stop);
+  } catch (const std::exception& error) {
+    return fail(error.what());
+  }
+}
+
+}  // namespace
+
+AsyncRuntime::AsyncRuntime(GMainContext* answer_context, unsigned worker_count)
+    : answer_context_(g_main_context_ref(answer_context)),
+      worker_count_(worker_count == 0 ? 1 : worker_count),
+      pending_(std::make_shared<PendingAnswers>()) {}
+
+AsyncRuntime::~AsyncRuntime() {
+  for (auto& worker : workers_) worker.request_stop();
+  wake_.notify_all();
+  workers_.clear();  // joins
+  pending_.reset();  // answers still on their way find nobody
+  g_main_context_unref(answer_context_);
+}
+
+void AsyncRuntime::start_workers() {
+  for (unsigned i = 0; i < worker_count_; ++i) {
+    workers_.emplace_back([this](std::stop_token stop) { worker_loop(stop); });
+  }
+}
+
+void AsyncRuntime::spawn(Work work, Responder responder) {
+  if (workers_.empty()) start_workers();
+  const std::uint64_t id = next_id_++;
+  pending_->responders.emplace(id, std::move(responder));
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(Task{id, std::move(work)});
+  }
+  wake_.notify_one();
+}
+
+void AsyncRuntime::worker_loop(std::stop_token stop) {
+  const std::weak_ptr<void> pending = std::static_pointer_cast<void>(pending_);
+  while (!stop.stop_requested()) {
+    Task task;
+    {
+      std::unique_lock lock(mutex_);
+      if (!wake_.wait(lock, stop, [this] { return !queue_.empty(); })) return;
+      task = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    Answer answer = run_guarded(task.work, stop);
+    auto posted = std::make_unique<PostedAnswer>(PostedAnswer{pending, task.id, std::move(answer)});
+    g_main_context_invoke_full(
+        answer_context_, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          auto* posted = static_cast<PostedAnswer*>(data);
+          const auto alive = std::static_pointer_cast<PendingAnswers>(posted->pending.lock());
+          if (!alive) return G_SOURCE_REMOVE;
+          const auto found = alive->responders.find(posted->id);
+          if (found == alive->responders.end()) return G_SOURCE_REMOVE;
+          Responder responder = std::move(found->second);
+          alive->responders.erase(found);
+          responder(std::move(posted->answer));
+          return G_SOURCE_REMOVE;
+        },
+        posted.release(),
+        [](gpointer data) { std::unique_ptr<PostedAnswer>(static_cast<PostedAnswer*>(data)); });
+  }
+}
+
+}  // namespace fenwara

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <glib.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+#include "lib/command.h"
+
+namespace fenwara {
+
+// The task pool behind the asynchronous commands. Work runs on worker threads (started on
+// first use); its answer is handed back to the thread that owns `answer_context` and only
+// there reaches the page. Destroying the runtime asks running work to stop, waits for it,
+// and drops answers that have not been delivered yet, so a task that outlives the window
+// never touches it.
+class AsyncRuntime {
+ public:
+  using Work = std::function<Answer(std::stop_token)>;
+
+  explicit AsyncRuntime(GMainContext* answer_context, unsigned worker_count = 4);
+  AsyncRuntime(const AsyncRuntime&) = delete;
+  AsyncRuntime& operator=(const AsyncRuntime&) = delete;
+  ~AsyncRuntime();
+
+  // Call on the answer context's thread.
+  void spawn(Work work, Responder responder);
+
+ private:
+  struct PendingAnswers;
+  struct Task {
+    std::uint64_t id;
+    Work work;
+  };
+
+  void start_workers();
+  void worker_loop(std::stop_token stop);
+
+  GMainContext* answer_context_;
+  unsigned worker_count_;
+  std::shared_ptr<PendingAnswers> pending_;
+  std::uint64_t next_id_ = 1;
+
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  std::deque<Task> queue_;
+  std::vector<std::jthread> workers_;
+};
+
+}  // namespace fenwara
