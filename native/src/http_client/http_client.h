@@ -1,0 +1,74 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "http_client/curl_handles.h"
+
+namespace app_lib::http_client {
+
+inline constexpr std::chrono::milliseconds kTotalTimeout{30'000};
+inline constexpr int kMaxRedirects = 10;
+// A hostile or broken server must not be able to exhaust memory or the stack.
+inline constexpr std::size_t kMaxBodyBytes = 16u * 1024u * 1024u;
+inline constexpr int kMaxJsonDepth = 512;
+
+inline constexpr std::string_view kNetworkTimeout = "NETWORK_TIMEOUT";
+inline constexpr std::string_view kNetworkError = "NETWORK_ERROR";
+
+struct ClientOptions {
+  // From the start of connecting until the last byte of the body, across redirects.
+  std::chrono::milliseconds total_timeout = kTotalTimeout;
+  // PEM certificates trusted instead of the system's public roots. The shipped program leaves
+  // this empty; tests put the authority of their loopback server here.
+  std::string root_certificates_pem;
+};
+
+// What the page finally sees when a call fails.
+struct Failure {
+  std::string text;
+};
+
+// The response body as any JSON value, or the failure text.
+using Answer = std::variant<nlohmann::json, Failure>;
+
+// Set once to end every transfer that watches it; checked by libcurl's progress callback, which
+// runs at least once a second even while nothing arrives.
+using AbortFlag = std::atomic<bool>;
+
+// One easy handle configured for a single call; never shared between calls.
+class Client {
+ public:
+  explicit Client(CurlEasy handle) : handle_(std::move(handle)) {}
+  CURL* handle() const { return handle_.get(); }
+
+ private:
+  CurlEasy handle_;
+};
+
+std::variant<Client, Failure> build_http_client(const ClientOptions& options = {});
+
+// A transfer that failed before a response head arrived.
+struct SendError {
+  CURLcode code = CURLE_OK;
+  long os_errno = 0;
+  std::string url;
+  std::string detail;
+};
+
+// NETWORK_TIMEOUT, NETWORK_ERROR or a message of our own naming the address.
+std::string network_error(const SendError& error);
+
+// Runs one GET on the calling thread and blocks until it has an answer.
+Answer get_json(std::string_view url, const ClientOptions& options = {},
+                const AbortFlag* abort = nullptr);
+
+}  // namespace app_lib::http_client
