@@ -51,7 +51,7 @@ bool is_redirect(long status) {
 
 // What one request of the redirect chain saw; callbacks fill it in while curl runs.
 struct Exchange {
-  const AbortFlag* abort = nullptr;
+  std::stop_token stop;
   long status = 0;
   bool head_complete = false;
   std::string location;
@@ -124,7 +124,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   const auto& exchange = *static_cast<const Exchange*>(user);
-  return (exchange.abort != nullptr && exchange.abort->load()) ? 1 : 0;
+  return exchange.stop.stop_requested() ? 1 : 0;
 }
 
 // Collects the first failing curl_easy_setopt so a run of settings reads as one block.
@@ -249,7 +249,7 @@ std::string network_error(const SendError& error) {
   return "error sending request for url (" + error.url + "): " + detail;
 }
 
-Answer get_json(std::string_view address, const ClientOptions& options, const AbortFlag* abort) {
+Answer get_json(std::string_view address, const ClientOptions& options, std::stop_token stop) {
   const auto deadline = std::chrono::steady_clock::now() + options.total_timeout;
   // Outlives the handle, which keeps pointers into it until curl_easy_cleanup.
   Exchange exchange;
@@ -272,7 +272,7 @@ Answer get_json(std::string_view address, const ClientOptions& options, const Ab
     if (remaining.count() <= 0) return Failure{std::string(kNetworkTimeout)};
 
     exchange = Exchange{};
-    exchange.abort = abort;
+    exchange.stop = stop;
     const ProxyChoice proxy = proxy_from_environment(scheme);
     Settings settings(handle);
     settings.set(CURLOPT_URL, url.c_str())

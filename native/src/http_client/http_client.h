@@ -2,9 +2,9 @@
 
 #include <curl/curl.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -40,10 +40,6 @@ struct Failure {
 // The response body as any JSON value, or the failure text.
 using Answer = std::variant<nlohmann::json, Failure>;
 
-// Set once to end every transfer that watches it; checked by libcurl's progress callback, which
-// runs at least once a second even while nothing arrives.
-using AbortFlag = std::atomic<bool>;
-
 // One easy handle configured for a single call; never shared between calls.
 class Client {
  public:
@@ -67,8 +63,9 @@ struct SendError {
 // NETWORK_TIMEOUT, NETWORK_ERROR or a message of our own naming the address.
 std::string network_error(const SendError& error);
 
-// Runs one GET on the calling thread and blocks until it has an answer.
-Answer get_json(std::string_view url, const ClientOptions& options = {},
-                const AbortFlag* abort = nullptr);
+// Runs one GET on the calling thread and blocks until it has an answer. A stop request ends the
+// transfer within about a second: libcurl's progress callback, which checks it, runs at least
+// once a second even while nothing arrives.
+Answer get_json(std::string_view url, const ClientOptions& options = {}, std::stop_token stop = {});
 
 }  // namespace app_lib::http_client
