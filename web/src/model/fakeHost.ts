@@ -1,0 +1,74 @@
+// A stand-in for the desktop host's bridge, for tests of the file flows: it answers the dialog
+// and file commands that the flows send, through the same page-side modules the app uses.
+import type { HostBridge, InvokeBody, InvokeOptions } from '../platform/bridge';
+
+export interface HostCall {
+  command: string;
+  path?: string;
+  options?: unknown;
+}
+
+export interface FakeHostHandlers {
+  /** Answer of the open dialog; throw a text to make the host refuse. */
+  open?: (options: unknown) => unknown;
+  save?: (options: unknown) => unknown;
+  read?: (path: string) => unknown;
+  /** Default: store the text under the path. */
+  write?: (path: string, text: string) => unknown;
+}
+
+export interface FakeHost {
+  calls: HostCall[];
+  files: Map<string, string>;
+}
+
+type HostGlobal = typeof globalThis & Partial<Window>;
+
+export function installFakeHost(handlers: FakeHostHandlers = {}): FakeHost {
+  const host: FakeHost = { calls: [], files: new Map() };
+  const answer = async (
+    command: string,
+    args?: InvokeBody,
+    options?: InvokeOptions,
+  ): Promise<unknown> => {
+    const named = (args ?? {}) as { options?: unknown; path?: string };
+    switch (command) {
+      case 'plugin:dialog|open':
+        host.calls.push({ command, options: named.options });
+        return handlers.open?.(named.options) ?? null;
+      case 'plugin:dialog|save':
+        host.calls.push({ command, options: named.options });
+        return handlers.save?.(named.options) ?? null;
+      case 'plugin:fs|read_text_file': {
+        const path = named.path ?? '';
+        host.calls.push({ command, path });
+        const text = handlers.read ? await handlers.read(path) : host.files.get(path);
+        if (typeof text !== 'string') throw `cannot read ${path}`;
+        return Array.from(new TextEncoder().encode(text));
+      }
+      case 'plugin:fs|write_text_file': {
+        const path = decodeURIComponent(options?.headers?.path ?? '');
+        const text = new TextDecoder().decode(args as Uint8Array);
+        host.calls.push({ command, path });
+        if (handlers.write) await handlers.write(path, text);
+        host.files.set(path, text);
+        return null;
+      }
+      default:
+        throw `Command ${command} not found`;
+    }
+  };
+  const bridge: HostBridge = {
+    invoke: (command, args, options) => answer(command, args, options),
+  };
+  const target = globalThis as HostGlobal;
+  target.__FENWARA_DESKTOP__ = true;
+  target.__FENWARA_BRIDGE__ = bridge;
+  return host;
+}
+
+export function removeFakeHost(): void {
+  const target = globalThis as HostGlobal;
+  delete target.__FENWARA_DESKTOP__;
+  delete target.__FENWARA_BRIDGE__;
+}

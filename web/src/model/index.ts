@@ -1,0 +1,43 @@
+export type * from './records';
+export { newId } from './ids';
+export {
+  blankLinearRow,
+  createChain,
+  createDefaultProject,
+  createProject,
+  headerDefaults,
+  projectFormatVersion,
+  seedRows,
+  specificationDefaults,
+} from './factories';
+export {
+  normalizeChain,
+  normalizeChains,
+  normalizeHeader,
+  normalizeLimit,
+  normalizeProject,
+  normalizeRow,
+} from './normalize';
+export { formatChainLabel } from './chainLabel';
+export { applyWorkingCopy, chainToWorkingCopy, commitWorkingCopy } from './workingCopy';
+export {
+  defaultProjectFileName,
+  parseProjectFile,
+  projectDialogOptions,
+  projectFileSuffix,
+  projectFormatError,
+  serializeProject,
+  type ProjectDialogMode,
+  type ProjectDialogOptions,
+} from './projectFile';
+export {
+  askSavePath,
+  downloadTextFile,
+  openProjectFile,
+  pickTextFile,
+  saveProjectFile,
+  saveProjectFileAs,
+  writeProjectText,
+  type OpenedProject,
+  type ProjectSaveResult,
+} from './projectFlows';
