@@ -1,0 +1,14 @@
+import { createAppStore, onStoreRestoreFinished, storeHasRestored } from './createAppStore';
+import type { AppState } from './types';
+
+// Created, and restored from local storage, when the interface's script is first loaded.
+export const useAppStore = createAppStore(() => window.localStorage);
+
+export function hasRestored(): boolean {
+  return storeHasRestored(useAppStore);
+}
+
+/** Restoring happens while the store is created: a listener registered later is never called. */
+export function onRestoreFinished(listener: (state: AppState) => void): () => void {
+  return onStoreRestoreFinished(useAppStore, listener);
+}

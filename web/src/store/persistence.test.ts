@@ -1,0 +1,231 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
+import { analyzeChain } from '../analysis';
+import { createProject, serializeProject } from '../model';
+import { createAppStore, storeHasRestored } from './createAppStore';
+import { memoryStorage } from './testStorage';
+import type { AppState } from './types';
+
+let error: MockInstance<typeof console.error>;
+let warn: MockInstance<typeof console.warn>;
+
+beforeEach(() => {
+  error = vi.spyOn(console, 'error').mockImplementation(() => {});
+  warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+});
+afterEach(() => vi.restoreAllMocks());
+
+const envelope = (state: object, version: unknown = 0) => JSON.stringify({ state, version });
+
+function storedProject() {
+  const project = createProject('Stored', true, 'zh-CN');
+  project.chains = [...project.chains, { ...createProject('x', false).chains[0] }];
+  return project;
+}
+
+function expectDefaultState(state: AppState) {
+  expect(state.project.projectName).toBe('Untitled Project');
+  expect(state.chainRows.map((row) => row.description)[0]).toBe('Part A to base B edge');
+  expect(state.locale).toBe('en-US');
+}
+
+describe('writing the persisted state', () => {
+  it('writes nothing while the store is created or restored, then once per action', () => {
+    const storage = memoryStorage(envelope({ locale: 'zh-CN' }));
+    const store = createAppStore(() => storage);
+    expect(storage.writes).toEqual([]);
+    store.getState().setLocale('en-US');
+    store.getState().reorderChainRows(1, 1);
+    expect(storage.writes).toHaveLength(2);
+  });
+
+  it('stores the nine keys in order as compact JSON, version 0', () => {
+    const storage = memoryStorage();
+    const store = createAppStore(() => storage);
+    store.getState().setHeaderDialogOpen(true);
+    const text = storage.value()!;
+    const stored = JSON.parse(text);
+    expect(Object.keys(stored)).toEqual(['state', 'version']);
+    expect(stored.version).toBe(0);
+    expect(Object.keys(stored.state)).toEqual([
+      'project',
+      'activeChainId',
+      'locale',
+      'projectFilePath',
+      'previewOpen',
+      'sidebarVisible',
+      'bottomPanelOpen',
+      'activeView',
+      'activeHelpTopic',
+    ]);
+    expect(text).toBe(JSON.stringify(stored));
+    expect(stored.state.projectFilePath).toBeNull();
+    expect(Object.keys(stored.state.project.chains[0].chainRows[0])).toHaveLength(17);
+    expect(stored.state.project).toEqual(store.getState().project);
+  });
+
+  it('logs a failing write as an error and keeps the change', () => {
+    const storage = memoryStorage();
+    let full = true;
+    const store = createAppStore(() => ({
+      ...storage,
+      setItem: (name: string, value: string) => {
+        if (full) throw new DOMException('quota exceeded', 'QuotaExceededError');
+        storage.setItem(name, value);
+      },
+    }));
+    expect(() => store.getState().addChainRow()).not.toThrow();
+    expect(store.getState().chainRows).toHaveLength(4);
+    expect(error).toHaveBeenCalledTimes(1);
+    full = false;
+    store.getState().setLocale('zh-CN');
+    expect(JSON.parse(storage.value()!).state.chainRows).toBeUndefined();
+    expect(JSON.parse(storage.value()!).state.project.chains[0].chainRows).toHaveLength(4);
+  });
+
+  it('runs without persistence when the storage is unavailable, warning on each change', () => {
+    const store = createAppStore(() => {
+      throw new DOMException('denied', 'SecurityError');
+    });
+    expect(storeHasRestored(store)).toBe(false);
+    store.getState().toggleSidebar();
+    store.getState().toggleSidebar();
+    expect(warn).toHaveBeenCalledTimes(2);
+    expect(String(warn.mock.calls[0][0])).toContain('unavailable');
+    expect(store.getState().sidebarVisible).toBe(true);
+  });
+});
+
+describe('restoring', () => {
+  it('brings back the project, the active chain, the locale, the path and the layout', () => {
+    const storage = memoryStorage();
+    const writer = createAppStore(() => storage);
+    writer.getState().addToleranceChain();
+    writer.getState().addChainRow();
+    writer.getState().setLocale('zh-CN');
+    writer.getState().setActiveHelpTopic('shaft-hole');
+    writer.getState().toggleBottomPanel();
+
+    const restored = createAppStore(() => storage).getState();
+    const saved = writer.getState();
+    expect(restored).toMatchObject({
+      project: saved.project,
+      activeChainId: saved.activeChainId,
+      locale: 'zh-CN',
+      activeView: 'help',
+      activeHelpTopic: 'shaft-hole',
+      sidebarVisible: false,
+      previewOpen: false,
+      bottomPanelOpen: false,
+      isDirty: false,
+      layoutBeforeHelp: null,
+    });
+    expect(restored.chainRows).toEqual(saved.chainRows);
+    expect(restored.analysis).toEqual(analyzeChain(saved));
+  });
+
+  it.each<[string, object]>([
+    [
+      'values outside their sets take their defaults',
+      {
+        locale: 'fr-FR',
+        activeView: 'settings',
+        activeHelpTopic: 'no-such-topic',
+        sidebarVisible: 'yes',
+        previewOpen: 0,
+        bottomPanelOpen: null,
+        projectFilePath: 42,
+      },
+    ],
+    ['absent values take their defaults', {}],
+  ])('%s', (_, stored) => {
+    const store = createAppStore(() =>
+      memoryStorage(envelope({ project: storedProject(), ...stored })),
+    );
+    expect(store.getState()).toMatchObject({
+      locale: 'en-US',
+      activeView: 'explorer',
+      activeHelpTopic: 'user-guide',
+      sidebarVisible: true,
+      previewOpen: true,
+      bottomPanelOpen: true,
+      projectFilePath: null,
+    });
+    expect(storeHasRestored(store)).toBe(true);
+  });
+
+  it('normalises restored chains: duplicate ids, text numbers and a missing active chain', () => {
+    const project = storedProject();
+    const [a, b] = project.chains;
+    const rows = a.chainRows.map((row) => ({ ...row, id: 'same' }));
+    const stored = {
+      ...project,
+      chains: [
+        { ...a, chainRows: rows, specification: { ...a.specification, upperLimit: ' 2 ' } },
+        { ...b, id: a.id },
+      ],
+    };
+    const state = createAppStore(() =>
+      memoryStorage(envelope({ project: stored, activeChainId: 'gone' })),
+    ).getState();
+    expect(state.project.chains[0].id).toBe(a.id);
+    expect(state.project.chains[1].id).not.toBe(a.id);
+    expect(new Set(state.chainRows.map((row) => row.id)).size).toBe(3);
+    expect(state.activeChainId).toBe(a.id);
+    expect(state.specification.upperLimit).toBe(2);
+    expect(state.analysis).toEqual(analyzeChain(state));
+  });
+
+  it('does not finish on invalid JSON or a project without a chain list, and keeps the initial state', () => {
+    for (const text of ['{"state":', envelope({ project: { projectName: 'x' } })]) {
+      const storage = memoryStorage(text);
+      const store = createAppStore(() => storage);
+      expect(storeHasRestored(store)).toBe(false);
+      expectDefaultState(store.getState());
+      expect(storage.value()).toBe(text);
+      store.getState().setLocale('zh-CN');
+      expect(JSON.parse(storage.value()!).state.locale).toBe('zh-CN');
+    }
+    expect(error).not.toHaveBeenCalled();
+  });
+
+  it('ignores a foreign version with a console error and starts from a default project', () => {
+    const storage = memoryStorage(envelope({ project: storedProject(), locale: 'zh-CN' }, 3));
+    const store = createAppStore(() => storage);
+    expect(error).toHaveBeenCalledTimes(1);
+    expect(storeHasRestored(store)).toBe(true);
+    expectDefaultState(store.getState());
+    expect(storage.writes).toEqual([]);
+  });
+
+  it('uses an envelope without a numeric version', () => {
+    const store = createAppStore(() => memoryStorage(envelope({ locale: 'zh-CN' }, '0')));
+    expect(store.getState().locale).toBe('zh-CN');
+    expect(store.getState().project.chains[0].chainRows[0].description).toBe('零件A到底座B边');
+  });
+
+  it('keeps the current state and finishes for a stored project with an empty chain list', () => {
+    const stored = { ...JSON.parse(serializeProject(storedProject())), chains: [] };
+    const store = createAppStore(() =>
+      memoryStorage(envelope({ project: stored, locale: 'zh-CN' })),
+    );
+    expect(storeHasRestored(store)).toBe(true);
+    expectDefaultState(store.getState());
+  });
+});
+
+describe('the application store module', () => {
+  it('restores from local storage when first imported; a later listener is never called', async () => {
+    vi.resetModules();
+    localStorage.setItem('fenwara-app', envelope({ project: storedProject(), locale: 'zh-CN' }));
+    const { hasRestored, onRestoreFinished, useAppStore } = await import('./appStore');
+    expect(hasRestored()).toBe(true);
+    expect(useAppStore.getState().project.projectName).toBe('Stored');
+    const listener = vi.fn();
+    onRestoreFinished(listener);
+    useAppStore.getState().setLocale('en-US');
+    expect(listener).not.toHaveBeenCalled();
+    expect(JSON.parse(localStorage.getItem('fenwara-app')!).state.locale).toBe('en-US');
+    localStorage.clear();
+  });
+});

@@ -1,0 +1,88 @@
+import type { AnalysisResult } from '../analysis';
+import type { HelpTopicId } from '../help/topicIds';
+import type { Locale } from '../i18n';
+import type { ChainHeader, ChainRow, Project, Specification } from '../model';
+
+export type ActiveView = 'explorer' | 'help';
+
+export type SaveOutcome = 'saved' | 'cancelled' | 'failed';
+
+export interface LayoutBeforeHelp {
+  sidebarVisible: boolean;
+  previewOpen: boolean;
+}
+
+export interface AppData {
+  project: Project;
+  activeChainId: string;
+  locale: Locale;
+  /** Desktop: the full path last opened or saved; browser: the last download's file name. */
+  projectFilePath: string | null;
+  isDirty: boolean;
+  header: ChainHeader;
+  specification: Specification;
+  chainRows: ChainRow[];
+  analysis: AnalysisResult;
+  activeView: ActiveView;
+  activeHelpTopic: HelpTopicId;
+  layoutBeforeHelp: LayoutBeforeHelp | null;
+  sidebarVisible: boolean;
+  previewOpen: boolean;
+  bottomPanelOpen: boolean;
+  headerDialogOpen: boolean;
+  projectSettingsOpen: boolean;
+  layoutResetNonce: number;
+}
+
+export interface AppActions {
+  setHeader(patch: Partial<ChainHeader>): void;
+  setSpecification(patch: Partial<Specification>): void;
+  updateChainRow(rowId: string, patch: Partial<ChainRow>): void;
+  addChainRow(): void;
+  removeChainRow(rowId: string): void;
+  reorderChainRows(fromIndex: number, toIndex: number): void;
+  setProjectName(name: string): void;
+  selectChain(chainId: string): void;
+  addToleranceChain(): void;
+  removeToleranceChain(chainId: string): void;
+  newProject(name: string): void;
+  loadProject(path: string | null, project: Project): void;
+  saveProject(): Promise<SaveOutcome>;
+  saveProjectAs(): Promise<SaveOutcome>;
+  setActiveView(view: ActiveView): void;
+  setActiveHelpTopic(topic: HelpTopicId): void;
+  setLocale(locale: Locale): void;
+  toggleSidebar(): void;
+  togglePreview(): void;
+  toggleBottomPanel(): void;
+  setSidebarVisible(visible: boolean): void;
+  setPreviewOpen(open: boolean): void;
+  setBottomPanelOpen(open: boolean): void;
+  setHeaderDialogOpen(open: boolean): void;
+  setProjectSettingsOpen(open: boolean): void;
+  resetLayout(): void;
+  recompute(): void;
+}
+
+export type AppState = AppData & AppActions;
+
+/** The part of the state kept in local storage, in the order it is written. */
+export const persistedKeys = [
+  'project',
+  'activeChainId',
+  'locale',
+  'projectFilePath',
+  'previewOpen',
+  'sidebarVisible',
+  'bottomPanelOpen',
+  'activeView',
+  'activeHelpTopic',
+] as const satisfies readonly (keyof AppData)[];
+
+export type PersistedFields = Pick<AppData, (typeof persistedKeys)[number]>;
+
+/** What is stored under "fenwara-app". */
+export interface PersistedAppState {
+  state: PersistedFields;
+  version: number;
+}
