@@ -1,7 +1,10 @@
 # Entry points: make run, make test, make build, make bench.
 SHELL := /bin/bash
 .DEFAULT_GOAL := run
-.PHONY: setup build web run test lint unit e2e bench
+.PHONY: setup build web native native-configure native-tests run test lint unit e2e host-test bench
+
+NATIVE_BUILD := build/native
+JOBS := $(shell nproc)
 
 setup:
 	@scripts/setup
@@ -9,12 +12,22 @@ setup:
 web: setup
 	npm run build
 
-build: web
+native-configure:
+	cmake -S native -B $(NATIVE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 
-# Until the desktop host exists the built page is served on loopback.
+# The host embeds dist/, so it is always built after a fresh interface build.
+native: web native-configure
+	cmake --build $(NATIVE_BUILD) -j$(JOBS) --target fenwara
+
+build: native
+
 run: build
-	@echo "Fenwara Calculator: serving dist/ at http://127.0.0.1:4173/ (Ctrl+C stops)"
-	npx vite preview --host 127.0.0.1 --port 4173 --strictPort
+	@if [[ -z "$$DISPLAY" && -z "$$WAYLAND_DISPLAY" ]]; then \
+	  echo "Fenwara Calculator: no display found, starting it under a virtual display (xvfb-run -a); nothing will be visible"; \
+	  xvfb-run -a -s "-screen 0 1280x1024x24" $(NATIVE_BUILD)/fenwara; \
+	else \
+	  $(NATIVE_BUILD)/fenwara; \
+	fi
 
 lint: setup
 	npx eslint . --max-warnings=0
@@ -27,7 +40,14 @@ unit: setup
 e2e: web
 	npx vitest run --config e2e/vitest.config.ts
 
-test: lint unit e2e
+native-tests: web native-configure
+	cmake --build $(NATIVE_BUILD) -j$(JOBS)
 
-bench: setup
+# GoogleTest under CTest: unit suites, and the host end-to-end suites under Xvfb.
+host-test: native-tests
+	ctest --test-dir $(NATIVE_BUILD) --output-on-failure -j$(JOBS)
+
+test: lint unit e2e host-test
+
+bench: setup native-tests
 	npx vitest run --config bench/vitest.config.ts

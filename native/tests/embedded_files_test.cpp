@@ -33,6 +33,8 @@ struct ResolveCase {
   const char* content_type;
 };
 
+void PrintTo(const ResolveCase& c, std::ostream* out) { *out << '"' << c.requested << '"'; }
+
 class ResolvePath : public testing::TestWithParam<ResolveCase> {};
 
 TEST_P(ResolvePath, FindsTheFileAndTypesIt) {

@@ -5,14 +5,14 @@
 namespace fenwara {
 
 // Responders waiting for their task, keyed by task id. Lives on the answer context's thread.
-struct AsyncRuntime::PendingAnswers {
+struct AsyncRuntimePending {
   std::map<std::uint64_t, Responder> responders;
 };
 
 namespace {
 
 struct PostedAnswer {
-  std::weak_ptr<void> pending;
+  std::weak_ptr<AsyncRuntimePending> pending;
   std::uint64_t id;
   Answer answer;
 };
@@ -26,12 +26,24 @@ Answer run_guarded(const AsyncRuntime::Work& work, std::stop_token stop) {
   }
 }
 
+gboolean deliver_answer(gpointer data) {
+  auto* posted = static_cast<PostedAnswer*>(data);
+  const auto alive = posted->pending.lock();
+  if (!alive) return G_SOURCE_REMOVE;
+  const auto found = alive->responders.find(posted->id);
+  if (found == alive->responders.end()) return G_SOURCE_REMOVE;
+  Responder responder = std::move(found->second);
+  alive->responders.erase(found);
+  responder(std::move(posted->answer));
+  return G_SOURCE_REMOVE;
+}
+
 }  // namespace
 
 AsyncRuntime::AsyncRuntime(GMainContext* answer_context, unsigned worker_count)
     : answer_context_(g_main_context_ref(answer_context)),
       worker_count_(worker_count == 0 ? 1 : worker_count),
-      pending_(std::make_shared<PendingAnswers>()) {}
+      pending_(std::make_shared<AsyncRuntimePending>()) {}
 
 AsyncRuntime::~AsyncRuntime() {
   for (auto& worker : workers_) worker.request_stop();
@@ -59,7 +71,7 @@ void AsyncRuntime::spawn(Work work, Responder responder) {
 }
 
 void AsyncRuntime::worker_loop(std::stop_token stop) {
-  const std::weak_ptr<void> pending = std::static_pointer_cast<void>(pending_);
+  const std::weak_ptr<AsyncRuntimePending> pending = pending_;
   while (!stop.stop_requested()) {
     Task task;
     {
@@ -70,21 +82,16 @@ void AsyncRuntime::worker_loop(std::stop_token stop) {
     }
     Answer answer = run_guarded(task.work, stop);
     auto posted = std::make_unique<PostedAnswer>(PostedAnswer{pending, task.id, std::move(answer)});
-    g_main_context_invoke_full(
-        answer_context_, G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-          auto* posted = static_cast<PostedAnswer*>(data);
-          const auto alive = std::static_pointer_cast<PendingAnswers>(posted->pending.lock());
-          if (!alive) return G_SOURCE_REMOVE;
-          const auto found = alive->responders.find(posted->id);
-          if (found == alive->responders.end()) return G_SOURCE_REMOVE;
-          Responder responder = std::move(found->second);
-          alive->responders.erase(found);
-          responder(std::move(posted->answer));
-          return G_SOURCE_REMOVE;
-        },
-        posted.release(),
-        [](gpointer data) { std::unique_ptr<PostedAnswer>(static_cast<PostedAnswer*>(data)); });
+    // A source attached to the context, not g_main_context_invoke: that one runs the callback
+    // right here on the worker whenever it can acquire the context, and answers must only
+    // ever reach the page from the main thread.
+    GSource* source = g_idle_source_new();
+    g_source_set_priority(source, G_PRIORITY_DEFAULT);
+    g_source_set_callback(source, deliver_answer, posted.release(), [](gpointer data) {
+      std::unique_ptr<PostedAnswer>(static_cast<PostedAnswer*>(data));
+    });
+    g_source_attach(source, answer_context_);
+    g_source_unref(source);
   }
 }
 

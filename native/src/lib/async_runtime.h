@@ -16,6 +16,8 @@
 
 namespace fenwara {
 
+struct AsyncRuntimePending;
+
 // The task pool behind the asynchronous commands. Work runs on worker threads (started on
 // first use); its answer is handed back to the thread that owns `answer_context` and only
 // there reaches the page. Destroying the runtime asks running work to stop, waits for it,
@@ -34,7 +36,6 @@ class AsyncRuntime {
   void spawn(Work work, Responder responder);
 
  private:
-  struct PendingAnswers;
   struct Task {
     std::uint64_t id;
     Work work;
@@ -45,7 +46,7 @@ class AsyncRuntime {
 
   GMainContext* answer_context_;
   unsigned worker_count_;
-  std::shared_ptr<PendingAnswers> pending_;
+  std::shared_ptr<AsyncRuntimePending> pending_;
   std::uint64_t next_id_ = 1;
 
   std::mutex mutex_;

@@ -73,7 +73,10 @@ class SignalConnection {
   ~SignalConnection() { disconnect(); }
 
   void disconnect() {
-    if (instance_ && id_ != 0) g_signal_handler_disconnect(instance_.get(), id_);
+    // A destroyed widget has already dropped its handlers; our reference keeps it readable.
+    if (instance_ && id_ != 0 && g_signal_handler_is_connected(instance_.get(), id_)) {
+      g_signal_handler_disconnect(instance_.get(), id_);
+    }
     id_ = 0;
     instance_.reset();
   }

@@ -29,8 +29,13 @@ void set_thread_name(const char* name) {
 }
 
 void report_panic(std::string_view message, std::source_location where) {
-  std::fprintf(stderr, "thread '%s' panicked at %s:%u:\n%.*s\n", current_thread_name().c_str(),
-               where.file_name(), static_cast<unsigned>(where.line()),
+  // The place relative to the source tree, not the build machine's folders.
+  std::string_view file = where.file_name();
+  if (const auto src = file.rfind("/src/"); src != std::string_view::npos) {
+    file.remove_prefix(src + 1);
+  }
+  std::fprintf(stderr, "thread '%s' panicked at %.*s:%u:\n%.*s\n", current_thread_name().c_str(),
+               static_cast<int>(file.size()), file.data(), static_cast<unsigned>(where.line()),
                static_cast<int>(message.size()), message.data());
   std::fflush(stderr);
 }

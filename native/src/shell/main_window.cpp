@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include <libsoup/soup.h>
+
 #include <cstring>
 
 #include "lib/app_origin.h"
@@ -53,8 +55,12 @@ void serve_embedded_file(WebKitURISchemeRequest* request, gpointer data) {
   auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
   auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
   webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
-  webkit_uri_scheme_response_set_content_type(response.get(),
-                                              resolved.value().content_type.c_str());
+  const char* type = resolved.value().content_type.c_str();
+  webkit_uri_scheme_response_set_content_type(response.get(), type);
+  // Also as a header: without it the page's fetch sees no Content-Type at all.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", type);
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes it over
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 

@@ -68,8 +68,8 @@ Result<void> ShellBuilder::run(ApplicationContext context) {
   if (context.configuration.windows.empty()) return fail("the description names no window");
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = gdk_get_display_arg_name();
-    return fail(std::string("failed to initialise GTK: cannot open display ") +
-                (display != nullptr ? display : ""));
+    return fail(std::string("failed to initialise GTK: cannot open display") +
+                (display != nullptr && *display != '\0' ? std::string(" ") + display : ""));
   }
   const char* id =
       context.configuration.gtk_application_id ? context.configuration.identifier.c_str() : nullptr;

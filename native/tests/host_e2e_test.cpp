@@ -1,0 +1,427 @@
+// The host end to end: the real window and web view under Xvfb, driven through the page.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lib/app_origin.h"
+#include "lib/application_context.h"
+#include "lib/dispatch.h"
+#include "lib/fs_facility.h"
+#include "lib/opener_facility.h"
+#include "shell/dialog_facility.h"
+#include "shell/main_window.h"
+
+namespace fenwara::generated {
+const EmbeddedTable& fixture_e2e_site();
+}  // namespace fenwara::generated
+
+namespace fenwara {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+const char* g_self = nullptr;
+
+template <typename Done>
+bool pump_until(Done done, std::chrono::milliseconds limit = 10s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+void pump_for(std::chrono::milliseconds span) {
+  pump_until([] { return false; }, span);
+}
+
+std::vector<GtkWindow*> message_boxes() {
+  std::vector<GtkWindow*> boxes;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item != nullptr; item = item->next) {
+    if (GTK_IS_MESSAGE_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data))) {
+      boxes.push_back(GTK_WINDOW(item->data));
+    }
+  }
+  g_list_free(toplevels);
+  return boxes;
+}
+
+std::string box_text(GtkWindow* box) {
+  g_autofree char* text = nullptr;
+  gboolean markup = TRUE;
+  g_object_get(box, "text", &text, "use-markup", &markup, nullptr);
+  return markup ? "<markup>" : text;
+}
+
+// One window on the test page, with the real facilities; the opener only records what it
+// would launch, and http_get_json runs a stand-in body.
+class HostWindow {
+ public:
+  explicit HostWindow(std::string data_directory, app_lib::HttpGetJsonBody body = echo_body())
+      : context_(app_lib::run_inner(EmbeddedFiles(generated::fixture_e2e_site()))) {
+    MainWindowParts parts;
+    parts.context = &*context_;
+    parts.record = &context_->configuration.windows.front();
+    parts.website_data = {data_directory + "/data", data_directory + "/cache"};
+    parts.facilities = {
+        [](const FacilityContext& shell) {
+          return std::make_unique<DialogFacility>(shell.window, shell.file_scope);
+        },
+        [](const FacilityContext& shell) { return std::make_unique<FsFacility>(shell.file_scope); },
+        [this](const FacilityContext& shell) {
+          return std::make_unique<OpenerFacility>(shell.file_scope,
+                                                  [this](const std::string& uri, auto done) {
+                                                    launched_.push_back(uri);
+                                                    done({});
+                                                  });
+        },
+    };
+    parts.commands = [body](Invocation& invocation, AsyncRuntime& runtime) {
+      return app_lib::dispatch_command(invocation, runtime, body);
+    };
+    auto created = MainWindow::create(std::move(parts));
+    if (!created) throw std::runtime_error(created.error());
+    window_ = std::move(created).value();
+    if (!pump_until([&] { return loaded(); })) throw std::runtime_error("the page did not load");
+  }
+
+  static app_lib::HttpGetJsonBody echo_body() {
+    return [](const std::string& url, std::stop_token) {
+      return Answer(Payload{json{{"fetched", url}}});
+    };
+  }
+
+  // Runs `body` as an async function in the page and gives its result as JSON text.
+  std::string js(const std::string& body) {
+    std::optional<std::string> result;
+    webkit_web_view_call_async_javascript_function(
+        window_->web_view(), body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* outcome, gpointer data) {
+          auto* result = static_cast<std::optional<std::string>*>(data);
+          g_autoptr(GError) error = nullptr;
+          g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(
+              WEBKIT_WEB_VIEW(view), outcome, &error);
+          if (value == nullptr) {
+            *result = std::string("script error: ") + error->message;
+          } else if (jsc_value_is_undefined(value)) {
+            *result = "undefined";
+          } else {
+            g_autofree char* text = jsc_value_to_json(value, 0);
+            *result = text != nullptr ? text : "unserialisable";
+          }
+        },
+        &result);
+    if (!pump_until([&] { return result.has_value(); })) return "script timed out";
+    return *result;
+  }
+
+  json js_json(const std::string& body) {
+    const std::string text = js(body);
+    const json value = json::parse(text, nullptr, false);
+    if (value.is_discarded()) ADD_FAILURE() << text;
+    return value;
+  }
+
+  std::string uri() const { return webkit_web_view_get_uri(window_->web_view()); }
+  GtkWindow* window() const { return window_->window(); }
+  std::vector<std::string>& launched() { return launched_; }
+  void close() {
+    if (window_ && !window_->closed()) gtk_widget_destroy(GTK_WIDGET(window_->window()));
+    window_.reset();
+  }
+
+ private:
+  bool loaded() const {
+    return !webkit_web_view_is_loading(window_->web_view()) &&
+           webkit_web_view_get_uri(window_->web_view()) != nullptr;
+  }
+
+  std::optional<ApplicationContext> context_;
+  std::unique_ptr<MainWindow> window_;
+  std::vector<std::string> launched_;
+};
+
+class HostEndToEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/fenwara-e2e-XXXXXX";
+    data_ = mkdtemp(pattern);
+    host_.emplace(data_);
+  }
+  void TearDown() override {
+    host_.reset();
+    for (GtkWindow* box : message_boxes()) gtk_widget_destroy(GTK_WIDGET(box));
+    pump_for(20ms);
+    fs::remove_all(data_);
+  }
+  HostWindow& host() { return *host_; }
+
+  std::string data_;
+  std::optional<HostWindow> host_;
+};
+
+TEST_F(HostEndToEnd, TheFlagAndTheBridgeAreThereBeforeTheFirstPageScript) {
+  EXPECT_EQ(host().js_json("return window.__seenAtFirstScript;"),
+            (json{{"desktop", true}, {"invoke", "function"}}));
+}
+
+TEST_F(HostEndToEnd, TheSchemeServesASecureOriginWithFetchAndModuleImports) {
+  const json probe = host().js_json(R"(
+    const fetched = await fetch('./assets/probe.js').then((r) => r.text());
+    const module = await import('./assets/probe.js');
+    return {
+      secure: window.isSecureContext,
+      uuid: typeof crypto.randomUUID === 'function' && crypto.randomUUID().length,
+      fetched: fetched.trim(),
+      imported: module.answer,
+      fallback: await fetch('./assets/missing.js').then((r) => r.headers.get('content-type')),
+    };)");
+  EXPECT_EQ(probe, (json{{"secure", true},
+                         {"uuid", 36},
+                         {"fetched", "export const answer = 42;"},
+                         {"imported", 42},
+                         {"fallback", "text/html"}}));
+  EXPECT_EQ(host().uri(), app_url("index.html"));
+}
+
+TEST_F(HostEndToEnd, CallsRoundTripAndRejectWithPlainStrings) {
+  EXPECT_EQ(host().js_json(R"(
+    return await window.__FENWARA_BRIDGE__.invoke('plugin:window|set_title',
+        { label: 'main', value: 'Fenwara ✓ round trip' });)"),
+            json(nullptr));
+  EXPECT_STREQ(gtk_window_get_title(host().window()), "Fenwara ✓ round trip");
+
+  EXPECT_EQ(host().js_json(R"(
+    return await window.__FENWARA_BRIDGE__.invoke('http_get_json', { url: 'https://example.test/m.json' });)"),
+            (json{{"fetched", "https://example.test/m.json"}}));
+
+  const json rejections = host().js_json(R"(
+    const outcome = async (command, args) => {
+      try {
+        await window.__FENWARA_BRIDGE__.invoke(command, args);
+        return 'resolved';
+      } catch (error) {
+        return { type: typeof error, isError: error instanceof Error, text: error };
+      }
+    };
+    return [
+      await outcome('plugin:window|close', {}),
+      await outcome('no_such_command', {}),
+      await outcome('http_get_json', {}),
+    ];)");
+  ASSERT_EQ(rejections.size(), 3u) << rejections;
+  EXPECT_EQ(rejections[0], (json{{"type", "string"},
+                                 {"isError", false},
+                                 {"text", "Command plugin:window|close not allowed by ACL"}}));
+  EXPECT_EQ(rejections[1]["text"], "Command no_such_command not found");
+  EXPECT_EQ(rejections[2]["type"], "string");
+}
+
+TEST_F(HostEndToEnd, BytesCrossTheBridgeBothWays) {
+  const std::string path = std::string(g_get_home_dir()) + "/all-bytes.bin";
+  const json written = host().js_json(R"(
+    const bytes = new Uint8Array(256).map((_, i) => i);
+    await window.__FENWARA_BRIDGE__.invoke('plugin:fs|write_file', bytes,
+        { headers: { path: encodeURIComponent(')" +
+                                      path + R"('), options: '{}' } });
+    const back = await window.__FENWARA_BRIDGE__.invoke('plugin:fs|read_text_file',
+        { path: ')" + path + R"(' });
+    return { isBytes: back instanceof Uint8Array, same: back.every((v, i) => v === i), length: back.length };)");
+  EXPECT_EQ(written, (json{{"isBytes", true}, {"same", true}, {"length", 256}}));
+  EXPECT_EQ(fs::file_size(path), 256u);
+  fs::remove(path);
+}
+
+TEST_F(HostEndToEnd, AFileWithAByteOrderMarkReadsBackWithoutIt) {
+  const std::string path = std::string(g_get_home_dir()) + "/with-bom.fenwara.json";
+  std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF{\"projectName\":\"\xE8\x8A\xAC\"}";
+  // The same decoding the interface's readTextFile applies to the host's bytes.
+  const json read = host().js_json(R"(
+    const bytes = await window.__FENWARA_BRIDGE__.invoke('plugin:fs|read_text_file', { path: ')" +
+                                   path + R"(' });
+    return { head: Array.from(bytes.slice(0, 3)), text: new TextDecoder('utf-8').decode(bytes) };)");
+  EXPECT_EQ(read, (json{{"head", {0xEF, 0xBB, 0xBF}}, {"text", "{\"projectName\":\"芬\"}"}}));
+  fs::remove(path);
+}
+
+TEST_F(HostEndToEnd, AlertReturnsAtOnceWithPlainTextBoxes) {
+  const json ran = host().js_json(R"(
+    window.alert('first message');
+    window.alert('<b>%s%n</b> & more');
+    return 'after the alerts';)");
+  EXPECT_EQ(ran, "after the alerts");
+  ASSERT_TRUE(pump_until([] { return message_boxes().size() == 2; }));
+  std::vector<std::string> texts;
+  for (GtkWindow* box : message_boxes()) texts.push_back(box_text(box));
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"<b>%s%n</b> & more", "first message"}));
+}
+
+TEST_F(HostEndToEnd, NavigationStaysOnTheApplicationOrigin) {
+  const std::string page = host().uri();
+  host().js("window.location.href = 'https://example.invalid/elsewhere'; return true;");
+  pump_for(300ms);
+  host().js(R"(
+    const a = document.createElement('a');
+    a.href = 'http://example.invalid/plain-link';
+    document.body.append(a);
+    a.click();
+    return true;)");
+  pump_for(300ms);
+  EXPECT_EQ(host().js_json("return window.open('https://example.invalid/popup');"), json(nullptr));
+  pump_for(300ms);
+  EXPECT_EQ(host().uri(), page);
+  EXPECT_EQ(host().js_json("return window.__seenAtFirstScript.desktop;"), true);
+  EXPECT_TRUE(host().launched().empty());
+}
+
+struct LinkClick {
+  const char* name;
+  const char* href;
+  const char* target;
+  const char* event;  // MouseEvent options
+  const char* launched;
+};
+
+TEST_F(HostEndToEnd, LinkClicksThatWouldOpenAWindowGoToTheSystemHandler) {
+  const LinkClick clicks[] = {
+      {"blank mail", "mailto:team@example.test", "_blank", "{}", "mailto:team@example.test"},
+      {"blank web", "https://example.test/guide", "_blank", "{}", "https://example.test/guide"},
+      {"ctrl web", "https://example.test/ctrl", "", "{ctrlKey: true}", "https://example.test/ctrl"},
+      {"shift tel", "tel:+4912345", "", "{shiftKey: true}", "tel:+4912345"},
+      {"plain web", "https://example.test/plain", "", "{}", nullptr},
+      {"middle button", "https://example.test/middle", "_blank", "{button: 1}", nullptr},
+      {"alt held", "https://example.test/alt", "_blank", "{altKey: true}", nullptr},
+      {"local file", "file:///etc/hosts", "_blank", "{}", nullptr},
+      {"data address", "data:text/plain,hello", "_blank", "{}", nullptr},
+  };
+  for (const LinkClick& click : clicks) {
+    host().launched().clear();
+    host().js(std::string(R"(
+      const a = document.createElement('a');
+      a.href = ')") +
+              click.href + R"(';
+      a.target = ')" +
+              click.target + R"(';
+      a.textContent = 'link';
+      document.body.append(a);
+      a.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, ...)" +
+              click.event + R"( }));
+      a.remove();
+      return true;)");
+    pump_for(100ms);
+    EXPECT_EQ(host().launched(), click.launched ? std::vector<std::string>{click.launched}
+                                                : std::vector<std::string>{})
+        << click.name;
+  }
+  // A click the page has already handled is left alone.
+  host().launched().clear();
+  host().js(R"(
+    const a = document.createElement('a');
+    a.href = 'https://example.test/handled';
+    a.target = '_blank';
+    a.addEventListener('click', (event) => event.preventDefault());
+    document.body.append(a);
+    a.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true }));
+    return true;)");
+  pump_for(100ms);
+  EXPECT_TRUE(host().launched().empty());
+  EXPECT_EQ(host().uri(), app_url("index.html"));
+}
+
+TEST_F(HostEndToEnd, ClosingTheWindowDuringAnHttpCallEndsPromptly) {
+  host_.reset();
+  std::atomic<bool> started{false};
+  std::atomic<bool> saw_stop{false};
+  host_.emplace(data_, [&](const std::string&, std::stop_token stop) {
+    started = true;
+    while (!stop.stop_requested()) std::this_thread::sleep_for(1ms);
+    saw_stop = true;
+    return Answer(Payload{json("never delivered")});
+  });
+  host().js(R"(
+    window.__FENWARA_BRIDGE__.invoke('http_get_json', { url: 'https://hangs.test/' });
+    return true;)");
+  ASSERT_TRUE(pump_until([&] { return started.load(); }));
+  const auto before = std::chrono::steady_clock::now();
+  host().close();
+  const auto took = std::chrono::steady_clock::now() - before;
+  pump_for(100ms);
+  EXPECT_TRUE(saw_stop);
+  EXPECT_LT(took, 2s);
+}
+
+// A restart is a new process, so the two halves run as children of this test.
+TEST(LocalStorage, SurvivesARestart) {
+  char pattern[] = "/tmp/fenwara-storage-XXXXXX";
+  const std::string data = mkdtemp(pattern);
+  const std::string value = "kept-" + std::to_string(g_random_int());
+  for (const char* step : {"write", "read"}) {
+    const std::string filter = "--gtest_filter=LocalStorageStep.DISABLED_Run";
+    const char* argv[] = {g_self, filter.c_str(), "--gtest_also_run_disabled_tests", nullptr};
+    g_auto(GStrv) env = g_get_environ();
+    env = g_environ_setenv(env, "FENWARA_E2E_STEP", step, TRUE);
+    env = g_environ_setenv(env, "FENWARA_E2E_DATA", data.c_str(), TRUE);
+    env = g_environ_setenv(env, "FENWARA_E2E_VALUE", value.c_str(), TRUE);
+    g_autofree char* output = nullptr;
+    gint status = 0;
+    g_autoptr(GError) error = nullptr;
+    ASSERT_TRUE(g_spawn_sync(nullptr, const_cast<char**>(argv), env, G_SPAWN_DEFAULT, nullptr,
+                             nullptr, &output, nullptr, &status, &error))
+        << error->message;
+    EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr)) << step << ":\n" << output;
+  }
+  fs::remove_all(data);
+}
+
+TEST(LocalStorageStep, DISABLED_Run) {
+  const char* step = std::getenv("FENWARA_E2E_STEP");
+  const char* value = std::getenv("FENWARA_E2E_VALUE");
+  ASSERT_NE(step, nullptr);
+  HostWindow host(std::getenv("FENWARA_E2E_DATA"));
+  if (std::string(step) == "write") {
+    host.js(std::string("localStorage.setItem('fenwara-app', '") + value + "'); return true;");
+  } else {
+    EXPECT_EQ(host.js_json("return localStorage.getItem('fenwara-app');"),
+              json(std::string(value)));
+  }
+  host.close();
+}
+
+}  // namespace
+}  // namespace fenwara
+
+int main(int argc, char** argv) {
+  fenwara::g_self = argv[0];
+  testing::InitGoogleTest(&argc, argv);
+  // A home of our own: file access is scoped to it, and the web view's data lands under it.
+  if (std::getenv("FENWARA_E2E_STEP") == nullptr) {
+    char pattern[] = "/tmp/fenwara-home-XXXXXX";
+    setenv("HOME", mkdtemp(pattern), 1);
+  }
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("XDG_CACHE_HOME");
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "no display: run under xvfb-run\n");
+    return 1;
+  }
+  const int status = RUN_ALL_TESTS();
+  return status;
+}

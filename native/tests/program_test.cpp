@@ -1,0 +1,239 @@
+// The shipped program, driven from outside as a user's desktop would: it is started, its window
+// is looked up on the X display, and it is closed the way a window manager closes windows.
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+// After gtest: Xlib defines macros such as None that gtest's headers use as names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct TopLevel {
+  Window id;
+  std::string title;
+  int width;
+  int height;
+  long pid;
+  std::vector<unsigned long> icon;
+};
+
+class Display_ {
+ public:
+  Display_() : display_(XOpenDisplay(nullptr)) {}
+  ~Display_() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  Display* get() const { return display_; }
+
+ private:
+  Display* display_;
+};
+
+std::vector<unsigned long> cardinal_property(Display* display, Window window, const char* name) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long rest = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> values;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1 << 20, False,
+                         XA_CARDINAL, &type, &format, &count, &rest, &data) == Success &&
+      data != nullptr && format == 32) {
+    const auto* longs = reinterpret_cast<const unsigned long*>(data);
+    values.assign(longs, longs + count);
+  }
+  if (data != nullptr) XFree(data);
+  return values;
+}
+
+std::string title_of(Display* display, Window window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long rest = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024,
+                         False, XInternAtom(display, "UTF8_STRING", False), &type, &format, &count,
+                         &rest, &data) == Success &&
+      data != nullptr) {
+    title.assign(reinterpret_cast<char*>(data), count);
+  }
+  if (data != nullptr) XFree(data);
+  return title;
+}
+
+// Mapped top-level windows with the given title.
+std::vector<TopLevel> windows_titled(const std::string& wanted) {
+  Display_ display;
+  std::vector<TopLevel> found;
+  if (display.get() == nullptr) return found;
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children, &count);
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display.get(), children[i], &attributes) ||
+        attributes.map_state != IsViewable || title_of(display.get(), children[i]) != wanted) {
+      continue;
+    }
+    const auto pid = cardinal_property(display.get(), children[i], "_NET_WM_PID");
+    found.push_back({children[i], wanted, attributes.width, attributes.height,
+                     pid.empty() ? -1 : static_cast<long>(pid[0]),
+                     cardinal_property(display.get(), children[i], "_NET_WM_ICON")});
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// What a window manager sends when the user clicks the close button.
+void request_close(Window window) {
+  Display_ display;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] =
+      static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display.get(), window, False, NoEventMask, &event);
+  XFlush(display.get());
+}
+
+struct Started {
+  GPid pid = 0;
+  int stderr_fd = -1;
+};
+
+class Program : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/fenwara-program-XXXXXX";
+    home_ = mkdtemp(pattern);
+  }
+  void TearDown() override {
+    for (const Started& started : running_) {
+      kill(started.pid, SIGKILL);
+      waitpid(started.pid, nullptr, 0);
+    }
+    fs::remove_all(home_);
+  }
+
+  Started start(bool with_display = true) {
+    g_auto(GStrv) env = g_get_environ();
+    env = g_environ_setenv(env, "HOME", home_.c_str(), TRUE);
+    env = g_environ_unsetenv(env, "XDG_DATA_HOME");
+    env = g_environ_unsetenv(env, "XDG_CACHE_HOME");
+    if (!with_display) {
+      env = g_environ_unsetenv(env, "DISPLAY");
+      env = g_environ_unsetenv(env, "WAYLAND_DISPLAY");
+    }
+    const char* argv[] = {FENWARA_PROGRAM, nullptr};
+    Started started;
+    g_autoptr(GError) error = nullptr;
+    if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD,
+                                  nullptr, nullptr, &started.pid, nullptr, nullptr,
+                                  &started.stderr_fd, &error)) {
+      ADD_FAILURE() << error->message;
+      return started;
+    }
+    running_.push_back(started);
+    return started;
+  }
+
+  // The exit status, or nothing if the process is still running after `limit`.
+  std::optional<int> wait_exit(const Started& started, std::chrono::milliseconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(started.pid, &status, WNOHANG) == started.pid) {
+        std::erase_if(running_, [&](const Started& s) { return s.pid == started.pid; });
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return std::nullopt;
+  }
+
+  static std::string drain(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    close(fd);
+    return text;
+  }
+
+  static std::vector<TopLevel> wait_windows(std::size_t count) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    std::vector<TopLevel> found;
+    while (std::chrono::steady_clock::now() < end) {
+      found = windows_titled("Fenwara Calculator");
+      if (found.size() >= count) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    return found;
+  }
+
+  std::string home_;
+  std::vector<Started> running_;
+};
+
+TEST_F(Program, OpensItsWindowAt800x600AndExitsZeroWhenItIsClosed) {
+  const Started started = start();
+  const auto windows = wait_windows(1);
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0].width, 800);
+  EXPECT_EQ(windows[0].height, 600);
+  EXPECT_EQ(windows[0].pid, started.pid);
+  ASSERT_GE(windows[0].icon.size(), 2u + 32 * 32);
+  EXPECT_EQ(windows[0].icon[0], 32u);
+  EXPECT_EQ(windows[0].icon[1], 32u);
+  // Let the page load before closing, as a user would.
+  std::this_thread::sleep_for(500ms);
+  request_close(windows[0].id);
+  EXPECT_EQ(wait_exit(started), 0);
+  close(started.stderr_fd);
+}
+
+TEST_F(Program, EveryStartIsItsOwnProcessWithItsOwnWindow) {
+  const Started first = start();
+  ASSERT_EQ(wait_windows(1).size(), 1u);
+  const Started second = start();
+  const auto windows = wait_windows(2);
+  ASSERT_EQ(windows.size(), 2u);
+  std::vector<long> pids{windows[0].pid, windows[1].pid};
+  std::sort(pids.begin(), pids.end());
+  std::vector<long> expected{first.pid, second.pid};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(pids, expected);
+  for (const TopLevel& window : windows) request_close(window.id);
+  EXPECT_EQ(wait_exit(first), 0);
+  EXPECT_EQ(wait_exit(second), 0);
+  close(first.stderr_fd);
+  close(second.stderr_fd);
+}
+
+TEST_F(Program, WithoutADisplayItExits101WithAReportOnStandardError) {
+  const Started started = start(false);
+  EXPECT_EQ(wait_exit(started), 101);
+  const std::string report = drain(started.stderr_fd);
+  EXPECT_NE(report.find("panicked"), std::string::npos) << report;
+  EXPECT_NE(report.find("cannot open display"), std::string::npos) << report;
+}
+
+}  // namespace
