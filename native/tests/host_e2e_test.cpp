@@ -368,6 +368,62 @@ TEST_F(HostEndToEnd, ClosingTheWindowDuringAnHttpCallEndsPromptly) {
   EXPECT_LT(took, 2s);
 }
 
+// A loopback server for the shipped http_get_json body: a JSON document and a missing one.
+class LoopbackServer {
+ public:
+  LoopbackServer() : service_(adopt(g_threaded_socket_service_new(2))) {
+    g_autoptr(GError) error = nullptr;
+    port_ = g_socket_listener_add_any_inet_port(G_SOCKET_LISTENER(service_.get()), nullptr, &error);
+    g_signal_connect(service_.get(), "run", G_CALLBACK(serve), nullptr);
+    g_socket_service_start(G_SOCKET_SERVICE(service_.get()));
+  }
+  ~LoopbackServer() { g_socket_service_stop(G_SOCKET_SERVICE(service_.get())); }
+  std::string url(const char* path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+ private:
+  static gboolean serve(GThreadedSocketService*, GSocketConnection* connection, GObject*,
+                        gpointer) {
+    GInputStream* in = g_io_stream_get_input_stream(G_IO_STREAM(connection));
+    GOutputStream* out = g_io_stream_get_output_stream(G_IO_STREAM(connection));
+    std::string request;
+    char buffer[1024];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      const gssize n = g_input_stream_read(in, buffer, sizeof buffer, nullptr, nullptr);
+      if (n <= 0) return TRUE;
+      request.append(buffer, n);
+    }
+    const bool found = request.rfind("GET /release.json ", 0) == 0;
+    const std::string body = found ? R"({"version":"0.2.0","platforms":[]})" : "missing";
+    const std::string response =
+        std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nConnection: close\r\n\r\n" + body;
+    g_output_stream_write_all(out, response.data(), response.size(), nullptr, nullptr, nullptr);
+    return TRUE;
+  }
+
+  GObjectPtr<GSocketService> service_;
+  guint16 port_ = 0;
+};
+
+TEST_F(HostEndToEnd, HttpGetJsonFetchesThroughTheShippedBody) {
+  const LoopbackServer server;
+  host_.reset();
+  host_.emplace(data_, app_lib::http_get_json_body);
+  const json answers = host().js_json(std::string(R"(
+    const outcome = (url) => window.__FENWARA_BRIDGE__.invoke('http_get_json', { url })
+        .then((value) => ({ value }), (error) => ({ error }));
+    return [await outcome(')") + server.url("/release.json") +
+                                      R"('),
+            await outcome(')" + server.url("/nowhere.json") +
+                                      R"(')];)");
+  EXPECT_EQ(answers,
+            (json::array({{{"value", {{"version", "0.2.0"}, {"platforms", json::array()}}}},
+                          {{"error", "HTTP_404"}}})));
+}
+
 // A restart is a new process, so the two halves run as children of this test.
 TEST(LocalStorage, SurvivesARestart) {
   char pattern[] = "/tmp/fenwara-storage-XXXXXX";

@@ -40,9 +40,9 @@ gboolean deliver_answer(gpointer data) {
 
 }  // namespace
 
-AsyncRuntime::AsyncRuntime(GMainContext* answer_context, unsigned worker_count)
+AsyncRuntime::AsyncRuntime(GMainContext* answer_context, unsigned max_workers)
     : answer_context_(g_main_context_ref(answer_context)),
-      worker_count_(worker_count == 0 ? 1 : worker_count),
+      max_workers_(max_workers == 0 ? 1 : max_workers),
       pending_(std::make_shared<AsyncRuntimePending>()) {}
 
 AsyncRuntime::~AsyncRuntime() {
@@ -53,21 +53,20 @@ AsyncRuntime::~AsyncRuntime() {
   g_main_context_unref(answer_context_);
 }
 
-void AsyncRuntime::start_workers() {
-  for (unsigned i = 0; i < worker_count_; ++i) {
-    workers_.emplace_back([this](std::stop_token stop) { worker_loop(stop); });
-  }
-}
-
 void AsyncRuntime::spawn(Work work, Responder responder) {
-  if (workers_.empty()) start_workers();
   const std::uint64_t id = next_id_++;
   pending_->responders.emplace(id, std::move(responder));
+  bool add_worker = false;
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(Task{id, std::move(work)});
+    add_worker = idle_ < queue_.size() && workers_.size() < max_workers_;
   }
-  wake_.notify_one();
+  if (add_worker) {
+    workers_.emplace_back([this](std::stop_token stop) { worker_loop(stop); });
+  } else {
+    wake_.notify_one();
+  }
 }
 
 void AsyncRuntime::worker_loop(std::stop_token stop) {
@@ -76,7 +75,10 @@ void AsyncRuntime::worker_loop(std::stop_token stop) {
     Task task;
     {
       std::unique_lock lock(mutex_);
-      if (!wake_.wait(lock, stop, [this] { return !queue_.empty(); })) return;
+      ++idle_;
+      const bool has_work = wake_.wait(lock, stop, [this] { return !queue_.empty(); });
+      --idle_;
+      if (!has_work) return;
       task = std::move(queue_.front());
       queue_.pop_front();
     }

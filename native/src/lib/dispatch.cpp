@@ -9,10 +9,6 @@ constexpr std::string_view kHttpGetJson = "http_get_json";
 
 }  // namespace
 
-fenwara::Answer http_get_json_body(const std::string&, std::stop_token) {
-  return fenwara::fail("http_get_json is not available in this build");
-}
-
 bool dispatch_command(fenwara::Invocation& invocation, fenwara::AsyncRuntime& runtime,
                       const HttpGetJsonBody& body) {
   const std::string& name = invocation.command;
