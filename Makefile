@@ -51,3 +51,4 @@ test: lint unit e2e host-test
 
 bench: setup native-tests
 	npx vitest run --config bench/vitest.config.ts
+	bench/host-figures.sh
