@@ -19,6 +19,7 @@
 #include "lib/dispatch.h"
 #include "lib/fs_facility.h"
 #include "lib/opener_facility.h"
+#include "shell/desktop_theme.h"
 #include "shell/dialog_facility.h"
 #include "shell/main_window.h"
 
@@ -34,6 +35,71 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 
 const char* g_self = nullptr;
+
+// A stand-in for the desktop portal's settings on the test's own session bus.
+struct FakePortal {
+  GDBusConnection* connection = nullptr;
+  guint32 color_scheme = 1;
+  bool owned = false;
+} g_portal;
+
+constexpr const char* kPortalXml = R"(
+<node>
+  <interface name="org.freedesktop.portal.Settings">
+    <method name="ReadOne">
+      <arg type="s" name="namespace" direction="in"/>
+      <arg type="s" name="key" direction="in"/>
+      <arg type="v" name="value" direction="out"/>
+    </method>
+    <signal name="SettingChanged">
+      <arg type="s" name="namespace"/>
+      <arg type="s" name="key"/>
+      <arg type="v" name="value"/>
+    </signal>
+  </interface>
+</node>)";
+
+void answer_portal_call(GDBusConnection*, const char*, const char*, const char*, const char* method,
+                        GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
+  const char* name_space = nullptr;
+  const char* key = nullptr;
+  g_variant_get(parameters, "(&s&s)", &name_space, &key);
+  if (g_strcmp0(method, "ReadOne") == 0 &&
+      g_strcmp0(name_space, "org.freedesktop.appearance") == 0 &&
+      g_strcmp0(key, "color-scheme") == 0) {
+    g_dbus_method_invocation_return_value(
+        invocation, g_variant_new("(v)", g_variant_new_uint32(g_portal.color_scheme)));
+  } else {
+    g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.portal.Error.NotFound",
+                                               "no such setting");
+  }
+}
+
+void start_fake_portal() {
+  g_autoptr(GError) error = nullptr;
+  g_portal.connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (g_portal.connection == nullptr) return;
+  g_autoptr(GDBusNodeInfo) node = g_dbus_node_info_new_for_xml(kPortalXml, nullptr);
+  static const GDBusInterfaceVTable vtable{answer_portal_call, nullptr, nullptr, {}};
+  g_dbus_connection_register_object(g_portal.connection, "/org/freedesktop/portal/desktop",
+                                    node->interfaces[0], &vtable, nullptr, nullptr, nullptr);
+  g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
+      g_portal.connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "RequestName", g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u /* no queue */),
+      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  guint32 outcome = 0;
+  if (reply != nullptr) g_variant_get(reply, "(u)", &outcome);
+  g_portal.owned = outcome == 1;
+}
+
+void change_portal_color_scheme(guint32 scheme) {
+  g_portal.color_scheme = scheme;
+  g_dbus_connection_emit_signal(g_portal.connection, nullptr, "/org/freedesktop/portal/desktop",
+                                "org.freedesktop.portal.Settings", "SettingChanged",
+                                g_variant_new("(ssv)", "org.freedesktop.appearance", "color-scheme",
+                                              g_variant_new_uint32(scheme)),
+                                nullptr);
+}
 
 template <typename Done>
 bool pump_until(Done done, std::chrono::milliseconds limit = 10s) {
@@ -61,6 +127,18 @@ std::vector<GtkWindow*> message_boxes() {
   }
   g_list_free(toplevels);
   return boxes;
+}
+
+GtkWindow* file_chooser() {
+  GtkWindow* found = nullptr;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item != nullptr; item = item->next) {
+    if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data))) {
+      found = GTK_WINDOW(item->data);
+    }
+  }
+  g_list_free(toplevels);
+  return found;
 }
 
 std::string box_text(GtkWindow* box) {
@@ -261,6 +339,48 @@ TEST_F(HostEndToEnd, AFileWithAByteOrderMarkReadsBackWithoutIt) {
   fs::remove(path);
 }
 
+TEST_F(HostEndToEnd, DialogsAnswerNullWhenCancelledAndAPickedPathBecomesWritable) {
+  host().js(R"(
+    window.__dialog = window.__FENWARA_BRIDGE__.invoke('plugin:dialog|open', { options:
+        { multiple: false, title: 'Open Project',
+          filters: [{ name: 'Fenwara Project', extensions: ['fenwara.json', 'json'] }] } });
+    return true;)");
+  ASSERT_TRUE(pump_until([] { return file_chooser() != nullptr; }));
+  EXPECT_STREQ(gtk_window_get_title(file_chooser()), "Open Project");
+  gtk_dialog_response(GTK_DIALOG(file_chooser()), GTK_RESPONSE_CANCEL);
+  EXPECT_EQ(host().js_json("return await window.__dialog;"), json(nullptr));
+
+  char pattern[] = "/tmp/fenwara-picked-XXXXXX";
+  const std::string outside = mkdtemp(pattern);
+  const std::string picked = outside + "/picked.fenwara.json";
+  const auto write_to = [&](const std::string& path) {
+    return host().js_json(R"(
+      try {
+        await window.__FENWARA_BRIDGE__.invoke('plugin:fs|write_text_file',
+            new TextEncoder().encode('{"version":6}'),
+            { headers: { path: encodeURIComponent(')" +
+                          path + R"('), options: '{}' } });
+        return 'written';
+      } catch (error) {
+        return error;
+      })");
+  };
+  EXPECT_EQ(write_to(picked), "forbidden path: " + picked);
+
+  host().js(R"(
+    window.__dialog = window.__FENWARA_BRIDGE__.invoke('plugin:dialog|save', { options:
+        { title: 'Save Project', defaultPath: 'Untitled.fenwara.json' } });
+    return true;)");
+  ASSERT_TRUE(pump_until([] { return file_chooser() != nullptr; }));
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(file_chooser()), outside.c_str());
+  gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(file_chooser()), "picked.fenwara.json");
+  gtk_dialog_response(GTK_DIALOG(file_chooser()), GTK_RESPONSE_ACCEPT);
+  EXPECT_EQ(host().js_json("return await window.__dialog;"), picked);
+  EXPECT_EQ(write_to(picked), "written");
+  EXPECT_EQ(write_to(outside + "/other.json"), "forbidden path: " + outside + "/other.json");
+  fs::remove_all(outside);
+}
+
 TEST_F(HostEndToEnd, AlertReturnsAtOnceWithPlainTextBoxes) {
   const json ran = host().js_json(R"(
     window.alert('first message');
@@ -272,6 +392,23 @@ TEST_F(HostEndToEnd, AlertReturnsAtOnceWithPlainTextBoxes) {
   for (GtkWindow* box : message_boxes()) texts.push_back(box_text(box));
   std::sort(texts.begin(), texts.end());
   EXPECT_EQ(texts, (std::vector<std::string>{"<b>%s%n</b> & more", "first message"}));
+}
+
+TEST_F(HostEndToEnd, ThePageFollowsTheDesktopsLightOrDarkPreference) {
+  ASSERT_TRUE(g_portal.owned) << "the test could not stand in for the desktop portal";
+  const auto page_is_dark = [&] {
+    return host().js_json("return matchMedia('(prefers-color-scheme: dark)').matches;");
+  };
+  change_portal_color_scheme(1);
+  EXPECT_TRUE(pump_until([&] { return page_is_dark() == true; }, 5s));
+  change_portal_color_scheme(2);
+  EXPECT_TRUE(pump_until([&] { return page_is_dark() == false; }, 5s));
+  // A new window reads the current preference at start.
+  change_portal_color_scheme(1);
+  host_.reset();
+  apply_color_scheme(0);
+  host_.emplace(data_);
+  EXPECT_TRUE(pump_until([&] { return page_is_dark() == true; }, 5s));
 }
 
 TEST_F(HostEndToEnd, NavigationStaysOnTheApplicationOrigin) {
@@ -474,6 +611,7 @@ int main(int argc, char** argv) {
   }
   unsetenv("XDG_DATA_HOME");
   unsetenv("XDG_CACHE_HOME");
+  fenwara::start_fake_portal();
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "no display: run under xvfb-run\n");
     return 1;

@@ -158,6 +158,7 @@ Result<void> MainWindow::build() {
       web_context_.get(), scheme.c_str(), serve_embedded_file, files.release(),
       [](gpointer owned) { std::unique_ptr<EmbeddedFiles>(static_cast<EmbeddedFiles*>(owned)); });
 
+  desktop_theme_ = std::make_unique<DesktopTheme>();
   window_ = retain(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
   if (!window_) return fail("cannot create the window");
   apply_window_record(window_.get(), record, context.default_window_icon);

@@ -14,6 +14,7 @@
 #include "lib/command_router.h"
 #include "lib/file_scope.h"
 #include "lib/gobject_ptr.h"
+#include "shell/desktop_theme.h"
 
 namespace fenwara {
 
@@ -90,6 +91,7 @@ class MainWindow {
   // Shared with every pending answer; false once the window is gone, so late answers are
   // dropped instead of reaching a page that no longer exists.
   std::shared_ptr<bool> page_alive_;
+  std::unique_ptr<DesktopTheme> desktop_theme_;
   bool closed_ = false;
   std::vector<SignalConnection> signals_;
 };
