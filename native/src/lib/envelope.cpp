@@ -1,7 +1,5 @@
 #include "lib/envelope.h"
 
-#include <glib.h>
-
 #include <array>
 
 namespace fenwara {

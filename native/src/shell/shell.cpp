@@ -7,7 +7,6 @@ namespace {
 
 struct Running {
   ApplicationContext* context;
-  ShellBuilder* builder;
   std::vector<FacilityFactory>* facilities;
   ApplicationCommands* commands;
   SetupStep* setup;
@@ -76,7 +75,7 @@ Result<void> ShellBuilder::run(ApplicationContext context) {
   auto application = adopt(gtk_application_new(id, G_APPLICATION_NON_UNIQUE));
   if (!application) return fail("cannot create the GTK application");
 
-  Running running{&context, this, &facilities_, &commands_, &setup_, &hooks_, nullptr};
+  Running running{&context, &facilities_, &commands_, &setup_, &hooks_, nullptr};
   SignalConnection activate(application.get(), "activate", G_CALLBACK(on_activate), &running);
   // No arguments: the program takes none, and GApplication must not parse any.
   const int status = g_application_run(G_APPLICATION(application.get()), 0, nullptr);
