@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lib/app_origin.h"
 #include "lib/application_context.h"
 #include "lib/command_router.h"
 #include "lib/fs_facility.h"
@@ -233,6 +234,23 @@ INSTANTIATE_TEST_SUITE_P(Table, PermissionPolicy, testing::ValuesIn(kCases),
                            }
                            return name;
                          });
+
+TEST(AppOrigin, OnlyTheEmbeddedFilesCountAsTheApplicationsOwnPage) {
+  for (const char* own : {"fenwara://localhost/index.html", "fenwara://localhost/",
+                          "fenwara://localhost/help/images/a%20b.svg?x=1#top"}) {
+    EXPECT_TRUE(is_app_origin(own)) << own;
+    EXPECT_TRUE(navigation_allowed(own)) << own;
+  }
+  for (const char* other :
+       {"https://localhost/index.html", "fenwara://localhost.example.test/", "fenwara://evil/",
+        "fenwara://user@localhost/", "fenwara://localhost:8080/", "file:///index.html",
+        "data:text/html,<p>x</p>", "blob:fenwara://localhost/1234", "about:config", ""}) {
+    EXPECT_FALSE(is_app_origin(other)) << other;
+    EXPECT_FALSE(navigation_allowed(other)) << other;
+  }
+  EXPECT_TRUE(navigation_allowed("about:blank"));
+  EXPECT_FALSE(is_app_origin("about:blank"));
+}
 
 TEST(PermissionTables, ResolveToTheGrantsTheInterfaceRestsOn) {
   const PermissionTables tables = generated::permission_tables();
