@@ -16,12 +16,13 @@ afterAll(async () => {
   await served?.close();
 });
 
-test('the built page loads its script and renders into #root without errors', async () => {
+test('the built page loads its script and renders the workbench into #root without errors', async () => {
   const page = await browser.newPage();
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(served.url);
-  await expect.poll(() => page.locator('#root').innerText()).toContain('Fenwara Calculator');
+  // A first start shows the default project in the explorer.
+  await expect.poll(() => page.locator('#root').innerText()).toContain('Untitled Project');
   expect(await page.title()).toBe('Fenwara Calculator');
   expect(errors).toEqual([]);
 });

@@ -100,7 +100,7 @@ describe('theme before the first paint', () => {
       expect(first.background).toBe(backgrounds[shown]);
 
       release();
-      await expect.poll(() => page.locator('#root').innerText()).toContain('Fenwara Calculator');
+      await expect.poll(() => page.locator('#root').innerText()).toContain('Untitled Project');
       expect(await themeClassOf(page)).toBe(shown);
       expect(errors).toEqual([]);
       await context.close();
@@ -111,25 +111,28 @@ describe('theme before the first paint', () => {
 describe('the d key in the browser', () => {
   test('switches outside text fields, types into them, and keeps the choice across a reload', async () => {
     const { page, context, errors } = await openWithStoredTheme('light', null, false);
-    await expect.poll(() => page.locator('#root').innerText()).toContain('Fenwara Calculator');
+    await expect.poll(() => page.locator('#root').innerText()).toContain('Untitled Project');
     expect(await themeClassOf(page)).toBe('light');
 
     await page.keyboard.press('d');
     expect(await themeClassOf(page)).toBe('dark');
     expect(await page.evaluate(() => localStorage.getItem('theme'))).toBe('dark');
 
-    const field = page.getByLabel('Lower Spec Limit');
+    await page.getByRole('menuitem', { name: 'File', exact: true }).click();
+    await page.getByRole('menuitem', { name: 'New Project', exact: true }).click();
+    const field = page.getByLabel('Project Name');
     await field.click();
     await page.keyboard.type('dd');
     expect(await field.inputValue()).toBe('dd');
     expect(await themeClassOf(page)).toBe('dark');
 
-    await field.blur();
+    await page.keyboard.press('Escape');
+    await expect.poll(() => page.getByRole('dialog').count()).toBe(0);
     await page.keyboard.press('Shift+D');
     expect(await themeClassOf(page)).toBe('light');
 
     await page.reload();
-    await expect.poll(() => page.locator('#root').innerText()).toContain('Fenwara Calculator');
+    await expect.poll(() => page.locator('#root').innerText()).toContain('Untitled Project');
     expect(await themeClassOf(page)).toBe('light');
     expect(errors).toEqual([]);
     await context.close();
@@ -141,7 +144,7 @@ describe('screenshots for a person to look at', () => {
     'the building blocks in the %s theme',
     async (theme) => {
       const { page, context, errors } = await openWithStoredTheme('light', theme, false);
-      await expect.poll(() => page.locator('#root').innerText()).toContain('Fenwara Calculator');
+      await expect.poll(() => page.locator('#root').innerText()).toContain('Untitled Project');
       await page.evaluate(() => document.fonts.ready);
       // The interface font is served from the built page, not substituted by a system face.
       const loadedInterFaces = await page.evaluate(() => {
@@ -155,8 +158,8 @@ describe('screenshots for a person to look at', () => {
       expect(loadedInterFaces).toBeGreaterThan(0);
       await page.screenshot({ path: `${shotsDir}kit-${theme}.png` });
 
-      // A menu with its submenu and a tooltip, the floating panels of the kit.
-      await page.getByRole('menuitem', { name: 'File' }).click();
+      // A menu with its submenu, the floating panels of the kit.
+      await page.getByRole('menuitem', { name: 'View', exact: true }).click();
       await page.getByRole('menuitem', { name: 'Language' }).hover();
       await expect
         .poll(() => page.getByRole('menuitem', { name: 'English' }).isVisible())
@@ -165,14 +168,8 @@ describe('screenshots for a person to look at', () => {
       await page.keyboard.press('Escape');
       await page.keyboard.press('Escape');
 
-      await page.getByRole('button', { name: /Alignment/ }).click();
-      await expect
-        .poll(() => page.getByRole('menuitemradio', { name: 'left' }).isVisible())
-        .toBe(true);
-      await page.screenshot({ path: `${shotsDir}kit-${theme}-dropdown.png` });
-      await page.keyboard.press('Escape');
-
-      await page.getByRole('button', { name: 'Project settings…' }).click();
+      await page.getByRole('menuitem', { name: 'File', exact: true }).click();
+      await page.getByRole('menuitem', { name: 'Project Settings…' }).click();
       await expect.poll(() => page.getByRole('dialog').isVisible()).toBe(true);
       await page.waitForTimeout(300);
       await page.screenshot({ path: `${shotsDir}kit-${theme}-dialog.png` });

@@ -1,10 +1,13 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { StartPage } from './frame/StartPage';
+import { AppRoot } from './frame/AppRoot';
+import { startTitleSync } from './frame/windowTitle';
 import { ThemeProvider } from './theme/ThemeProvider';
-import { KitPreview } from './ui/KitPreview';
 import { TooltipProvider } from './ui/Tooltip';
 import './styles.css';
+
+// The store has restored itself while its module loaded; the title follows before the first paint.
+startTitleSync();
 
 const container = document.getElementById('root');
 if (container) {
@@ -12,8 +15,7 @@ if (container) {
     <StrictMode>
       <ThemeProvider>
         <TooltipProvider>
-          <StartPage />
-          <KitPreview />
+          <AppRoot />
         </TooltipProvider>
       </ThemeProvider>
     </StrictMode>,

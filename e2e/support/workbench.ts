@@ -1,0 +1,115 @@
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+
+export interface WorkbenchOptions {
+  /** The persisted application state to start from, written before any page script runs. */
+  storedState?: Record<string, unknown>;
+  /** The stored theme setting. */
+  theme?: 'light' | 'dark';
+  width?: number;
+  height?: number;
+  /** Runs after the fixture is installed and before the page loads (more init scripts). */
+  beforeLoad?: (page: Page) => Promise<unknown>;
+}
+
+export interface OpenedWorkbench {
+  page: Page;
+  context: BrowserContext;
+  errors: string[];
+}
+
+export const appStorageKey = 'fenwara-app';
+
+// A window wide enough that the default percentages fit the panels' pixel limits.
+export const wideWindow = { width: 1280, height: 800 };
+
+export async function openWorkbench(
+  browser: Browser,
+  url: string,
+  options: WorkbenchOptions = {},
+): Promise<OpenedWorkbench> {
+  const context = await browser.newContext({
+    viewport: {
+      width: options.width ?? wideWindow.width,
+      height: options.height ?? wideWindow.height,
+    },
+    colorScheme: 'light',
+  });
+  const page = await context.newPage();
+  const errors: string[] = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.addInitScript(
+    ({ key, state, theme }) => {
+      // Only the first load of the page gets the fixture; a reload keeps what the app stored.
+      if (sessionStorage.getItem('fixture-written')) return;
+      sessionStorage.setItem('fixture-written', '1');
+      if (state) localStorage.setItem(key, JSON.stringify({ state, version: 0 }));
+      if (theme) localStorage.setItem('theme', theme);
+    },
+    { key: appStorageKey, state: options.storedState ?? null, theme: options.theme ?? null },
+  );
+  await options.beforeLoad?.(page);
+  await page.goto(url);
+  await page.locator('[data-slot="workbench"]').waitFor();
+  return { page, context, errors };
+}
+
+/** A stored project of two chains, the first with a label far too long for the explorer. */
+export function longLabelProject() {
+  const chain = (id: string, interfaceId: string, calculatedInterface: string) => ({
+    id,
+    header: { interfaceId, calculatedInterface },
+    specification: {},
+    chainRows: [],
+  });
+  return {
+    version: 6,
+    projectName: 'Gearbox housing with a rather long project name for the explorer row',
+    createdAt: '2024-01-01T00:00:00.000Z',
+    updatedAt: '2024-01-01T00:00:00.000Z',
+    chains: [
+      chain('chain-a', '1', 'Bearing seat to housing cover axial gap including the gasket'),
+      chain('chain-b', '2', 'Short'),
+    ],
+  };
+}
+
+export interface PanelWidths {
+  explorer: number;
+  workspace: number;
+  preview: number;
+}
+
+export function panelWidths(page: Page): Promise<PanelWidths> {
+  return page.evaluate(() => {
+    const width = (id: string) => document.getElementById(id)?.getBoundingClientRect().width ?? -1;
+    return {
+      explorer: width('explorer'),
+      workspace: width('workspace'),
+      preview: width('preview'),
+    };
+  });
+}
+
+export function groupWidth(page: Page): Promise<number> {
+  return page.evaluate(() => document.getElementById('workbench')!.getBoundingClientRect().width);
+}
+
+/** The flags the app wrote into local storage. */
+export async function storedFlags(page: Page): Promise<Record<string, unknown>> {
+  const text = await page.evaluate((key) => localStorage.getItem(key), appStorageKey);
+  return text ? (JSON.parse(text) as { state: Record<string, unknown> }).state : {};
+}
+
+/** Presses on a resize handle and moves the pointer by whole pixels while holding it. */
+export async function grabSeparator(page: Page, id: string) {
+  const box = await page.locator(`[id="${id}"]`).boundingBox();
+  if (!box) throw new Error(`separator ${id} is not visible`);
+  const startX = box.x + box.width / 2;
+  const y = box.y + box.height / 2;
+  await page.mouse.move(startX, y);
+  await page.mouse.down();
+  return {
+    moveBy: (dx: number) => page.mouse.move(startX + dx, y, { steps: 8 }),
+    release: () => page.mouse.up(),
+  };
+}

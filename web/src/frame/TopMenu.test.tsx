@@ -1,0 +1,311 @@
+// @vitest-environment jsdom
+import { StrictMode } from 'react';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
+import { lookupText, reportTexts, type Locale } from '../i18n';
+import { createProject, serializeProject } from '../model';
+import { installFakeHost, removeFakeHost, type FakeHostHandlers } from '../model/fakeHost';
+import { useAppStore } from '../store';
+import type { UpdateCheckOutcome } from './pendingCommands';
+import { TopMenu } from './TopMenu';
+
+const pending = vi.hoisted(() => ({
+  exportReport: vi.fn<() => Promise<void>>(),
+  checkForUpdates: vi.fn<() => Promise<UpdateCheckOutcome>>(),
+}));
+
+// The report writer and the release check plug in here once they exist; the menu's own handling
+// of their outcomes is what these tests exercise.
+vi.mock('./pendingCommands', () => ({
+  projectReportExport: pending.exportReport,
+  forcedUpdateCheck: pending.checkForUpdates,
+  projectSummaryAvailable: false,
+}));
+
+const pristine = useAppStore.getState();
+const knownPath = '/home/u/known.fenwara.json';
+
+let alert: MockInstance<typeof window.alert>;
+let consoleError: MockInstance<typeof console.error>;
+
+beforeEach(() => {
+  useAppStore.setState(pristine, true);
+  localStorage.clear();
+  alert = vi.spyOn(window, 'alert').mockImplementation(() => {});
+  consoleError = vi.spyOn(console, 'error').mockImplementation(() => {});
+  vi.spyOn(console, 'warn').mockImplementation(() => {});
+});
+
+afterEach(() => {
+  removeFakeHost();
+  vi.restoreAllMocks();
+  pending.exportReport.mockReset();
+  pending.checkForUpdates.mockReset();
+});
+
+function renderMenu() {
+  return render(
+    <StrictMode>
+      <TopMenu />
+    </StrictMode>,
+  );
+}
+
+function hostWithFile(handlers: FakeHostHandlers = {}) {
+  const host = installFakeHost(handlers);
+  host.files.set('/home/u/other.fenwara.json', serializeProject(createProject('Opened')));
+  return host;
+}
+
+const commands = (host: ReturnType<typeof installFakeHost>) =>
+  host.calls.map(({ command, path }) => (path ? `${command} ${path}` : command));
+
+async function openMenu(user: ReturnType<typeof userEvent.setup>, title: string) {
+  await user.click(screen.getByRole('menuitem', { name: title }));
+}
+
+describe('the save and open shortcuts', () => {
+  it.each<{ keys: KeyboardEventInit; calls: string[] }>([
+    { keys: { key: 's', ctrlKey: true }, calls: [`plugin:fs|write_text_file ${knownPath}`] },
+    { keys: { key: 's', metaKey: true }, calls: [`plugin:fs|write_text_file ${knownPath}`] },
+    // Shift does not turn the shortcut into Save As: the known path is written, no dialog.
+    {
+      keys: { key: 'S', ctrlKey: true, shiftKey: true },
+      calls: [`plugin:fs|write_text_file ${knownPath}`],
+    },
+    {
+      keys: { key: 'o', metaKey: true },
+      calls: ['plugin:dialog|open', 'plugin:fs|read_text_file /home/u/other.fenwara.json'],
+    },
+    {
+      keys: { key: 'O', ctrlKey: true },
+      calls: ['plugin:dialog|open', 'plugin:fs|read_text_file /home/u/other.fenwara.json'],
+    },
+  ])(
+    '$keys.key with $keys acts once and keeps the web view from its own action',
+    async ({ keys, calls }) => {
+      const host = hostWithFile({ open: () => '/home/u/other.fenwara.json' });
+      useAppStore.setState({ projectFilePath: knownPath });
+      renderMenu();
+      const allowed = fireEvent.keyDown(document.body, keys);
+      expect(allowed).toBe(false);
+      await waitFor(() => expect(commands(host)).toEqual(calls));
+      if (keys.key?.toLowerCase() === 'o') {
+        await waitFor(() => expect(useAppStore.getState().project.projectName).toBe('Opened'));
+        expect(useAppStore.getState().projectFilePath).toBe('/home/u/other.fenwara.json');
+      }
+      expect(alert).not.toHaveBeenCalled();
+    },
+  );
+
+  it.each<KeyboardEventInit>([
+    { key: 's' },
+    { key: 'o' },
+    { key: 's', altKey: true },
+    { key: 'd', ctrlKey: true },
+    // A synthetic event without a key value (autofill sends such events).
+    { ctrlKey: true },
+  ])('%o passes untouched', async (keys) => {
+    const host = hostWithFile();
+    renderMenu();
+    expect(fireEvent.keyDown(document.body, keys)).toBe(true);
+    await act(async () => {});
+    expect(host.calls).toEqual([]);
+  });
+
+  it('Ctrl+S in the name field of an open dialog saves once and keeps the dialog open', async () => {
+    const user = userEvent.setup();
+    const host = hostWithFile();
+    useAppStore.setState({ projectFilePath: knownPath });
+    renderMenu();
+    await openMenu(user, 'File');
+    await user.click(screen.getByRole('menuitem', { name: 'New Project' }));
+    const field = screen.getByLabelText('Project Name');
+    await user.type(field, 'Bracket');
+
+    fireEvent.keyDown(field, { key: 's', ctrlKey: true });
+    await waitFor(() => expect(commands(host)).toEqual([`plugin:fs|write_text_file ${knownPath}`]));
+    await act(async () => {});
+    expect(commands(host)).toHaveLength(1);
+    expect(screen.getByRole('dialog')).toBeVisible();
+    expect(field).toHaveValue('Bracket');
+    expect(useAppStore.getState().project.projectName).toBe('Untitled Project');
+  });
+});
+
+describe('saving from the menu', () => {
+  const writeFails = () => {
+    throw 'Permission denied';
+  };
+
+  it.each<{
+    name: string;
+    entry: 'Save' | 'Save As…';
+    locale: Locale;
+    handlers: FakeHostHandlers;
+    alerted: boolean;
+  }>([
+    {
+      name: 'a save written through the dialog',
+      entry: 'Save',
+      locale: 'en-US',
+      handlers: { save: () => '/home/u/a.fenwara.json' },
+      alerted: false,
+    },
+    {
+      name: 'a cancelled save dialog',
+      entry: 'Save As…',
+      locale: 'en-US',
+      handlers: { save: () => null },
+      alerted: false,
+    },
+    {
+      name: 'a failed write',
+      entry: 'Save',
+      locale: 'en-US',
+      handlers: { save: () => '/home/u/a.fenwara.json', write: writeFails },
+      alerted: true,
+    },
+    {
+      name: 'a failed write in Chinese',
+      entry: 'Save As…',
+      locale: 'zh-CN',
+      handlers: { save: () => '/home/u/a.fenwara.json', write: writeFails },
+      alerted: true,
+    },
+  ])(
+    '$name alerts only on failure, in the current language',
+    async ({ entry, locale, handlers, alerted }) => {
+      const user = userEvent.setup();
+      const host = installFakeHost(handlers);
+      useAppStore.setState({ locale });
+      renderMenu();
+      await openMenu(user, lookupText(locale, 'menu.file'));
+      await user.click(
+        screen.getByRole('menuitem', {
+          name:
+            entry === 'Save'
+              ? new RegExp(`^${lookupText(locale, 'menu.save')}\\s*Ctrl\\+S$`)
+              : lookupText(locale, 'menu.saveAs'),
+        }),
+      );
+      await waitFor(() => expect(host.calls.length).toBeGreaterThan(0));
+      await waitFor(() =>
+        expect(alert.mock.calls).toEqual(
+          alerted ? [[lookupText(locale, 'topMenu.saveFailed')]] : [],
+        ),
+      );
+    },
+  );
+
+  it('a save that breaks down is not taken for one that worked', async () => {
+    const user = userEvent.setup();
+    useAppStore.setState({ saveProject: () => Promise.reject(new Error('snapshot failed')) });
+    renderMenu();
+    await openMenu(user, 'File');
+    await user.click(screen.getByRole('menuitem', { name: /^Save\s*Ctrl\+S$/ }));
+    await waitFor(() =>
+      expect(alert).toHaveBeenCalledWith(lookupText('en-US', 'topMenu.saveFailed')),
+    );
+  });
+});
+
+describe('the project report entry', () => {
+  function deferred() {
+    let settle!: { resolve: () => void; reject: (reason: unknown) => void };
+    const promise = new Promise<void>((resolve, reject) => (settle = { resolve, reject }));
+    return { promise, ...settle };
+  }
+
+  it.each<{
+    name: string;
+    locale: Locale;
+    finish: (run: ReturnType<typeof deferred>) => void;
+    alerted: string | null;
+  }>([
+    { name: 'a finished export', locale: 'en-US', finish: (run) => run.resolve(), alerted: null },
+    {
+      name: 'a failed export',
+      locale: 'en-US',
+      finish: (run) => run.reject(new Error('Font could not be loaded')),
+      alerted: 'Font could not be loaded',
+    },
+    {
+      name: 'a failure that is not an error object',
+      locale: 'zh-CN',
+      finish: (run) => run.reject('write refused'),
+      alerted: reportTexts('zh-CN').exportProjectPdfFailed,
+    },
+    {
+      name: 'a failure with an empty message',
+      locale: 'en-US',
+      finish: (run) => run.reject(new Error('')),
+      alerted: reportTexts('en-US').exportProjectPdfFailed,
+    },
+  ])('is busy while $name runs and free again afterwards', async ({ locale, finish, alerted }) => {
+    const user = userEvent.setup();
+    const run = deferred();
+    pending.exportReport.mockReturnValue(run.promise);
+    useAppStore.setState({ locale });
+    renderMenu();
+    const file = lookupText(locale, 'menu.file');
+    const idle = lookupText(locale, 'menu.printProject');
+    const busy = lookupText(locale, 'menu.printProjectBusy');
+
+    await openMenu(user, file);
+    await user.click(screen.getByRole('menuitem', { name: idle }));
+    await openMenu(user, file);
+    const busyEntry = screen.getByRole('menuitem', { name: busy });
+    expect(busyEntry).toHaveAttribute('data-disabled');
+    await user.click(busyEntry);
+    expect(pending.exportReport).toHaveBeenCalledTimes(1);
+    expect(pending.exportReport).toHaveBeenCalledWith(useAppStore.getState());
+
+    await act(async () => finish(run));
+    expect(screen.getByRole('menuitem', { name: idle })).not.toHaveAttribute('data-disabled');
+    expect(alert.mock.calls).toEqual(alerted === null ? [] : [[alerted]]);
+    if (alerted !== null) {
+      expect(consoleError).toHaveBeenCalledWith(
+        lookupText(locale, 'topMenu.exportFailed'),
+        expect.anything(),
+      );
+    }
+  });
+
+  it('is free again after building the report throws at once', async () => {
+    const user = userEvent.setup();
+    pending.exportReport.mockImplementation(() => {
+      throw new Error('no chains to report');
+    });
+    renderMenu();
+    await openMenu(user, 'File');
+    await user.click(screen.getByRole('menuitem', { name: 'Print Project Report' }));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith('no chains to report'));
+    await openMenu(user, 'File');
+    expect(screen.getByRole('menuitem', { name: 'Print Project Report' })).not.toHaveAttribute(
+      'data-disabled',
+    );
+  });
+});
+
+describe('Help > Check for Updates', () => {
+  it.each<{ result: UpdateCheckOutcome; alerted: string }>([
+    {
+      result: { status: 'up-to-date', remoteVersion: '0.1.0' },
+      alerted: 'You are up to date (0.1.0).',
+    },
+    { result: { status: 'error', message: 'NETWORK_TIMEOUT' }, alerted: 'NETWORK_TIMEOUT' },
+    {
+      result: { status: 'error', message: '' },
+      alerted: 'Could not check for updates. Please try again later.',
+    },
+  ])('alerts "$alerted" for $result', async ({ result, alerted }) => {
+    const user = userEvent.setup();
+    pending.checkForUpdates.mockResolvedValue(result);
+    renderMenu();
+    await openMenu(user, 'Help');
+    await user.click(screen.getByRole('menuitem', { name: 'Check for Updates' }));
+    await waitFor(() => expect(alert.mock.calls).toEqual([[alerted]]));
+  });
+});

@@ -1,0 +1,44 @@
+// Stand-ins for screens that later subsystems provide. Each marks its place and shows nothing, so
+// the workbench can be laid out, resized and tested before they exist.
+import type { UpdateCheckOutcome } from './pendingCommands';
+
+interface DialogSlotProps {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+}
+
+/** The chain editor of the active chain. */
+function WorkspacePlaceholder() {
+  return <div data-placeholder="workspace" className="h-full" />;
+}
+
+/** The guide, shown in the workspace's place while the help view is active. */
+function HelpViewPlaceholder() {
+  return <div data-placeholder="help-view" className="h-full" />;
+}
+
+/** The results summary of the active chain, with its collapsed strip. */
+function ResultsPreviewPlaceholder() {
+  return <div data-placeholder="results-preview" className="h-full" />;
+}
+
+/** The project summary table; opened from File > Project Summary…. */
+function ProjectSummaryDialogPlaceholder(props: DialogSlotProps) {
+  void props;
+  return null;
+}
+
+/** Tells of a newer version found by Help > Check for Updates. */
+function UpdateDialogPlaceholder(props: DialogSlotProps & { result: UpdateCheckOutcome | null }) {
+  void props;
+  return null;
+}
+
+export {
+  HelpViewPlaceholder,
+  ProjectSummaryDialogPlaceholder,
+  ResultsPreviewPlaceholder,
+  UpdateDialogPlaceholder,
+  WorkspacePlaceholder,
+};
+export type { DialogSlotProps };
