@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -126,6 +128,29 @@ TEST(HttpGetJsonDispatch, EndingTheRuntimeStopsPendingWorkAndDropsItsAnswer) {
   EXPECT_TRUE(saw_stop);
   pump_until([] { return false; }, 100ms);
   EXPECT_TRUE(answers.empty()) << "an answer reached a page that is gone";
+}
+
+std::size_t threads_in_process() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+TEST(AsyncRuntimeStart, StartsNoThreadBeforeItsFirstTask) {
+  const std::size_t before = threads_in_process();
+  AsyncRuntime runtime(g_main_context_default());
+  EXPECT_EQ(threads_in_process(), before);
+
+  std::atomic<bool> release{false};
+  std::optional<Answer> answer;
+  runtime.spawn(
+      [&](std::stop_token stop) {
+        while (!release && !stop.stop_requested()) std::this_thread::sleep_for(1ms);
+        return answer_null();
+      },
+      Responder([&](Answer delivered) { answer = std::move(delivered); }));
+  EXPECT_EQ(threads_in_process(), before + 1);
+  release = true;
+  ASSERT_TRUE(pump_until([&] { return answer.has_value(); }));
 }
 
 }  // namespace

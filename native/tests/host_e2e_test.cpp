@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -505,7 +506,8 @@ TEST_F(HostEndToEnd, ClosingTheWindowDuringAnHttpCallEndsPromptly) {
   EXPECT_LT(took, 2s);
 }
 
-// A loopback server for the shipped http_get_json body: a JSON document and a missing one.
+// A loopback server for the shipped http_get_json body: JSON documents of several kinds, and a
+// missing one.
 class LoopbackServer {
  public:
   LoopbackServer() : service_(adopt(g_threaded_socket_service_new(2))) {
@@ -531,8 +533,19 @@ class LoopbackServer {
       if (n <= 0) return TRUE;
       request.append(buffer, n);
     }
-    const bool found = request.rfind("GET /release.json ", 0) == 0;
-    const std::string body = found ? R"({"version":"0.2.0","platforms":[]})" : "missing";
+    static const std::map<std::string, std::string> documents = {
+        {"/release.json", R"({"version":"0.2.0","platforms":[]})"},
+        {"/null.json", "null"},
+        {"/zero.json", "0"},
+        {"/false.json", "false"},
+        {"/text.json", R"("café")"},
+    };
+    const auto target_end = request.find(' ', 4);
+    const auto document = request.rfind("GET ", 0) == 0 && target_end != std::string::npos
+                              ? documents.find(request.substr(4, target_end - 4))
+                              : documents.end();
+    const bool found = document != documents.end();
+    const std::string body = found ? document->second : "missing";
     const std::string response =
         std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
         "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
@@ -548,17 +561,24 @@ class LoopbackServer {
 TEST_F(HostEndToEnd, HttpGetJsonFetchesThroughTheShippedBody) {
   const LoopbackServer server;
   host_.reset();
-  host_.emplace(data_, app_lib::http_get_json_body);
-  const json answers = host().js_json(std::string(R"(
+  host_.emplace(data_, app_lib::http_get_json);
+  json urls = json::array();
+  for (const char* path : {"/release.json", "/null.json", "/zero.json", "/false.json", "/text.json",
+                           "/nowhere.json"}) {
+    urls.push_back(server.url(path));
+  }
+  // Each outcome records whether the value came back at all, so null is told from nothing.
+  const json answers = host().js_json("const urls = " + urls.dump() + R"(;
     const outcome = (url) => window.__FENWARA_BRIDGE__.invoke('http_get_json', { url })
-        .then((value) => ({ value }), (error) => ({ error }));
-    return [await outcome(')") + server.url("/release.json") +
-                                      R"('),
-            await outcome(')" + server.url("/nowhere.json") +
-                                      R"(')];)");
-  EXPECT_EQ(answers,
-            (json::array({{{"value", {{"version", "0.2.0"}, {"platforms", json::array()}}}},
-                          {{"error", "HTTP_404"}}})));
+        .then((value) => ({ value, type: typeof value }), (error) => ({ error }));
+    return await Promise.all(urls.map(outcome));)");
+  EXPECT_EQ(answers, (json::array({{{"value", {{"version", "0.2.0"}, {"platforms", json::array()}}},
+                                    {"type", "object"}},
+                                   {{"value", nullptr}, {"type", "object"}},
+                                   {{"value", 0}, {"type", "number"}},
+                                   {{"value", false}, {"type", "boolean"}},
+                                   {{"value", "café"}, {"type", "string"}},
+                                   {{"error", "HTTP_404"}}})));
 }
 
 // A restart is a new process, so the two halves run as children of this test.

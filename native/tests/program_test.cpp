@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include "loopback_server.h"
+
 // After gtest: Xlib defines macros such as None that gtest's headers use as names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -134,16 +136,23 @@ class Program : public testing::Test {
     fs::remove_all(home_);
   }
 
-  Started start(bool with_display = true) {
+  Started start(bool with_display = true, const char* program = FENWARA_PROGRAM,
+                const char* probe_url = nullptr) {
     g_auto(GStrv) env = g_get_environ();
     env = g_environ_setenv(env, "HOME", home_.c_str(), TRUE);
+    // Loopback traffic must not wander off to a proxy the machine happens to configure.
+    for (const char* name : {"HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY",
+                             "all_proxy", "NO_PROXY", "no_proxy", "REQUEST_METHOD"}) {
+      env = g_environ_unsetenv(env, name);
+    }
+    if (probe_url != nullptr) env = g_environ_setenv(env, "FENWARA_PROBE_URL", probe_url, TRUE);
     env = g_environ_unsetenv(env, "XDG_DATA_HOME");
     env = g_environ_unsetenv(env, "XDG_CACHE_HOME");
     if (!with_display) {
       env = g_environ_unsetenv(env, "DISPLAY");
       env = g_environ_unsetenv(env, "WAYLAND_DISPLAY");
     }
-    const char* argv[] = {FENWARA_PROGRAM, nullptr};
+    const char* argv[] = {program, nullptr};
     Started started;
     g_autoptr(GError) error = nullptr;
     if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD,
@@ -226,6 +235,24 @@ TEST_F(Program, EveryStartIsItsOwnProcessWithItsOwnWindow) {
   EXPECT_EQ(wait_exit(second), 0);
   close(first.stderr_fd);
   close(second.stderr_fd);
+}
+
+// The transfer's own limit is 30 s: only aborting it lets the process end this soon.
+TEST_F(Program, ClosingTheWindowDuringAnHttpCallExitsZeroPromptly) {
+  const http_test::LoopbackServer server(
+      [](const http_test::Request&, http_test::Connection& connection) { connection.hold(); });
+  const std::string url = server.url("/release.json");
+  const Started started = start(true, PENDING_CALL_PROBE, url.c_str());
+  const auto windows = wait_windows(1);
+  ASSERT_EQ(windows.size(), 1u);
+  ASSERT_TRUE(server.wait_for_requests(1, 20s)) << "the page's call never reached the server";
+  EXPECT_EQ(server.requests()[0].target, "/release.json");
+
+  const auto before = std::chrono::steady_clock::now();
+  request_close(windows[0].id);
+  EXPECT_EQ(wait_exit(started), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 2500ms);
+  close(started.stderr_fd);
 }
 
 TEST_F(Program, WithoutADisplayItExits101WithAReportOnStandardError) {

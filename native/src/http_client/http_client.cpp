@@ -185,12 +185,14 @@ std::string redirect_failure(const std::string& url, std::string_view why) {
   return "error following redirect for url (" + url + "): " + std::string(why);
 }
 
-}  // namespace
-
+// Once per process, before the first handle, on whichever worker gets there first. Cleaned up
+// at exit, after the host has joined its workers.
 bool ensure_curl_initialised() {
   static const CurlRuntime runtime;
   return runtime.ok();
 }
+
+}  // namespace
 
 std::variant<Client, Failure> build_http_client(const ClientOptions& options) {
   if (!ensure_curl_initialised()) return Failure{"error building HTTP client: libcurl failed"};

@@ -16,13 +16,13 @@ namespace app_lib {
 using HttpGetJsonBody =
     std::function<fenwara::Answer(const std::string& url, std::stop_token stop)>;
 
-// The body the shipped program uses; this is where the HTTP client plugs in.
-fenwara::Answer http_get_json_body(const std::string& url, std::stop_token stop);
+// The body the shipped program uses: one GET with the HTTP client.
+fenwara::Answer http_get_json(const std::string& url, std::stop_token stop);
 
 // The dispatcher for commands that are not facility commands. Takes over exactly
 // "http_get_json" (compared byte for byte, never trimmed or case-folded): the invocation moves
 // into a task on `runtime` and true comes back at once. Any other name gives false, untouched.
 bool dispatch_command(fenwara::Invocation& invocation, fenwara::AsyncRuntime& runtime,
-                      const HttpGetJsonBody& body = http_get_json_body);
+                      const HttpGetJsonBody& body = http_get_json);
 
 }  // namespace app_lib
