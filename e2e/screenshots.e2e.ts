@@ -1,26 +1,9 @@
-import { mkdirSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from './support/browser';
-import { serveBuiltPage, type ServedPage } from './support/server';
+import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { shotsDir, withBuiltPage } from './support/session';
 import { longLabelProject, openWorkbench } from './support/workbench';
 
-const shotsDir = fileURLToPath(new URL('../test-results/', import.meta.url));
-
-let browser: Browser;
-let served: ServedPage;
-
-beforeAll(async () => {
-  served = await serveBuiltPage();
-  browser = await launchChromium();
-  mkdirSync(shotsDir, { recursive: true });
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await served?.close();
-});
+const session = withBuiltPage();
 
 // Leaves time for the dialog's and menu's opening animations before a picture is taken.
 async function settle(page: Page) {
@@ -35,7 +18,7 @@ describe('screenshots of the workbench for a person to look at', () => {
     { theme: 'light', locale: 'zh-CN', menu: '视图', dialog: ['文件', '项目设置…'] },
     { theme: 'dark', locale: 'zh-CN', menu: '文件', dialog: ['帮助', '关于'] },
   ] as const)('$theme, $locale', async ({ theme, locale, menu, dialog }) => {
-    const { page, context, errors } = await openWorkbench(browser, served.url, {
+    const { page, context, errors } = await openWorkbench(session.browser, session.url, {
       theme,
       // Two chains, one with a label too long for the explorer, to see it cut.
       storedState: { locale, project: longLabelProject(), activeChainId: 'chain-b' },

@@ -1,26 +1,13 @@
-import { afterAll, beforeAll, expect, test } from 'vitest';
-import type { Browser } from 'playwright-core';
-import { launchChromium } from './support/browser';
-import { serveBuiltPage, type ServedPage } from './support/server';
+import { expect, test } from 'vitest';
+import { withBuiltPage } from './support/session';
 
-let browser: Browser;
-let served: ServedPage;
-
-beforeAll(async () => {
-  served = await serveBuiltPage();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await served?.close();
-});
+const session = withBuiltPage();
 
 test('the built page loads its script and renders the workbench into #root without errors', async () => {
-  const page = await browser.newPage();
+  const page = await session.browser.newPage();
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(served.url);
+  await page.goto(session.url);
   // A first start shows the default project in the explorer.
   await expect.poll(() => page.locator('#root').innerText()).toContain('Untitled Project');
   expect(await page.title()).toBe('Fenwara Calculator');

@@ -1,25 +1,8 @@
-import { mkdirSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from './support/browser';
-import { serveBuiltPage, type ServedPage } from './support/server';
+import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { shotsDir, withBuiltPage } from './support/session';
 
-const shotsDir = fileURLToPath(new URL('../test-results/', import.meta.url));
-
-let browser: Browser;
-let served: ServedPage;
-
-beforeAll(async () => {
-  served = await serveBuiltPage();
-  browser = await launchChromium();
-  mkdirSync(shotsDir, { recursive: true });
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await served?.close();
-});
+const session = withBuiltPage();
 
 interface FirstFrame {
   themeClass: string;
@@ -40,7 +23,7 @@ async function openWithStoredTheme(
   stored: string | null,
   holdModuleScript: boolean,
 ) {
-  const context = await browser.newContext({
+  const context = await session.browser.newContext({
     colorScheme: scheme,
     viewport: { width: 1100, height: 820 },
   });
@@ -72,7 +55,7 @@ async function openWithStoredTheme(
       await route.continue();
     });
   }
-  await page.goto(served.url, { waitUntil: 'commit' });
+  await page.goto(session.url, { waitUntil: 'commit' });
   return { page, context, errors, release };
 }
 

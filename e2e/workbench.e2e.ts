@@ -1,7 +1,6 @@
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
-import { launchChromium } from './support/browser';
-import { serveBuiltPage, type ServedPage } from './support/server';
+import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { withBuiltPage } from './support/session';
 import {
   grabSeparator,
   groupWidth,
@@ -12,24 +11,13 @@ import {
   type WorkbenchOptions,
 } from './support/workbench';
 
-let browser: Browser;
-let served: ServedPage;
-
-beforeAll(async () => {
-  served = await serveBuiltPage();
-  browser = await launchChromium();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await served?.close();
-});
+const session = withBuiltPage();
 
 async function withWorkbench(
   options: WorkbenchOptions,
   body: (page: Page) => Promise<void>,
 ): Promise<void> {
-  const { page, context, errors } = await openWorkbench(browser, served.url, options);
+  const { page, context, errors } = await openWorkbench(session.browser, session.url, options);
   try {
     await body(page);
     expect(errors).toEqual([]);

@@ -13,24 +13,15 @@
 
 #include "lib/async_runtime.h"
 #include "lib/dispatch.h"
+#include "support/main_loop.h"
 
 namespace fenwara {
 namespace {
 
+using fenwara::test_support::pump_until;
+
 using namespace std::chrono_literals;
 using nlohmann::json;
-
-// Iterates the default main context until `done` holds or the time is up.
-template <typename Done>
-bool pump_until(Done done, std::chrono::milliseconds limit = 5000ms) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
 
 struct Answered {
   std::string label;

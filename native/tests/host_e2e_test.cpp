@@ -23,6 +23,7 @@
 #include "shell/desktop_theme.h"
 #include "shell/dialog_facility.h"
 #include "shell/main_window.h"
+#include "support/main_loop.h"
 
 namespace fenwara::generated {
 const EmbeddedTable& fixture_e2e_site();
@@ -30,6 +31,8 @@ const EmbeddedTable& fixture_e2e_site();
 
 namespace fenwara {
 namespace {
+
+using fenwara::test_support::pump_until;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -100,18 +103,6 @@ void change_portal_color_scheme(guint32 scheme) {
                                 g_variant_new("(ssv)", "org.freedesktop.appearance", "color-scheme",
                                               g_variant_new_uint32(scheme)),
                                 nullptr);
-}
-
-template <typename Done>
-bool pump_until(Done done, std::chrono::milliseconds limit = 10s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
 }
 
 void pump_for(std::chrono::milliseconds span) {

@@ -11,11 +11,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../support/main_loop.h"
 #include "lib/async_runtime.h"
 #include "lib/dispatch.h"
 #include "loopback_server.h"
 
 namespace {
+
+using fenwara::test_support::pump_until;
 
 using fenwara::Answer;
 using fenwara::AsyncRuntime;
@@ -27,18 +30,6 @@ using http_test::LoopbackServer;
 using http_test::Request;
 using nlohmann::json;
 using namespace std::chrono_literals;
-
-// Iterates the default main context until `done` holds or the time is up.
-template <typename Done>
-bool pump_until(Done done, std::chrono::milliseconds limit = 5000ms) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    g_main_context_iteration(nullptr, FALSE);
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
 
 struct Answered {
   std::string path;

@@ -1,29 +1,13 @@
 // Row and chain builders for the engine's tests and the benchmark; not used by the application.
+import { blankLinearRow } from '../model/factories';
 import type { ChainHeader, ChainRow, ChainWorkingCopy, Specification } from '../model/records';
 
 let nextId = 0;
 
+// Readable, deterministic ids make failing cases easy to tell apart.
 function blankRow(): ChainRow {
   nextId += 1;
-  return {
-    id: `row-${nextId}`,
-    itemType: 'linear',
-    no: null,
-    partCode: '',
-    description: '',
-    shaftPartCode: '',
-    shaftDescription: '',
-    nominalDim: null,
-    dimTolerance: null,
-    direction: 1,
-    cp: 1,
-    holeNominal: null,
-    holeTolerance: null,
-    holeCp: 1,
-    shaftNominal: null,
-    shaftTolerance: null,
-    shaftCp: 1,
-  };
+  return { ...blankLinearRow(null), id: `row-${nextId}` };
 }
 
 export function linearRow(values: Partial<ChainRow> = {}): ChainRow {

@@ -1,0 +1,42 @@
+import { mkdirSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import type { Browser } from 'playwright-core';
+import { afterAll, beforeAll } from 'vitest';
+import { launchChromium } from './browser';
+import { serveBuiltPage, type ServedPage } from './server';
+
+/** Screenshots land here, outside version control, to be looked at after a run. */
+export const shotsDir = fileURLToPath(new URL('../../test-results/', import.meta.url));
+
+export interface BuiltPageSession {
+  readonly browser: Browser;
+  readonly url: string;
+}
+
+/** Serves the built page and starts one Chromium for the tests of the calling file. */
+export function withBuiltPage(): BuiltPageSession {
+  let browser: Browser | undefined;
+  let served: ServedPage | undefined;
+
+  beforeAll(async () => {
+    served = await serveBuiltPage();
+    browser = await launchChromium();
+    mkdirSync(shotsDir, { recursive: true });
+  });
+
+  afterAll(async () => {
+    await browser?.close();
+    await served?.close();
+  });
+
+  return {
+    get browser() {
+      if (!browser) throw new Error('the browser is started in beforeAll');
+      return browser;
+    },
+    get url() {
+      if (!served) throw new Error('the page is served in beforeAll');
+      return served.url;
+    },
+  };
+}
