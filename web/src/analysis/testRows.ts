@@ -1,5 +1,5 @@
 // Row and chain builders for the engine's tests and the benchmark; not used by the application.
-import { blankLinearRow } from '../model/factories';
+import { blankLinearRow, specificationDefaults } from '../model/factories';
 import type { ChainHeader, ChainRow, ChainWorkingCopy, Specification } from '../model/records';
 
 let nextId = 0;
@@ -25,18 +25,7 @@ export function shaftHoleRow(values: Partial<ChainRow> = {}): ChainRow {
 }
 
 export function specification(values: Partial<Specification> = {}): Specification {
-  return {
-    lowerLimit: -1,
-    upperLimit: 1,
-    gasketNominalGap: null,
-    gasketTolerance: null,
-    stackUpVariation: null,
-    gasketMinCompressionPct: null,
-    gasketMaxCompressionPct: null,
-    objectiveType: 'limits',
-    targetCpk: 1.5,
-    ...values,
-  };
+  return { ...specificationDefaults, ...values };
 }
 
 const header: ChainHeader = {
