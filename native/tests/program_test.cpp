@@ -11,6 +11,8 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,9 +33,19 @@ struct TopLevel {
   std::vector<unsigned long> icon;
 };
 
+// The windows under test (and GTK's own helper windows) may vanish between listing them and
+// reading their attributes; Xlib's default handler would end the whole test run for that.
+int ignore_vanished_windows(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow) return 0;
+  char text[256] = {};
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "X error: %s\n", text);
+  std::abort();
+}
+
 class Display_ {
  public:
-  Display_() : display_(XOpenDisplay(nullptr)) {}
+  Display_() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(ignore_vanished_windows); }
   ~Display_() {
     if (display_ != nullptr) XCloseDisplay(display_);
   }
