@@ -8,7 +8,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { ChainRow, ChainWorkingCopy, ShaftHoleAlign } from '../web/src/model/records';
-import { linearRow, shaftHoleRow, workingCopy } from '../web/src/analysis/testRows';
+import { linearRow, shaftHoleRow, workingCopy } from '../web/src/test/testRows';
 
 const sizes = [10, 1_000, 100_000];
 const samples = 21;

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { ChainRow, ChainWorkingCopy, Specification } from '../model/records';
 import { analyzeChain, analyzeWorkingCopy } from './analyzeChain';
-import { linearRow, rawRow, seedRows, shaftHoleRow, workingCopy } from './testRows';
+import { linearRow, rawRow, seedRows, shaftHoleRow, workingCopy } from '../test/testRows';
 import type { AnalysisResult, NumberOrNA } from './types';
 
 function near(

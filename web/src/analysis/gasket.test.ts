@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { Specification } from '../model/records';
 import { analyzeChain } from './analyzeChain';
 import { compressionPercent, gasketLimitsFromCompression } from './gasket';
-import { linearRow, workingCopy } from './testRows';
+import { linearRow, workingCopy } from '../test/testRows';
 import type { NumberOrNA } from './types';
 
 function expectFigures(actual: NumberOrNA[], expected: NumberOrNA[]): void {

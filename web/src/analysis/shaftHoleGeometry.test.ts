@@ -10,7 +10,7 @@ import {
   shaftHoleOrderOf,
 } from './shaftHoleGeometry';
 import type { ShaftHoleSegment } from './shaftHoleGeometry';
-import { rawRow, shaftHoleRow, workingCopy } from './testRows';
+import { rawRow, shaftHoleRow, workingCopy } from '../test/testRows';
 
 function expectNear(actual: number | undefined, expected: number, label: string): void {
   expect(typeof actual, label).toBe('number');

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
 import { createProject } from './factories';
-import { installFakeHost, removeFakeHost, type FakeHostHandlers } from './fakeHost';
+import { installFakeHost, removeFakeHost, type FakeHostHandlers } from '../test/fakeHost';
 import { parseProjectFile, serializeProject } from './projectFile';
 import { openProjectFile, saveProjectFile, saveProjectFileAs } from './projectFlows';
 

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { analyzeChain } from '../analysis';
 import { createProject, normalizeChain, type Project } from '../model';
 import { createAppStore } from './createAppStore';
-import { memoryStorage } from './testStorage';
+import { memoryStorage } from '../test/testStorage';
 import type { AppState } from './types';
 
 type Step = (state: AppState) => void;

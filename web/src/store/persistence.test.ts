@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } fr
 import { analyzeChain } from '../analysis';
 import { createProject, serializeProject } from '../model';
 import { createAppStore, storeHasRestored } from './createAppStore';
-import { memoryStorage } from './testStorage';
+import { memoryStorage } from '../test/testStorage';
 import type { AppState } from './types';
 
 let error: MockInstance<typeof console.error>;

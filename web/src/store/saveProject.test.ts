@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { parseProjectFile } from '../model';
-import { installFakeHost, removeFakeHost, type FakeHostHandlers } from '../model/fakeHost';
+import { installFakeHost, removeFakeHost, type FakeHostHandlers } from '../test/fakeHost';
 import { createAppStore } from './createAppStore';
-import { memoryStorage } from './testStorage';
+import { memoryStorage } from '../test/testStorage';
 
 function gate() {
   let open = () => {};
