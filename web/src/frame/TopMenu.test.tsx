@@ -5,9 +5,9 @@ import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
 import { lookupText, reportTexts, type Locale } from '../i18n';
 import { createProject, serializeProject } from '../model';
-import { installFakeHost, removeFakeHost, type FakeHostHandlers } from '../model/fakeHost';
+import { installFakeHost, removeFakeHost, type FakeHostHandlers } from '../test/fakeHost';
 import { useAppStore } from '../store';
-import type { UpdateCheckOutcome } from './pendingCommands';
+import type { UpdateCheckOutcome } from './fileCommands';
 import { TopMenu } from './TopMenu';
 
 const pending = vi.hoisted(() => ({
@@ -17,10 +17,10 @@ const pending = vi.hoisted(() => ({
 
 // The report writer and the release check plug in here once they exist; the menu's own handling
 // of their outcomes is what these tests exercise.
-vi.mock('./pendingCommands', () => ({
+vi.mock(import('./fileCommands'), async (original) => ({
+  ...(await original()),
   projectReportExport: pending.exportReport,
   forcedUpdateCheck: pending.checkForUpdates,
-  projectSummaryAvailable: false,
 }));
 
 const pristine = useAppStore.getState();

@@ -1,7 +1,6 @@
-import { useEffect, useRef, useState } from 'react';
-import { lookupText, reportTexts, type Locale, type TextKey } from '../i18n';
-import { openProjectFile } from '../model';
-import { useAppStore, type SaveOutcome } from '../store';
+import { useRef, useState } from 'react';
+import { lookupText, type TextKey } from '../i18n';
+import { useAppStore } from '../store';
 import {
   Menubar,
   MenubarContent,
@@ -15,44 +14,22 @@ import {
   MenubarTrigger,
 } from '../ui/Menubar';
 import { AboutDialog } from './AboutDialog';
-import { alertFailure } from './alerts';
-import { LayoutControls } from './LayoutControls';
-import { NewProjectDialog } from './NewProjectDialog';
 import {
   forcedUpdateCheck,
+  handleCheckForUpdates,
+  handleOpen,
+  handlePrintProjectReport,
+  handleSave,
+  handleSaveAs,
   projectReportExport,
   projectSummaryAvailable,
+  useFileShortcuts,
   type UpdateCheckOutcome,
-} from './pendingCommands';
+} from './fileCommands';
+import { LayoutControls } from './LayoutControls';
+import { NewProjectDialog } from './NewProjectDialog';
 import { ProjectSettingsDialog } from './ProjectSettingsDialog';
 import { ProjectSummaryDialogPlaceholder, UpdateDialogPlaceholder } from './placeholders';
-
-const store = () => useAppStore.getState();
-
-async function handleOpen(): Promise<void> {
-  // Nothing comes back for a cancelled dialog and for a failure, which the open flow has logged.
-  const opened = await openProjectFile(store().locale);
-  if (opened) store().loadProject(opened.path, opened.project);
-}
-
-async function runSave(save: () => Promise<SaveOutcome>): Promise<void> {
-  let outcome: SaveOutcome;
-  try {
-    outcome = await save();
-  } catch (error) {
-    // A save that breaks down must not pass for one that worked.
-    console.error(error);
-    outcome = 'failed';
-  }
-  if (outcome === 'failed') window.alert(lookupText(store().locale, 'topMenu.saveFailed'));
-}
-
-const handleSave = () => runSave(() => store().saveProject());
-const handleSaveAs = () => runSave(() => store().saveProjectAs());
-
-function errorMessageOf(error: unknown): string | undefined {
-  return error instanceof Error ? error.message : undefined;
-}
 
 function TopMenu() {
   const locale = useAppStore((state) => state.locale);
@@ -75,55 +52,28 @@ function TopMenu() {
   // The state lags one render behind a click; the ref turns away a second request at once.
   const reportRunning = useRef(false);
 
-  // Installed after every render and in the capture phase: the shortcuts act everywhere, also in
-  // fields, dialogs and open menus that handle their own keys.
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (!event.ctrlKey && !event.metaKey) return;
-      // Synthetic key events (autofill) can come without a key value.
-      if (typeof event.key !== 'string') return;
-      const key = event.key.toLowerCase();
-      if (key === 's') {
-        event.preventDefault();
-        void handleSave();
-      } else if (key === 'o') {
-        event.preventDefault();
-        void handleOpen();
-      }
-    };
-    window.addEventListener('keydown', onKeyDown, true);
-    return () => window.removeEventListener('keydown', onKeyDown, true);
-  });
+  useFileShortcuts();
 
-  const handlePrintProjectReport = async () => {
+  const printProjectReport = async () => {
     const exportReport = projectReportExport;
     if (!exportReport || reportRunning.current) return;
     reportRunning.current = true;
     setProjectReportBusy(true);
     try {
-      await exportReport(store());
-    } catch (error) {
-      const current: Locale = store().locale;
-      console.error(lookupText(current, 'topMenu.exportFailed'), error);
-      alertFailure(errorMessageOf(error), reportTexts(current).exportProjectPdfFailed);
+      await handlePrintProjectReport(exportReport);
     } finally {
       reportRunning.current = false;
       setProjectReportBusy(false);
     }
   };
 
-  const handleCheckForUpdates = async () => {
+  const checkForUpdates = async () => {
     const check = forcedUpdateCheck;
     if (!check) return;
-    const result = await check();
-    const current = store().locale;
-    if (result.status === 'update-available') {
+    const result = await handleCheckForUpdates(check);
+    if (result) {
       setUpdateResult(result);
       setUpdateDialogOpen(true);
-    } else if (result.status === 'up-to-date') {
-      window.alert(lookupText(current, 'update.upToDate', { version: result.remoteVersion }));
-    } else {
-      alertFailure(result.message, lookupText(current, 'update.checkFailed'));
     }
   };
 
@@ -166,7 +116,7 @@ function TopMenu() {
             </MenubarItem>
             <MenubarItem
               disabled={projectReportBusy || !projectReportExport}
-              onSelect={() => void handlePrintProjectReport()}
+              onSelect={() => void printProjectReport()}
             >
               {text(projectReportBusy ? 'menu.printProjectBusy' : 'menu.printProject')}
             </MenubarItem>
@@ -197,10 +147,7 @@ function TopMenu() {
               {text('menu.userGuide')}
             </MenubarItem>
             <MenubarSeparator />
-            <MenubarItem
-              disabled={!forcedUpdateCheck}
-              onSelect={() => void handleCheckForUpdates()}
-            >
+            <MenubarItem disabled={!forcedUpdateCheck} onSelect={() => void checkForUpdates()}>
               {text('menu.checkForUpdates')}
             </MenubarItem>
             <MenubarSeparator />

@@ -1,6 +1,6 @@
 // Stand-ins for screens that later subsystems provide. Each marks its place and shows nothing, so
 // the workbench can be laid out, resized and tested before they exist.
-import type { UpdateCheckOutcome } from './pendingCommands';
+import type { UpdateCheckOutcome } from './fileCommands';
 
 interface DialogSlotProps {
   open: boolean;

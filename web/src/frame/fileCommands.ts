@@ -1,0 +1,117 @@
+// The commands behind the File and Help menus and the save and open shortcuts. The menu only
+// shows entries and dialogs; what each entry does, and how its failures reach the user, is here.
+import { useEffect } from 'react';
+import { lookupText, reportTexts, type Locale } from '../i18n';
+import { openProjectFile } from '../model';
+import { useAppStore, type AppState, type SaveOutcome } from '../store';
+import { alertFailure } from './alerts';
+
+const store = () => useAppStore.getState();
+
+/** File > Open and Ctrl/Cmd+O. */
+export async function handleOpen(): Promise<void> {
+  // Nothing comes back for a cancelled dialog and for a failure, which the open flow has logged.
+  const opened = await openProjectFile(store().locale);
+  if (opened) store().loadProject(opened.path, opened.project);
+}
+
+async function runSave(save: () => Promise<SaveOutcome>): Promise<void> {
+  let outcome: SaveOutcome;
+  try {
+    outcome = await save();
+  } catch (error) {
+    // A save that breaks down must not pass for one that worked.
+    console.error(error);
+    outcome = 'failed';
+  }
+  if (outcome === 'failed') window.alert(lookupText(store().locale, 'topMenu.saveFailed'));
+}
+
+/** File > Save and Ctrl/Cmd+S. */
+export const handleSave = () => runSave(() => store().saveProject());
+
+/** File > Save As…. */
+export const handleSaveAs = () => runSave(() => store().saveProjectAs());
+
+/** Ctrl or Meta with S saves, with O opens; every other key passes untouched. */
+export function handleFileShortcut(event: KeyboardEvent): void {
+  if (!event.ctrlKey && !event.metaKey) return;
+  // Synthetic key events (autofill) can come without a key value.
+  if (typeof event.key !== 'string') return;
+  const key = event.key.toLowerCase();
+  if (key === 's') {
+    event.preventDefault();
+    void handleSave();
+  } else if (key === 'o') {
+    event.preventDefault();
+    void handleOpen();
+  }
+}
+
+/**
+ * Installs the shortcuts after every render and in the capture phase: they act everywhere, also
+ * in fields, dialogs and open menus that handle their own keys.
+ */
+export function useFileShortcuts(): void {
+  useEffect(() => {
+    window.addEventListener('keydown', handleFileShortcut, true);
+    return () => window.removeEventListener('keydown', handleFileShortcut, true);
+  });
+}
+
+function errorMessageOf(error: unknown): string | undefined {
+  return error instanceof Error ? error.message : undefined;
+}
+
+/**
+ * Builds the project report from the state of the moment and saves it. Resolves when saved or
+ * when the save dialog was cancelled; rejects with the failure otherwise.
+ */
+export type ProjectReportExport = (state: AppState) => Promise<void>;
+
+// Null until the report writer exists; a null command keeps its menu entry disabled.
+export const projectReportExport: ProjectReportExport | null = null;
+
+/** File > Print Project Report: runs one export and tells the user of its failure. */
+export async function handlePrintProjectReport(exportReport: ProjectReportExport): Promise<void> {
+  try {
+    await exportReport(store());
+  } catch (error) {
+    const locale: Locale = store().locale;
+    console.error(lookupText(locale, 'topMenu.exportFailed'), error);
+    alertFailure(errorMessageOf(error), reportTexts(locale).exportProjectPdfFailed);
+  }
+}
+
+/** What the Help menu needs to know of a release check's answer. */
+export type UpdateCheckOutcome =
+  | { status: 'update-available'; remoteVersion: string }
+  | { status: 'up-to-date'; remoteVersion: string }
+  | { status: 'error'; message: string };
+
+/** A release check that bypasses the cache. Never rejects: failures come back as "error". */
+export type ForcedUpdateCheck = () => Promise<UpdateCheckOutcome>;
+
+// Null until the release check exists.
+export const forcedUpdateCheck: ForcedUpdateCheck | null = null;
+
+/**
+ * Help > Check for Updates: runs a forced check and alerts every answer except a newer version,
+ * which comes back for the update dialog.
+ */
+export async function handleCheckForUpdates(
+  check: ForcedUpdateCheck,
+): Promise<UpdateCheckOutcome | null> {
+  const result = await check();
+  const locale = store().locale;
+  if (result.status === 'update-available') return result;
+  if (result.status === 'up-to-date') {
+    window.alert(lookupText(locale, 'update.upToDate', { version: result.remoteVersion }));
+  } else {
+    alertFailure(result.message, lookupText(locale, 'update.checkFailed'));
+  }
+  return null;
+}
+
+/** Whether the project summary dialog exists; its entry stays disabled until then. */
+export const projectSummaryAvailable: boolean = false;
