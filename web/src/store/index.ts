@@ -1,5 +1,6 @@
 export { hasRestored, onRestoreFinished, useAppStore } from './appStore';
-export { appStorageKey, createAppStore, type AppStorage, type AppStore } from './createAppStore';
+export { createAppStore, type AppStore } from './createAppStore';
+export { appStorageKey, type AppStorage } from './persistence';
 export type {
   ActiveView,
   AppActions,

@@ -12,10 +12,10 @@ export interface LayoutBeforeHelp {
   previewOpen: boolean;
 }
 
-export interface AppData {
+/** The open document: the project, the active chain's working copy and its analysis. */
+export interface DocumentData {
   project: Project;
   activeChainId: string;
-  locale: Locale;
   /** Desktop: the full path last opened or saved; browser: the last download's file name. */
   projectFilePath: string | null;
   isDirty: boolean;
@@ -23,6 +23,11 @@ export interface AppData {
   specification: Specification;
   chainRows: ChainRow[];
   analysis: AnalysisResult;
+}
+
+/** What the interface shows and in which language. */
+export interface LayoutData {
+  locale: Locale;
   activeView: ActiveView;
   activeHelpTopic: HelpTopicId;
   layoutBeforeHelp: LayoutBeforeHelp | null;
@@ -34,7 +39,9 @@ export interface AppData {
   layoutResetNonce: number;
 }
 
-export interface AppActions {
+export type AppData = DocumentData & LayoutData;
+
+export interface DocumentActions {
   setHeader(patch: Partial<ChainHeader>): void;
   setSpecification(patch: Partial<Specification>): void;
   updateChainRow(rowId: string, patch: Partial<ChainRow>): void;
@@ -49,6 +56,10 @@ export interface AppActions {
   loadProject(path: string | null, project: Project): void;
   saveProject(): Promise<SaveOutcome>;
   saveProjectAs(): Promise<SaveOutcome>;
+  recompute(): void;
+}
+
+export interface LayoutActions {
   setActiveView(view: ActiveView): void;
   setActiveHelpTopic(topic: HelpTopicId): void;
   setLocale(locale: Locale): void;
@@ -61,8 +72,9 @@ export interface AppActions {
   setHeaderDialogOpen(open: boolean): void;
   setProjectSettingsOpen(open: boolean): void;
   resetLayout(): void;
-  recompute(): void;
 }
+
+export type AppActions = DocumentActions & LayoutActions;
 
 export type AppState = AppData & AppActions;
 

@@ -1,5 +1,5 @@
 // An in-memory local storage for tests of the store, recording every write.
-import type { AppStorage } from '../store/createAppStore';
+import type { AppStorage } from '../store/persistence';
 
 export interface MemoryStorage extends AppStorage {
   writes: string[];

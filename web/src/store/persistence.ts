@@ -1,0 +1,124 @@
+// What of the state survives a restart, where it is kept, and the rules that bring it back.
+import type { PersistOptions, PersistStorage, StateStorage } from 'zustand/middleware';
+import { isHelpTopicId } from '../help/topicIds';
+import { defaultLocale, type Locale } from '../i18n';
+import { createDefaultProject, normalizeProject } from '../model';
+import { activateChain } from './documentSlice';
+import { persistedKeys, type ActiveView, type AppState, type PersistedFields } from './types';
+
+export const appStorageKey = 'fenwara-app';
+
+/** The storage the store reads and writes: the web view's local storage, or a test's own. */
+export type AppStorage = Pick<StateStorage, 'getItem' | 'setItem' | 'removeItem'>;
+
+// Without storage (getStorage throws or gives nothing) the store runs unpersisted: zustand's
+// persist then warns on every change and never restores.
+function jsonStorage(
+  getStorage: () => AppStorage | null | undefined,
+): PersistStorage<PersistedFields, void> | undefined {
+  let storage: AppStorage | null | undefined;
+  try {
+    storage = getStorage();
+  } catch {
+    return undefined;
+  }
+  if (!storage) return undefined;
+  const target = storage;
+  return {
+    // A text that is not JSON throws here; persist then leaves restoring unfinished.
+    getItem: (name) => {
+      const text = target.getItem(name) as string | null;
+      return text === null ? null : JSON.parse(text);
+    },
+    // A full or refused storage must not undo or break the edit that triggered the write.
+    setItem: (name, value) => {
+      try {
+        target.setItem(name, JSON.stringify(value));
+      } catch (error) {
+        console.error(`Cannot store the application state under "${name}":`, error);
+      }
+    },
+    removeItem: (name) => {
+      target.removeItem(name);
+    },
+  };
+}
+
+function persistedPart(state: AppState): PersistedFields {
+  const fields = {} as Record<string, unknown>;
+  for (const key of persistedKeys) fields[key] = state[key];
+  return fields as PersistedFields;
+}
+
+/** Thrown when the stored project cannot be used; restoring then stops without finishing. */
+export class RestoreStopped extends Error {
+  constructor() {
+    super('stored project has no chain list');
+    this.name = 'RestoreStopped';
+  }
+}
+
+type Stored = Partial<Record<string, unknown>>;
+
+function isLocale(value: unknown): value is Locale {
+  return value === 'en-US' || value === 'zh-CN';
+}
+
+function isActiveView(value: unknown): value is ActiveView {
+  return value === 'explorer' || value === 'help';
+}
+
+function flagOr(value: unknown): boolean {
+  return typeof value === 'boolean' ? value : true;
+}
+
+// The stored text may come from an older build or a hand edit: every value outside its set takes
+// its default rather than reaching a screen that cannot show it.
+export function restoreAppState(stored: unknown, current: AppState): AppState {
+  const saved: Stored =
+    typeof stored === 'object' && stored !== null && !Array.isArray(stored) ? stored : {};
+  const locale = isLocale(saved.locale) ? saved.locale : defaultLocale;
+
+  const rawProject = saved.project;
+  let project;
+  if (rawProject === undefined || rawProject === null) {
+    project = createDefaultProject(true, locale);
+  } else {
+    const record = rawProject as Stored;
+    if (typeof rawProject !== 'object' || !Array.isArray(record.chains)) throw new RestoreStopped();
+    project = normalizeProject({ ...record, chains: record.chains });
+  }
+
+  const active =
+    project.chains.find((chain) => chain.id === saved.activeChainId) ?? project.chains[0];
+  if (!active) return current;
+
+  return {
+    ...current,
+    ...activateChain(project, active),
+    locale,
+    projectFilePath:
+      typeof saved.projectFilePath === 'string' && saved.projectFilePath !== ''
+        ? saved.projectFilePath
+        : null,
+    isDirty: false,
+    previewOpen: flagOr(saved.previewOpen),
+    sidebarVisible: flagOr(saved.sidebarVisible),
+    bottomPanelOpen: flagOr(saved.bottomPanelOpen),
+    activeView: isActiveView(saved.activeView) ? saved.activeView : 'explorer',
+    activeHelpTopic: isHelpTopicId(saved.activeHelpTopic) ? saved.activeHelpTopic : 'user-guide',
+  };
+}
+
+/** The persist middleware's options: the key, the envelope version, the nine keys, the restore. */
+export function persistOptions(
+  getStorage: () => AppStorage | null | undefined,
+): PersistOptions<AppState, PersistedFields> {
+  return {
+    name: appStorageKey,
+    version: 0,
+    storage: jsonStorage(getStorage),
+    partialize: persistedPart,
+    merge: restoreAppState,
+  };
+}
