@@ -1,68 +1,61 @@
 #!/usr/bin/env bash
-# Start-up figures of the desktop host beside a bare GTK + WebKitGTK window built in the same
-# run: time from process start to the page's first paint, resident memory of the host and its
-# web processes once idle, and the executable's size beside the embedded interface's size.
-# Prints figures; asserts nothing about time.
+# Start-up figures of the shipped program beside a bare GTK 3 + WebKitGTK 4.1 window that loads a
+# one-line page, built by the same toolchain in the same build. Both are watched from outside on
+# one Xvfb screen, in interleaved runs (program, bare page, program, ...), so that a busy moment
+# of the machine weighs on both alike:
+# - first paint: from exec to the first screen grab in which the window shows page content;
+# - memory: PSS (smaps_rollup) summed over the process and everything it started, after an idle
+#   time that begins at the first paint.
+# Prints medians and, last, the two ratios; asserts nothing about time.
 set -euo pipefail
 self=$(realpath "$0")
 cd "$(dirname "$self")/.."
 
 build=build/native
-runs=${FENWARA_BENCH_RUNS:-5}
-idle_seconds=${FENWARA_BENCH_IDLE:-4}
+runs=${FENWARA_BENCH_RUNS:-10}
+idle_seconds=${FENWARA_BENCH_IDLE:-5}
 
 if [[ -z "${FENWARA_BENCH_UNDER_XVFB:-}" ]]; then
   export FENWARA_BENCH_UNDER_XVFB=1
   exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$self" "$@"
 fi
 
-rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
-
-# Sum of the resident memory of a process's children whose command name matches.
-children_rss_kib() {
-  local parent=$1 pattern=$2 total=0 pid
-  for pid in $(pgrep -P "$parent" -f "$pattern" || true); do
-    total=$((total + $(rss_kib "$pid")))
-  done
-  echo "$total"
-}
+watch=$build/bench/bench_paint_watch
+programs=("$build/fenwara" "$build/bench/bench_bare_webview")
+labels=("Fenwara Calculator" "bare GTK + WebKitGTK page")
+declare -a paints0 paints1 pss0 pss1
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-measure() {
-  local program=$1 label=$2 paints=() hosts=() webs=() networks=()
-  for ((i = 0; i < runs; i++)); do
-    local home out pid line=""
+for ((i = 0; i < runs; i++)); do
+  for which in 0 1; do
     home=$(mktemp -d)
-    out=$(mktemp)
-    launch_ms=$(date +%s%3N)
-    HOME=$home FENWARA_BENCH_LAUNCH_MS=$launch_ms "$program" >"$out" 2>/dev/null &
-    pid=$!
-    for ((wait = 0; wait < 300; wait++)); do
-      line=$(grep -m1 '^first_paint_ms=' "$out" || true)
-      [[ -n "$line" ]] && break
-      sleep 0.1
-    done
-    sleep "$idle_seconds"
-    paints+=("${line#first_paint_ms=}")
-    hosts+=("$(rss_kib "$pid")")
-    webs+=("$(children_rss_kib "$pid" WebKitWebProcess)")
-    networks+=("$(children_rss_kib "$pid" WebKitNetworkProcess)")
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    rm -rf "$home" "$out"
+    # A fresh home each time: no stored state, no warm caches of a previous run.
+    line=$(HOME=$home "$watch" "$idle_seconds" "${programs[$which]}" 2>/dev/null || true)
+    rm -rf "$home"
+    paint=$(sed -n 's/.*first_paint_ms=\([0-9.]*\).*/\1/p' <<<"$line")
+    pss=$(sed -n 's/.*pss_kib=\([0-9]*\).*/\1/p' <<<"$line")
+    if [[ -z "$paint" ]]; then
+      echo "run $((i + 1)): ${labels[$which]} showed no content" >&2
+      continue
+    fi
+    if ((which == 0)); then
+      paints0+=("$paint") && pss0+=("$pss")
+    else
+      paints1+=("$paint") && pss1+=("$pss")
+    fi
   done
-  printf '%-28s %12s %14s %14s %14s\n' "$label" \
-    "$(printf '%s\n' "${paints[@]}" | median)" \
-    "$(printf '%s\n' "${hosts[@]}" | median)" \
-    "$(printf '%s\n' "${webs[@]}" | median)" \
-    "$(printf '%s\n' "${networks[@]}" | median)"
-}
+done
 
-echo "Start-up (median of $runs runs, memory read ${idle_seconds} s after the first paint)"
-printf '%-28s %12s %14s %14s %14s\n' "" "paint (ms)" "host (KiB)" "web (KiB)" "network (KiB)"
-measure "$build/bench/bench_host_start" "Fenwara host (dist/)"
-measure "$build/bench/bench_bare_webview" "bare GTK + WebKitGTK page"
+program_paint=$(printf '%s\n' "${paints0[@]}" | median)
+bare_paint=$(printf '%s\n' "${paints1[@]}" | median)
+program_pss=$(printf '%s\n' "${pss0[@]}" | median)
+bare_pss=$(printf '%s\n' "${pss1[@]}" | median)
+
+echo "Start-up, watched from outside (medians of ${#paints0[@]} and ${#paints1[@]} interleaved runs; PSS ${idle_seconds} s after the first paint)"
+printf '%-28s %16s %12s\n' "" "first paint (ms)" "PSS (KiB)"
+printf '%-28s %16s %12s\n' "${labels[0]}" "$program_paint" "$program_pss"
+printf '%-28s %16s %12s\n' "${labels[1]}" "$bare_paint" "$bare_pss"
 
 executable=$build/fenwara
 stripped=$(mktemp)
@@ -76,3 +69,7 @@ printf '%-40s %12s\n' "executable, stripped" "$(stat -c %s "$stripped")"
 printf '%-40s %12s\n' "dist/ files ($(find dist -type f | wc -l))" "$dist_plain"
 printf '%-40s %12s\n' "dist/ brotli-compressed in the table" "$dist_stored"
 rm -f "$stripped"
+
+echo
+awk -v p="$program_paint" -v b="$bare_paint" 'BEGIN { printf "first paint ratio  %.2f\n", p / b }'
+awk -v p="$program_pss" -v b="$bare_pss" 'BEGIN { printf "idle PSS ratio     %.2f\n", p / b }'

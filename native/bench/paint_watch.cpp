@@ -1,0 +1,198 @@
+// Watches a program's window from outside: starts the program on the current X display, reads
+// the screen until the window first shows page content, then waits and sums the proportional set
+// size (PSS) of the program and every process it started. The program under test needs no hook,
+// so the shipped executable and a bare web view are measured the same way.
+//
+// Usage: bench_paint_watch IDLE_SECONDS PROGRAM [ARGS...]
+// Prints: first_paint_ms=<ms from exec to content>  pss_kib=<sum after the idle time>
+//
+// "Content" is a window area of at least 320 x 240 whose pixels are not all one colour: at least
+// kContentPixels pixels differ from the area's most common colour. A mapped window that shows only
+// its background, or a web view that has not painted yet, is one colour; text is not.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int kMinWidth = 320;
+constexpr int kMinHeight = 240;
+constexpr long kContentPixels = 200;
+
+struct DisplayCloser {
+  void operator()(Display* display) const { XCloseDisplay(display); }
+};
+struct ImageDestroyer {
+  void operator()(XImage* image) const { XDestroyImage(image); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+using ImagePtr = std::unique_ptr<XImage, ImageDestroyer>;
+
+// Windows can vanish between listing and reading them; such errors are expected here.
+int ignore_x_errors(Display*, XErrorEvent*) { return 0; }
+
+struct Area {
+  int x, y, width, height;
+};
+
+// The largest viewable top-level window of the screen, in root coordinates.
+std::optional<Area> largest_window(Display* display) {
+  Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return std::nullopt;
+  std::optional<Area> best;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
+    if (attributes.map_state != IsViewable || attributes.c_class != InputOutput) continue;
+    if (attributes.width < kMinWidth || attributes.height < kMinHeight) continue;
+    if (!best || attributes.width * attributes.height > best->width * best->height) {
+      best = Area{attributes.x, attributes.y, attributes.width, attributes.height};
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return best;
+}
+
+bool shows_content(Display* display, const Area& area) {
+  ImagePtr image(XGetImage(display, DefaultRootWindow(display), area.x, area.y,
+                           static_cast<unsigned>(area.width), static_cast<unsigned>(area.height),
+                           AllPlanes, ZPixmap));
+  if (!image) return false;
+  std::unordered_map<unsigned long, long> counts;
+  if (image->bits_per_pixel == 32) {
+    // The common case on a 24-bit screen: read the pixels directly, which keeps a grab of the
+    // whole window within a few milliseconds.
+    for (int y = 0; y < area.height; ++y) {
+      const auto* row =
+          reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
+      for (int x = 0; x < area.width; ++x) ++counts[row[x] & 0xffffffu];
+    }
+  } else {
+    for (int y = 0; y < area.height; ++y) {
+      for (int x = 0; x < area.width; ++x) ++counts[XGetPixel(image.get(), x, y)];
+    }
+  }
+  long most = 0;
+  for (const auto& [pixel, count] : counts) most = std::max(most, count);
+  return static_cast<long>(area.width) * area.height - most >= kContentPixels;
+}
+
+long pss_kib_of(pid_t pid) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  std::string key;
+  long value = 0;
+  while (rollup >> key) {
+    if (key == "Pss:") {
+      rollup >> value;
+      return value;
+    }
+    rollup.ignore(1 << 12, '\n');
+  }
+  return 0;
+}
+
+pid_t parent_of(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  // The command name may hold blanks and parentheses; the fields after the last ')' are plain.
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  char state = 0;
+  int parent = 0;
+  if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2) return 0;
+  return parent;
+}
+
+// The process and all its descendants.
+std::set<pid_t> process_tree(pid_t root) {
+  std::unordered_map<pid_t, pid_t> parents;
+  std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+  if (!proc) return {root};
+  while (dirent* entry = readdir(proc.get())) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0') continue;
+    parents[static_cast<pid_t>(pid)] = parent_of(static_cast<pid_t>(pid));
+  }
+  std::set<pid_t> tree{root};
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& [pid, parent] : parents) {
+      if (tree.count(parent) != 0 && tree.insert(pid).second) grew = true;
+    }
+  }
+  return tree;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s IDLE_SECONDS PROGRAM [ARGS...]\n", argv[0]);
+    return 2;
+  }
+  const double idle_seconds = std::atof(argv[1]);
+  DisplayPtr display(XOpenDisplay(nullptr));
+  if (!display) {
+    std::fprintf(stderr, "no X display\n");
+    return 2;
+  }
+  XSetErrorHandler(ignore_x_errors);
+
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    // The child gets its own process group so that the whole tree can be stopped at the end.
+    setpgid(0, 0);
+    // Only this program's own line goes to standard output.
+    if (FILE* sink = std::freopen("/dev/null", "w", stdout); sink == nullptr) _exit(127);
+    execvp(argv[2], argv + 2);
+    _exit(127);
+  }
+  setpgid(child, child);
+
+  std::optional<double> paint_ms;
+  while (Clock::now() - start < std::chrono::seconds(30)) {
+    if (waitpid(child, nullptr, WNOHANG) == child) break;
+    if (const auto area = largest_window(display.get());
+        area && shows_content(display.get(), *area)) {
+      paint_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+
+  long pss = 0;
+  if (paint_ms) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(idle_seconds));
+    for (const pid_t pid : process_tree(child)) pss += pss_kib_of(pid);
+  }
+  kill(-child, SIGTERM);
+  waitpid(child, nullptr, 0);
+
+  if (!paint_ms) {
+    std::printf("first_paint_ms=unavailable pss_kib=0\n");
+    return 1;
+  }
+  std::printf("first_paint_ms=%.1f pss_kib=%ld\n", *paint_ms, pss);
+  return 0;
+}
