@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "lib/app_origin.h"
-#include "lib/application_context.h"
-#include "lib/command_router.h"
-#include "lib/fs_facility.h"
-#include "lib/opener_facility.h"
+#include "core/app_origin.h"
+#include "core/application_context.h"
+#include "core/command_router.h"
+#include "core/fs_facility.h"
+#include "core/opener_facility.h"
 
 namespace fenwara {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "lib/app_origin.h"
-#include "lib/envelope.h"
-#include "lib/start_scripts.h"
+#include "core/app_origin.h"
+#include "core/envelope.h"
+#include "core/start_scripts.h"
 #include "shell/window_facility.h"
 
 namespace fenwara {

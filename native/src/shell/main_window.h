@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "lib/application_context.h"
-#include "lib/async_runtime.h"
-#include "lib/command.h"
-#include "lib/command_router.h"
-#include "lib/file_scope.h"
-#include "lib/gobject_ptr.h"
+#include "core/application_context.h"
+#include "core/async_runtime.h"
+#include "core/command.h"
+#include "core/command_router.h"
+#include "core/file_scope.h"
+#include "core/gobject_ptr.h"
 #include "shell/desktop_theme.h"
 
 namespace fenwara {

@@ -1,6 +1,6 @@
 #include "shell/shell.h"
 
-#include "lib/panic.h"
+#include "core/panic.h"
 
 namespace fenwara {
 namespace {
