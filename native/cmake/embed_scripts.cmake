@@ -1,6 +1,6 @@
 # Writes the start scripts into a C++ source as raw string literals.
 # Usage: cmake -DOUTPUT=file.cpp -DSCRIPTS="name=path|name=path" -P embed_scripts.cmake
-set(content "// Generated from src/scripts; do not edit.\n#include \"lib/start_scripts.h\"\n\nnamespace fenwara::scripts {\n")
+set(content "// Generated from src/scripts; do not edit.\n#include \"core/start_scripts.h\"\n\nnamespace fenwara::scripts {\n")
 string(REPLACE "|" ";" script_list "${SCRIPTS}")
 foreach(entry IN LISTS script_list)
   string(REPLACE "=" ";" parts "${entry}")

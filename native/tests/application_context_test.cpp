@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/application_context.h"
+#include "app/run_inner.h"
 
 namespace fenwara::generated {
 const EmbeddedTable& fixture_site();
@@ -16,7 +16,7 @@ namespace {
 TEST(ApplicationContext, TakesItsVersionFromTheInterfacePackage) {
   std::ifstream package(PACKAGE_JSON);
   const std::string version = nlohmann::json::parse(package).at("version");
-  const ApplicationContext context = app_lib::run_inner(EmbeddedFiles(generated::fixture_site()));
+  const ApplicationContext context = app::run_inner(EmbeddedFiles(generated::fixture_site()));
   EXPECT_EQ(context.configuration.version, version);
   const auto expected = parse_semantic_version(version);
   ASSERT_TRUE(expected.ok());

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "lib/async_runtime.h"
-#include "lib/dispatch.h"
+#include "app/dispatch.h"
+#include "core/async_runtime.h"
 #include "support/main_loop.h"
 
 namespace fenwara {
@@ -44,7 +44,7 @@ TEST(HttpGetJsonDispatch, RunsEachCallAsItsOwnTaskAndAnswersOnTheMainThread) {
   std::atomic<bool> release_slow{false};
   std::vector<std::thread::id> body_threads;
   std::mutex body_threads_mutex;
-  const app_lib::HttpGetJsonBody stand_in = [&](const std::string& url, std::stop_token stop) {
+  const app::HttpGetJsonBody stand_in = [&](const std::string& url, std::stop_token stop) {
     {
       std::lock_guard lock(body_threads_mutex);
       body_threads.push_back(std::this_thread::get_id());
@@ -59,8 +59,8 @@ TEST(HttpGetJsonDispatch, RunsEachCallAsItsOwnTaskAndAnswersOnTheMainThread) {
   std::vector<Answered> answers;
   auto slow = call("http_get_json", {{"url", "https://slow.test/"}}, answers, "slow");
   auto fast = call("http_get_json", {{"url", "https://fast.test/"}}, answers, "fast");
-  ASSERT_TRUE(app_lib::dispatch_command(slow, runtime, stand_in));
-  ASSERT_TRUE(app_lib::dispatch_command(fast, runtime, stand_in));
+  ASSERT_TRUE(app::dispatch_command(slow, runtime, stand_in));
+  ASSERT_TRUE(app::dispatch_command(fast, runtime, stand_in));
   EXPECT_TRUE(answers.empty()) << "the dispatcher answered before the task ran";
 
   ASSERT_TRUE(pump_until([&] { return answers.size() == 1; }));
@@ -77,20 +77,20 @@ TEST(HttpGetJsonDispatch, RunsEachCallAsItsOwnTaskAndAnswersOnTheMainThread) {
 
 TEST(HttpGetJsonDispatch, TakesOnlyItsExactNameAndChecksTheUrlArgument) {
   AsyncRuntime runtime(g_main_context_default());
-  const app_lib::HttpGetJsonBody echo = [](const std::string& url, std::stop_token) {
+  const app::HttpGetJsonBody echo = [](const std::string& url, std::stop_token) {
     return Answer(Payload{json(url)});
   };
   std::vector<Answered> answers;
   for (const char* other : {"HTTP_GET_JSON", " http_get_json", "http_get_json ", "http_get_jso",
                             "http_get_jsonx", ""}) {
     auto invocation = call(other, json::object(), answers, other);
-    EXPECT_FALSE(app_lib::dispatch_command(invocation, runtime, echo)) << other;
+    EXPECT_FALSE(app::dispatch_command(invocation, runtime, echo)) << other;
     EXPECT_TRUE(static_cast<bool>(invocation.responder)) << "took over " << other;
   }
   auto missing = call("http_get_json", json::object(), answers, "missing");
   auto wrong_type = call("http_get_json", {{"url", 7}}, answers, "wrong type");
-  ASSERT_TRUE(app_lib::dispatch_command(missing, runtime, echo));
-  ASSERT_TRUE(app_lib::dispatch_command(wrong_type, runtime, echo));
+  ASSERT_TRUE(app::dispatch_command(missing, runtime, echo));
+  ASSERT_TRUE(app::dispatch_command(wrong_type, runtime, echo));
   ASSERT_TRUE(pump_until([&] { return answers.size() == 2; }));
   for (const Answered& answered : answers) {
     ASSERT_FALSE(answered.answer.ok()) << answered.label;
@@ -102,7 +102,7 @@ TEST(HttpGetJsonDispatch, TakesOnlyItsExactNameAndChecksTheUrlArgument) {
 TEST(HttpGetJsonDispatch, EndingTheRuntimeStopsPendingWorkAndDropsItsAnswer) {
   std::atomic<bool> saw_stop{false};
   std::atomic<bool> started{false};
-  const app_lib::HttpGetJsonBody never_answers = [&](const std::string&, std::stop_token stop) {
+  const app::HttpGetJsonBody never_answers = [&](const std::string&, std::stop_token stop) {
     started = true;
     while (!stop.stop_requested()) std::this_thread::sleep_for(1ms);
     saw_stop = true;
@@ -112,7 +112,7 @@ TEST(HttpGetJsonDispatch, EndingTheRuntimeStopsPendingWorkAndDropsItsAnswer) {
   {
     AsyncRuntime runtime(g_main_context_default());
     auto pending = call("http_get_json", {{"url", "https://hangs.test/"}}, answers, "pending");
-    ASSERT_TRUE(app_lib::dispatch_command(pending, runtime, never_answers));
+    ASSERT_TRUE(app::dispatch_command(pending, runtime, never_answers));
     ASSERT_TRUE(pump_until([&] { return started.load(); }));
     // The window closes: the runtime goes first.
   }

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "lib/atomic_write.h"
+#include "core/atomic_write.h"
 
 namespace fenwara {
 namespace {

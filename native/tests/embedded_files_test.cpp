@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "lib/embedded_files.h"
+#include "core/embedded_files.h"
 
 namespace fenwara::generated {
 const EmbeddedTable& fixture_site();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lib/envelope.h"
+#include "core/envelope.h"
 
 namespace fenwara {
 namespace {

@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "lib/app_origin.h"
-#include "lib/application_context.h"
-#include "lib/dispatch.h"
-#include "lib/fs_facility.h"
-#include "lib/opener_facility.h"
+#include "app/dispatch.h"
+#include "app/run_inner.h"
+#include "core/app_origin.h"
+#include "core/fs_facility.h"
+#include "core/opener_facility.h"
 #include "shell/desktop_theme.h"
 #include "shell/dialog_facility.h"
 #include "shell/main_window.h"
@@ -144,8 +144,8 @@ std::string box_text(GtkWindow* box) {
 // would launch, and http_get_json runs a stand-in body.
 class HostWindow {
  public:
-  explicit HostWindow(std::string data_directory, app_lib::HttpGetJsonBody body = echo_body())
-      : context_(app_lib::run_inner(EmbeddedFiles(generated::fixture_e2e_site()))) {
+  explicit HostWindow(std::string data_directory, app::HttpGetJsonBody body = echo_body())
+      : context_(app::run_inner(EmbeddedFiles(generated::fixture_e2e_site()))) {
     MainWindowParts parts;
     parts.context = &*context_;
     parts.record = &context_->configuration.windows.front();
@@ -164,7 +164,7 @@ class HostWindow {
         },
     };
     parts.commands = [body](Invocation& invocation, AsyncRuntime& runtime) {
-      return app_lib::dispatch_command(invocation, runtime, body);
+      return app::dispatch_command(invocation, runtime, body);
     };
     auto created = MainWindow::create(std::move(parts));
     if (!created) throw std::runtime_error(created.error());
@@ -172,7 +172,7 @@ class HostWindow {
     if (!pump_until([&] { return loaded(); })) throw std::runtime_error("the page did not load");
   }
 
-  static app_lib::HttpGetJsonBody echo_body() {
+  static app::HttpGetJsonBody echo_body() {
     return [](const std::string& url, std::stop_token) {
       return Answer(Payload{json{{"fetched", url}}});
     };
@@ -552,7 +552,7 @@ class LoopbackServer {
 TEST_F(HostEndToEnd, HttpGetJsonFetchesThroughTheShippedBody) {
   const LoopbackServer server;
   host_.reset();
-  host_.emplace(data_, app_lib::http_get_json);
+  host_.emplace(data_, app::http_get_json);
   json urls = json::array();
   for (const char* path : {"/release.json", "/null.json", "/zero.json", "/false.json", "/text.json",
                            "/nowhere.json"}) {

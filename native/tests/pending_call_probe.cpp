@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/run.h"
+#include "app/run.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ int main() {
   if (url == nullptr) return 2;
   g_call = "void window.__FENWARA_BRIDGE__.invoke('http_get_json', { url: " +
            nlohmann::json(url).dump() + " });";
-  app_lib::run_with(fenwara::ShellHooks{[](fenwara::MainWindow& window) {
+  fenwara::app::run_with(fenwara::ShellHooks{[](fenwara::MainWindow& window) {
     g_signal_connect(window.web_view(), "load-changed", G_CALLBACK(on_load_changed), nullptr);
   }});
 }

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace app_lib::http_client {
+namespace fenwara::http_client {
 
 struct CurlEasyCleanup {
   void operator()(CURL* handle) const noexcept { curl_easy_cleanup(handle); }
@@ -20,4 +20,4 @@ using CurlEasy = std::unique_ptr<CURL, CurlEasyCleanup>;
 using CurlUrl = std::unique_ptr<CURLU, CurlUrlCleanup>;
 using CurlText = std::unique_ptr<char, CurlFree>;
 
-}  // namespace app_lib::http_client
+}  // namespace fenwara::http_client

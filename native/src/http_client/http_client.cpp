@@ -9,7 +9,7 @@
 #include "http_client/json_body.h"
 #include "http_client/proxy_environment.h"
 
-namespace app_lib::http_client {
+namespace fenwara::http_client {
 
 namespace {
 
@@ -164,10 +164,10 @@ bool is_web_scheme(const std::optional<std::string>& scheme) {
   return scheme == "http" || scheme == "https";
 }
 
-std::variant<CurlUrl, Failure> parse_address(std::string_view address) {
+Result<CurlUrl> parse_address(std::string_view address) {
   const auto refuse = [&](std::string_view why) {
-    return Failure{"error building request for url (" + std::string(address) +
-                   "): " + std::string(why)};
+    return fail("error building request for url (" + std::string(address) +
+                "): " + std::string(why));
   };
   // A NUL would silently cut the address short once it reaches curl as a C string.
   if (address.find('\0') != std::string_view::npos) return refuse("the address contains NUL");
@@ -194,10 +194,10 @@ bool ensure_curl_initialised() {
 
 }  // namespace
 
-std::variant<Client, Failure> build_http_client(const ClientOptions& options) {
-  if (!ensure_curl_initialised()) return Failure{"error building HTTP client: libcurl failed"};
+Result<Client> build_http_client(const ClientOptions& options) {
+  if (!ensure_curl_initialised()) return fail("error building HTTP client: libcurl failed");
   CurlEasy handle(curl_easy_init());
-  if (!handle) return Failure{"error building HTTP client: no curl handle"};
+  if (!handle) return fail("error building HTTP client: no curl handle");
 
   Settings settings(handle.get());
   // Worker threads must not have libcurl touch signal handlers behind the host's back.
@@ -221,8 +221,8 @@ std::variant<Client, Failure> build_http_client(const ClientOptions& options) {
     settings.set(CURLOPT_CAINFO_BLOB, &roots);
   }
   if (settings.result() != CURLE_OK) {
-    return Failure{std::string("error building HTTP client: ") +
-                   curl_easy_strerror(settings.result())};
+    return fail(std::string("error building HTTP client: ") +
+                curl_easy_strerror(settings.result()));
   }
   return Client(std::move(handle));
 }
@@ -251,19 +251,20 @@ std::string network_error(const SendError& error) {
   return "error sending request for url (" + error.url + "): " + detail;
 }
 
-Answer get_json(std::string_view address, const ClientOptions& options, std::stop_token stop) {
+Result<nlohmann::json> get_json(std::string_view address, const ClientOptions& options,
+                                std::stop_token stop) {
   const auto deadline = std::chrono::steady_clock::now() + options.total_timeout;
   // Outlives the handle, which keeps pointers into it until curl_easy_cleanup.
   Exchange exchange;
 
   auto built = build_http_client(options);
-  if (auto* failure = std::get_if<Failure>(&built)) return std::move(*failure);
-  const Client client = std::move(std::get<Client>(built));
+  if (!built) return built.failure();
+  const Client client = std::move(built).value();
   CURL* handle = client.handle();
 
   auto parsed = parse_address(address);
-  if (auto* failure = std::get_if<Failure>(&parsed)) return std::move(*failure);
-  CurlUrl target = std::move(std::get<CurlUrl>(parsed));
+  if (!parsed) return parsed.failure();
+  CurlUrl target = std::move(parsed).value();
 
   for (int redirects = 0;; ++redirects) {
     const std::string url = url_part(target.get(), CURLUPART_URL).value_or(std::string(address));
@@ -271,7 +272,7 @@ Answer get_json(std::string_view address, const ClientOptions& options, std::sto
 
     const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (remaining.count() <= 0) return Failure{std::string(kNetworkTimeout)};
+    if (remaining.count() <= 0) return fail(std::string(kNetworkTimeout));
 
     exchange = Exchange{};
     exchange.stop = stop;
@@ -288,8 +289,7 @@ Answer get_json(std::string_view address, const ClientOptions& options, std::sto
         .set(CURLOPT_XFERINFODATA, &exchange)
         .set(CURLOPT_ERRORBUFFER, exchange.error_text);
     if (settings.result() != CURLE_OK) {
-      return Failure{std::string("error building request: ") +
-                     curl_easy_strerror(settings.result())};
+      return fail(std::string("error building request: ") + curl_easy_strerror(settings.result()));
     }
 
     const CURLcode code = curl_easy_perform(handle);
@@ -298,43 +298,41 @@ Answer get_json(std::string_view address, const ClientOptions& options, std::sto
       long os_errno = 0;
       curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &os_errno);
       const CURLcode reported = (code == CURLE_OK) ? CURLE_WEIRD_SERVER_REPLY : code;
-      return Failure{network_error({reported, os_errno, url, text_of(code, exchange.error_text)})};
+      return fail(network_error({reported, os_errno, url, text_of(code, exchange.error_text)}));
     }
 
     if (exchange.succeeded()) {
       if (exchange.body_too_large) {
-        return Failure{"error reading response body for url (" + url + "): larger than " +
-                       std::to_string(kMaxBodyBytes / (1024 * 1024)) + " MiB"};
+        return fail("error reading response body for url (" + url + "): larger than " +
+                    std::to_string(kMaxBodyBytes / (1024 * 1024)) + " MiB");
       }
       if (code != CURLE_OK) {
-        return Failure{"error reading response body for url (" + url +
-                       "): " + text_of(code, exchange.error_text)};
+        return fail("error reading response body for url (" + url +
+                    "): " + text_of(code, exchange.error_text));
       }
-      auto decoded = decode_json_body(exchange.body);
-      if (auto* failure = std::get_if<Failure>(&decoded)) return std::move(*failure);
-      return std::move(std::get<nlohmann::json>(decoded));
+      return decode_json_body(exchange.body);
     }
 
     const std::string http_status = "HTTP_" + std::to_string(exchange.status);
-    if (!is_redirect(exchange.status) || exchange.location.empty()) return Failure{http_status};
+    if (!is_redirect(exchange.status) || exchange.location.empty()) return fail(http_status);
 
     CurlUrl next(curl_url_dup(target.get()));
-    if (!next) return Failure{redirect_failure(url, "out of memory")};
+    if (!next) return fail(redirect_failure(url, "out of memory"));
     // A Location that cannot be resolved is not followed, as if there were none.
     if (curl_url_set(next.get(), CURLUPART_URL, exchange.location.c_str(), 0) != CURLUE_OK) {
-      return Failure{http_status};
+      return fail(http_status);
     }
-    if (redirects == kMaxRedirects) return Failure{redirect_failure(url, "too many redirects")};
+    if (redirects == kMaxRedirects) return fail(redirect_failure(url, "too many redirects"));
     const auto next_scheme = url_part(next.get(), CURLUPART_SCHEME);
     if (!is_web_scheme(next_scheme)) {
-      return Failure{redirect_failure(url, "the target is not an http or https address")};
+      return fail(redirect_failure(url, "the target is not an http or https address"));
     }
     // Leaving TLS on a redirect would hand the rest of the exchange to anyone on the path.
     if (scheme == "https" && next_scheme == "http") {
-      return Failure{redirect_failure(url, "a redirect from https to http is refused")};
+      return fail(redirect_failure(url, "a redirect from https to http is refused"));
     }
     target = std::move(next);
   }
 }
 
-}  // namespace app_lib::http_client
+}  // namespace fenwara::http_client

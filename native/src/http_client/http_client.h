@@ -7,13 +7,13 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "base/result.h"
 #include "http_client/curl_handles.h"
 
-namespace app_lib::http_client {
+namespace fenwara::http_client {
 
 inline constexpr std::chrono::milliseconds kTotalTimeout{30'000};
 inline constexpr int kMaxRedirects = 10;
@@ -32,14 +32,6 @@ struct ClientOptions {
   std::string root_certificates_pem;
 };
 
-// What the page finally sees when a call fails.
-struct Failure {
-  std::string text;
-};
-
-// The response body as any JSON value, or the failure text.
-using Answer = std::variant<nlohmann::json, Failure>;
-
 // One easy handle configured for a single call; never shared between calls.
 class Client {
  public:
@@ -50,7 +42,7 @@ class Client {
   CurlEasy handle_;
 };
 
-std::variant<Client, Failure> build_http_client(const ClientOptions& options = {});
+Result<Client> build_http_client(const ClientOptions& options = {});
 
 // A transfer that failed before a response head arrived.
 struct SendError {
@@ -63,9 +55,11 @@ struct SendError {
 // NETWORK_TIMEOUT, NETWORK_ERROR or a message of our own naming the address.
 std::string network_error(const SendError& error);
 
-// Runs one GET on the calling thread and blocks until it has an answer. A stop request ends the
-// transfer within about a second: libcurl's progress callback, which checks it, runs at least
-// once a second even while nothing arrives.
-Answer get_json(std::string_view url, const ClientOptions& options = {}, std::stop_token stop = {});
+// Runs one GET on the calling thread and blocks until it has the response body as any JSON
+// value, or the failure text the page sees. A stop request ends the transfer within about a
+// second: libcurl's progress callback, which checks it, runs at least once a second even while
+// nothing arrives.
+Result<nlohmann::json> get_json(std::string_view url, const ClientOptions& options = {},
+                                std::stop_token stop = {});
 
-}  // namespace app_lib::http_client
+}  // namespace fenwara::http_client

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-namespace app_lib::http_client {
+namespace fenwara::http_client {
 
 int json_nesting_depth(std::string_view text) {
   int depth = 0;
@@ -40,18 +40,18 @@ int json_nesting_depth(std::string_view text) {
   return deepest;
 }
 
-std::variant<nlohmann::json, Failure> decode_json_body(std::string_view body) {
+Result<nlohmann::json> decode_json_body(std::string_view body) {
   // The value is later walked recursively (copied, serialised for the page), so depth is
   // bounded before anything is built.
   if (json_nesting_depth(body) > kMaxJsonDepth) {
-    return Failure{"error decoding response body: JSON nested deeper than " +
-                   std::to_string(kMaxJsonDepth) + " levels"};
+    return fail("error decoding response body: JSON nested deeper than " +
+                std::to_string(kMaxJsonDepth) + " levels");
   }
   nlohmann::json value = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) {
-    return Failure{"error decoding response body: not a JSON document"};
+    return fail("error decoding response body: not a JSON document");
   }
   return value;
 }
 
-}  // namespace app_lib::http_client
+}  // namespace fenwara::http_client

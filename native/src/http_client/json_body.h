@@ -1,19 +1,18 @@
 #pragma once
 
 #include <string_view>
-#include <variant>
 
 #include <nlohmann/json.hpp>
 
 #include "http_client/http_client.h"
 
-namespace app_lib::http_client {
+namespace fenwara::http_client {
 
 // Deepest nesting of arrays and objects in a JSON text; brackets inside strings do not count.
 // Meant to run before parsing, so it does not validate.
 int json_nesting_depth(std::string_view text);
 
 // Parses a response body, refusing texts nested deeper than kMaxJsonDepth.
-std::variant<nlohmann::json, Failure> decode_json_body(std::string_view body);
+Result<nlohmann::json> decode_json_body(std::string_view body);
 
-}  // namespace app_lib::http_client
+}  // namespace fenwara::http_client

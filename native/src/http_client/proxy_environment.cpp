@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-namespace app_lib::http_client {
+namespace fenwara::http_client {
 
 namespace {
 
@@ -33,4 +33,4 @@ ProxyChoice proxy_from_environment(std::string_view scheme) {
   return choose_proxy(scheme, [](const char* name) { return std::getenv(name); });
 }
 
-}  // namespace app_lib::http_client
+}  // namespace fenwara::http_client

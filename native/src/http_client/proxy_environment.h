@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace app_lib::http_client {
+namespace fenwara::http_client {
 
 // Returns the value of an environment variable, or nullptr when it is not set.
 using EnvironmentLookup = std::function<const char*(const char*)>;
@@ -21,4 +21,4 @@ ProxyChoice choose_proxy(std::string_view scheme, const EnvironmentLookup& looku
 
 ProxyChoice proxy_from_environment(std::string_view scheme);
 
-}  // namespace app_lib::http_client
+}  // namespace fenwara::http_client

@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-#include "lib/gobject_ptr.h"
+#include "core/gobject_ptr.h"
 
 namespace fenwara {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lib/start_scripts.h"
+#include "core/start_scripts.h"
 
 namespace fenwara {
 

@@ -5,9 +5,9 @@
 #include <list>
 #include <memory>
 
-#include "lib/command.h"
-#include "lib/file_scope.h"
-#include "lib/gobject_ptr.h"
+#include "core/command.h"
+#include "core/file_scope.h"
+#include "core/gobject_ptr.h"
 
 namespace fenwara {
 

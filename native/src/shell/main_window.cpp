@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "lib/app_origin.h"
-#include "lib/envelope.h"
-#include "lib/start_scripts.h"
+#include "core/app_origin.h"
+#include "core/envelope.h"
+#include "core/start_scripts.h"
 #include "shell/window_facility.h"
 
 namespace fenwara {
@@ -124,17 +124,18 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(MainWindowParts parts) {
   return window;
 }
 
-MainWindow::MainWindow(Key, MainWindowParts parts)
-    : parts_(std::move(parts)), page_alive_(std::make_shared<bool>(true)) {}
+Toplevel::Toplevel(GtkWindow* window)
+    : window_(retain(window)), destroyed_(window, "destroy", G_CALLBACK(on_destroy), this) {}
 
-MainWindow::~MainWindow() {
-  *page_alive_ = false;
-  signals_.clear();
-  router_.reset();
-  runtime_.reset();  // stops and joins the workers before anything they answer to goes away
-  facilities_.clear();
-  if (window_ && !closed_) gtk_widget_destroy(GTK_WIDGET(window_.get()));
+Toplevel::~Toplevel() {
+  if (!closed_) gtk_widget_destroy(GTK_WIDGET(window_.get()));
 }
+
+void Toplevel::on_destroy(GtkWidget*, gpointer self) {
+  static_cast<Toplevel*>(self)->closed_ = true;
+}
+
+MainWindow::MainWindow(Key, MainWindowParts parts) : parts_(std::move(parts)) {}
 
 Result<void> MainWindow::build() {
   const ApplicationContext& context = *parts_.context;
@@ -159,16 +160,17 @@ Result<void> MainWindow::build() {
       [](gpointer owned) { std::unique_ptr<EmbeddedFiles>(static_cast<EmbeddedFiles*>(owned)); });
 
   desktop_theme_ = std::make_unique<DesktopTheme>();
-  window_ = retain(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL)));
-  if (!window_) return fail("cannot create the window");
-  apply_window_record(window_.get(), record, context.default_window_icon);
-  if (parts_.application != nullptr) gtk_application_add_window(parts_.application, window_.get());
-  signals_.emplace_back(window_.get(), "destroy", G_CALLBACK(on_destroy), this);
+  GtkWidget* toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  if (toplevel == nullptr) return fail("cannot create the window");
+  GtkWindow* window = window_.emplace(GTK_WINDOW(toplevel)).get();
+  apply_window_record(window, record, context.default_window_icon);
+  if (parts_.application != nullptr) gtk_application_add_window(parts_.application, window);
+  signals_.emplace_back(window, "destroy", G_CALLBACK(on_destroy), this);
 
   // Facilities: the shell's own window area first, then the registered ones in order.
   file_scope_ = std::make_shared<FileScope>(g_get_home_dir());
-  const FacilityContext facility_context{window_.get(), record.label, file_scope_};
-  facilities_.push_back(std::make_unique<WindowFacility>(window_.get(), record.label));
+  const FacilityContext facility_context{window, record.label, file_scope_};
+  facilities_.push_back(std::make_unique<WindowFacility>(window, record.label));
   for (const FacilityFactory& factory : parts_.facilities) {
     facilities_.push_back(factory(facility_context));
   }
@@ -207,9 +209,9 @@ Result<void> MainWindow::build() {
   signals_.emplace_back(web_context_.get(), "download-started", G_CALLBACK(on_download_started),
                         this);
 
-  gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(web_view_.get()));
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web_view_.get()));
   gtk_widget_show(GTK_WIDGET(web_view_.get()));
-  if (record.visible) gtk_widget_show(GTK_WIDGET(window_.get()));
+  if (record.visible) gtk_widget_show(GTK_WIDGET(window));
   webkit_web_view_load_uri(web_view_.get(), app_url(record.url).c_str());
   return {};
 }
@@ -229,8 +231,8 @@ void MainWindow::receive(const std::string& message, JSCContext* js_context,
                          WebKitScriptMessageReply* reply) {
   auto pending = std::make_shared<PendingReply>(
       PendingReply{ReplyPtr(webkit_script_message_reply_ref(reply)), retain(js_context)});
-  Responder responder([pending, alive = page_alive_](Answer answer) {
-    if (!*alive) return;
+  Responder responder([pending, page = std::weak_ptr<Page>(page_)](Answer answer) {
+    if (page.expired()) return;
     const std::string text = encode_answer(answer);
     JSCValue* value = jsc_value_new_string(pending->js_context.get(), text.c_str());
     webkit_script_message_reply_return_value(pending->reply.get(), value);
@@ -299,9 +301,7 @@ void MainWindow::on_download_started(WebKitWebContext*, WebKitDownload* download
 }
 
 void MainWindow::on_destroy(GtkWidget*, gpointer self) {
-  auto* window = static_cast<MainWindow*>(self);
-  window->closed_ = true;
-  *window->page_alive_ = false;
+  static_cast<MainWindow*>(self)->page_.reset();
 }
 
 }  // namespace fenwara

@@ -5,15 +5,16 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "lib/application_context.h"
-#include "lib/async_runtime.h"
-#include "lib/command.h"
-#include "lib/command_router.h"
-#include "lib/file_scope.h"
-#include "lib/gobject_ptr.h"
+#include "core/application_context.h"
+#include "core/async_runtime.h"
+#include "core/command.h"
+#include "core/command_router.h"
+#include "core/file_scope.h"
+#include "core/gobject_ptr.h"
 #include "shell/desktop_theme.h"
 
 namespace fenwara {
@@ -44,6 +45,26 @@ struct MainWindowParts {
   GtkApplication* application = nullptr;
 };
 
+// Owns a toplevel window: destroys it when dropped, unless the user has closed it already (GTK
+// has destroyed it then, and destroying it again would run its teardown twice).
+class Toplevel {
+ public:
+  explicit Toplevel(GtkWindow* window);
+  Toplevel(const Toplevel&) = delete;
+  Toplevel& operator=(const Toplevel&) = delete;
+  ~Toplevel();
+
+  GtkWindow* get() const { return window_.get(); }
+  bool closed() const { return closed_; }
+
+ private:
+  static void on_destroy(GtkWidget*, gpointer self);
+
+  GObjectPtr<GtkWindow> window_;
+  SignalConnection destroyed_;
+  bool closed_ = false;
+};
+
 // The window with its web view: serves the embedded files, carries the page's calls to the
 // facilities and commands, and keeps the web view on the application's own origin.
 class MainWindow {
@@ -56,12 +77,11 @@ class MainWindow {
   MainWindow(Key, MainWindowParts parts);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
-  ~MainWindow();
 
-  GtkWindow* window() const { return window_.get(); }
+  GtkWindow* window() const { return window_ ? window_->get() : nullptr; }
   WebKitWebView* web_view() const { return web_view_.get(); }
   // True once the user has closed the window.
-  bool closed() const { return closed_; }
+  bool closed() const { return window_ && window_->closed(); }
 
  private:
   Result<void> build();
@@ -78,22 +98,25 @@ class MainWindow {
   static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
 
+  // Members go in reverse order, each before what it uses: the page first, then the signal
+  // handlers that reach this object, the router, the runtime (its workers are stopped and
+  // joined), the facilities, and last the window and the web view's objects.
   MainWindowParts parts_;
   GObjectPtr<WebKitWebsiteDataManager> data_manager_;
   GObjectPtr<WebKitWebContext> web_context_;
   GObjectPtr<WebKitUserContentManager> content_manager_;
-  GObjectPtr<GtkWindow> window_;
   GObjectPtr<WebKitWebView> web_view_;
+  std::optional<Toplevel> window_;
+  std::unique_ptr<DesktopTheme> desktop_theme_;
   std::shared_ptr<FileScope> file_scope_;
   std::vector<std::unique_ptr<Facility>> facilities_;
   std::unique_ptr<AsyncRuntime> runtime_;
   std::unique_ptr<CommandRouter> router_;
-  // Shared with every pending answer; false once the window is gone, so late answers are
-  // dropped instead of reaching a page that no longer exists.
-  std::shared_ptr<bool> page_alive_;
-  std::unique_ptr<DesktopTheme> desktop_theme_;
-  bool closed_ = false;
   std::vector<SignalConnection> signals_;
+  // Lives while the page can take answers; pending answers hold it weakly, so an answer that
+  // arrives after the window is gone (closed or destroyed) is dropped.
+  struct Page {};
+  std::shared_ptr<Page> page_ = std::make_shared<Page>();
 };
 
 }  // namespace fenwara

@@ -1,6 +1,6 @@
 #include "shell/shell.h"
 
-#include "lib/panic.h"
+#include "core/panic.h"
 
 namespace fenwara {
 namespace {
@@ -75,12 +75,12 @@ Result<void> ShellBuilder::run(ApplicationContext context) {
   auto application = adopt(gtk_application_new(id, G_APPLICATION_NON_UNIQUE));
   if (!application) return fail("cannot create the GTK application");
 
+  // Declared in the order they must go in reverse: the handler is disconnected first, then the
+  // window is destroyed while the application object still holds it.
   Running running{&context, &facilities_, &commands_, &setup_, &hooks_, nullptr};
   SignalConnection activate(application.get(), "activate", G_CALLBACK(on_activate), &running);
   // No arguments: the program takes none, and GApplication must not parse any.
   const int status = g_application_run(G_APPLICATION(application.get()), 0, nullptr);
-  activate.disconnect();
-  running.window.reset();
   if (status != 0) return fail("the event loop ended with status " + std::to_string(status));
   return {};
 }

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "lib/application_context.h"
+#include "core/application_context.h"
 #include "shell/main_window.h"
 
 namespace fenwara {

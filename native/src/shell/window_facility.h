@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "lib/command.h"
-#include "lib/gobject_ptr.h"
+#include "core/command.h"
+#include "core/gobject_ptr.h"
 
 namespace fenwara {
 

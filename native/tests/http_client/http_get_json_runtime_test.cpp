@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "../support/main_loop.h"
-#include "lib/async_runtime.h"
-#include "lib/dispatch.h"
+#include "app/dispatch.h"
+#include "core/async_runtime.h"
 #include "loopback_server.h"
 
 namespace {
@@ -46,7 +46,7 @@ void fetch(AsyncRuntime& runtime, const LoopbackServer& server, const std::strin
   invocation.responder = Responder([&answers, path](Answer answer) {
     answers.push_back({path, std::move(answer), std::this_thread::get_id()});
   });
-  ASSERT_TRUE(app_lib::dispatch_command(invocation, runtime));
+  ASSERT_TRUE(fenwara::app::dispatch_command(invocation, runtime));
 }
 
 std::string describe(const Answer& answer) {

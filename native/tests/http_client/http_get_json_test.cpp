@@ -18,10 +18,10 @@
 
 namespace {
 
-using app_lib::http_client::Answer;
-using app_lib::http_client::ClientOptions;
-using app_lib::http_client::Failure;
-using app_lib::http_client::get_json;
+// What get_json gives: the response body as JSON, or the failure text.
+using Document = fenwara::Result<nlohmann::json>;
+using fenwara::http_client::ClientOptions;
+using fenwara::http_client::get_json;
 using http_test::Connection;
 using http_test::LoopbackServer;
 using http_test::Request;
@@ -186,10 +186,9 @@ struct Servers {
   }
 };
 
-std::string describe(const Answer& answer) {
-  std::string text = std::holds_alternative<json>(answer)
-                         ? "JSON " + std::get<json>(answer).dump()
-                         : "failure \"" + std::get<Failure>(answer).text + "\"";
+std::string describe(const Document& answer) {
+  std::string text =
+      answer.ok() ? "JSON " + answer.value().dump() : "failure \"" + answer.error() + "\"";
   return text.size() > 300 ? text.substr(0, 300) + "..." : text;
 }
 
@@ -308,29 +307,29 @@ TEST_P(HttpGetJson, AnswersAsSorted) {
   const int untouched_before = connections_to(servers, c.untouched);
 
   const auto start = std::chrono::steady_clock::now();
-  const Answer answer = get_json(address, servers.options(c.timeout));
+  const Document answer = get_json(address, servers.options(c.timeout));
   const auto elapsed = std::chrono::steady_clock::now() - start;
 
   switch (c.expected.kind) {
     case Expected::Kind::kValue: {
       const json expected = json::parse(servers.expand(c.expected.content));
-      ASSERT_TRUE(std::holds_alternative<json>(answer)) << describe(answer);
-      EXPECT_TRUE(std::get<json>(answer) == expected) << describe(answer);
+      ASSERT_TRUE(answer.ok()) << describe(answer);
+      EXPECT_TRUE(answer.value() == expected) << describe(answer);
       break;
     }
     case Expected::Kind::kLetters: {
-      ASSERT_TRUE(std::holds_alternative<json>(answer)) << describe(answer);
-      EXPECT_TRUE(std::get<json>(answer) == std::string(std::stoul(c.expected.content), 'a'))
+      ASSERT_TRUE(answer.ok()) << describe(answer);
+      EXPECT_TRUE(answer.value() == std::string(std::stoul(c.expected.content), 'a'))
           << describe(answer);
       break;
     }
     case Expected::Kind::kText:
-      ASSERT_TRUE(std::holds_alternative<Failure>(answer)) << describe(answer);
-      EXPECT_EQ(std::get<Failure>(answer).text, c.expected.content);
+      ASSERT_TRUE(!answer.ok()) << describe(answer);
+      EXPECT_EQ(answer.error(), c.expected.content);
       break;
     case Expected::Kind::kOwnMessage: {
-      ASSERT_TRUE(std::holds_alternative<Failure>(answer)) << describe(answer);
-      const std::string& message = std::get<Failure>(answer).text;
+      ASSERT_TRUE(!answer.ok()) << describe(answer);
+      const std::string& message = answer.error();
       EXPECT_NE(message, "NETWORK_TIMEOUT");
       EXPECT_NE(message, "NETWORK_ERROR");
       EXPECT_NE(message.rfind("HTTP_", 0), 0u) << message;
@@ -363,17 +362,17 @@ TEST(HttpGetJsonTls, OffersOnlyHttp11) {
   ClientOptions options;
   options.root_certificates_pem = authority.certificate_pem();
 
-  const Answer answer = get_json(server.url("/value/integer"), options);
+  const Document answer = get_json(server.url("/value/integer"), options);
 
-  ASSERT_TRUE(std::holds_alternative<json>(answer)) << describe(answer);
+  ASSERT_TRUE(answer.ok()) << describe(answer);
   EXPECT_EQ(server.alpn_offers(), std::vector<std::string>{"http/1.1"});
 }
 
 // Failures the loopback cannot produce: unresolvable names and a connect that the system times
 // out. The timeout rule is checked before the connection rule.
 TEST(NetworkError, SortsFailuresBeforeTheHead) {
-  using app_lib::http_client::network_error;
-  using app_lib::http_client::SendError;
+  using fenwara::http_client::network_error;
+  using fenwara::http_client::SendError;
   struct Row {
     SendError error;
     std::string expected;
@@ -396,11 +395,11 @@ TEST(HttpGetJsonRealLimit, SilentServerTimesOutAfterThirtySeconds) {
   LoopbackServer server(route);
 
   const auto start = std::chrono::steady_clock::now();
-  const Answer answer = get_json(server.url("/silent"));
+  const Document answer = get_json(server.url("/silent"));
   const auto elapsed = std::chrono::steady_clock::now() - start;
 
-  ASSERT_TRUE(std::holds_alternative<Failure>(answer)) << describe(answer);
-  EXPECT_EQ(std::get<Failure>(answer).text, "NETWORK_TIMEOUT");
+  ASSERT_TRUE(!answer.ok()) << describe(answer);
+  EXPECT_EQ(answer.error(), "NETWORK_TIMEOUT");
   EXPECT_GE(elapsed, milliseconds(29'500));
   EXPECT_LT(elapsed, seconds(33));
 }

@@ -14,10 +14,10 @@
 
 namespace {
 
-using app_lib::http_client::Answer;
-using app_lib::http_client::choose_proxy;
-using app_lib::http_client::Failure;
-using app_lib::http_client::get_json;
+// What get_json gives: the response body as JSON, or the failure text.
+using Document = fenwara::Result<nlohmann::json>;
+using fenwara::http_client::choose_proxy;
+using fenwara::http_client::get_json;
 using http_test::Connection;
 using http_test::http_response;
 using http_test::LoopbackServer;
@@ -135,15 +135,14 @@ TEST(ProxyFromEnvironment, RequestGoesWhereTheVariablesSay) {
     for (const auto& [name, value] : row.environment) context += " " + name + "=" + value;
     const ScopedEnvironment environment(row.environment);
 
-    const Answer answer = get_json(address);
+    const Document answer = get_json(address);
 
     if (row.value) {
-      ASSERT_TRUE(std::holds_alternative<json>(answer))
-          << context << ": " << std::get<Failure>(answer).text;
-      EXPECT_EQ(std::get<json>(answer), *row.value) << context;
+      ASSERT_TRUE(answer.ok()) << context << ": " << answer.error();
+      EXPECT_EQ(answer.value(), *row.value) << context;
     } else {
-      ASSERT_TRUE(std::holds_alternative<Failure>(answer)) << context;
-      EXPECT_EQ(std::get<Failure>(answer).text, row.failure) << context;
+      ASSERT_TRUE(!answer.ok()) << context;
+      EXPECT_EQ(answer.error(), row.failure) << context;
     }
   }
 }
