@@ -2,8 +2,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "bench/first_paint.h"
-
 int main() {
   if (!gtk_init_check(nullptr, nullptr)) return 101;
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -12,7 +10,6 @@ int main() {
   GtkWidget* view = webkit_web_view_new();
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-  fenwara::bench::report_after_load(WEBKIT_WEB_VIEW(view));
   webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), "<p>Fenwara Calculator</p>", "about:blank");
   gtk_widget_show_all(window);
   gtk_main();
