@@ -327,7 +327,7 @@ describe('Help > Check for Updates', () => {
       const dialog = await screen.findByRole(
         'dialog',
         { name: 'Update available' },
-        { timeout: 10_000 },
+        { timeout: 4_000 },
       );
       expect(dialog).toHaveTextContent(`The latest version is ${version}.`);
       await user.click(screen.getByRole('button', { name: 'Cancel' }));

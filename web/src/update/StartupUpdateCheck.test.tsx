@@ -34,8 +34,10 @@ const available: UpdateCheckResult = {
 };
 const upToDateManifest = { version: '0.1.0', platforms: [{ name: 'Linux', files: [] }] };
 
-// The dialog's code loads on first use, which takes a while on a busy machine.
-const loading = { timeout: 10_000 };
+// The dialog's code loads on first use. Loaded here ahead, the load inside a test only waits for
+// the module cache; the waits below still leave room for a busy machine.
+await import('./UpdateDialog');
+const loading = { timeout: 4_000 };
 
 let fetchMock: MockInstance<typeof fetch>;
 
