@@ -7,12 +7,12 @@ import { lookupText, reportTexts, type Locale } from '../i18n';
 import { createProject, serializeProject } from '../model';
 import { installFakeHost, removeFakeHost, type FakeHostHandlers } from '../test/fakeHost';
 import { useAppStore } from '../store';
-import type { UpdateCheckOutcome } from './fileCommands';
+import type { UpdateCheckResult } from '../update/types';
 import { TopMenu } from './TopMenu';
 
 const pending = vi.hoisted(() => ({
   exportReport: vi.fn<() => Promise<void>>(),
-  checkForUpdates: vi.fn<() => Promise<UpdateCheckOutcome>>(),
+  checkForUpdates: vi.fn<() => Promise<UpdateCheckResult>>(),
 }));
 
 // The report writer and the release check plug in here once they exist; the menu's own handling
@@ -290,9 +290,9 @@ describe('the project report entry', () => {
 });
 
 describe('Help > Check for Updates', () => {
-  it.each<{ result: UpdateCheckOutcome; alerted: string }>([
+  it.each<{ result: UpdateCheckResult; alerted: string }>([
     {
-      result: { status: 'up-to-date', remoteVersion: '0.1.0' },
+      result: { status: 'up-to-date', currentVersion: '0.1.0', remoteVersion: '0.1.0' },
       alerted: 'You are up to date (0.1.0).',
     },
     { result: { status: 'error', message: 'NETWORK_TIMEOUT' }, alerted: 'NETWORK_TIMEOUT' },
@@ -307,5 +307,51 @@ describe('Help > Check for Updates', () => {
     await openMenu(user, 'Help');
     await user.click(screen.getByRole('menuitem', { name: 'Check for Updates' }));
     await waitFor(() => expect(alert.mock.calls).toEqual([[alerted]]));
+  });
+
+  it('opens its own dialog for a newer version, with the latest answer each time', async () => {
+    const user = userEvent.setup();
+    const newer = (remoteVersion: string): UpdateCheckResult => ({
+      status: 'update-available',
+      currentVersion: '0.1.0',
+      remoteVersion,
+      downloadUrl: 'https://downloads.example/a.AppImage',
+      downloadLabel: 'a.AppImage',
+    });
+    renderMenu();
+    for (const version of ['0.2.0', '0.3.0']) {
+      pending.checkForUpdates.mockResolvedValueOnce(newer(version));
+      await openMenu(user, 'Help');
+      await user.click(screen.getByRole('menuitem', { name: 'Check for Updates' }));
+      // The dialog's code loads on first use, which takes a while on a busy machine.
+      const dialog = await screen.findByRole(
+        'dialog',
+        { name: 'Update available' },
+        { timeout: 4_000 },
+      );
+      expect(dialog).toHaveTextContent(`The latest version is ${version}.`);
+      await user.click(screen.getByRole('button', { name: 'Cancel' }));
+      await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    }
+    expect(pending.checkForUpdates).toHaveBeenCalledTimes(2);
+    expect(alert).not.toHaveBeenCalled();
+  });
+
+  it('asks the release sources even when a fresh answer is stored', async () => {
+    const { forcedUpdateCheck } =
+      await vi.importActual<typeof import('./fileCommands')>('./fileCommands');
+    const stored = { status: 'up-to-date', currentVersion: '0.1.0', remoteVersion: '0.1.0' };
+    localStorage.setItem(
+      'fenwara-update-check-cache',
+      JSON.stringify({ checkedAt: Date.now(), result: stored }),
+    );
+    const host = installFakeHost({
+      httpGetJson: () => ({ version: '0.1.1', platforms: [{ name: 'Linux', files: [] }] }),
+    });
+    await expect(forcedUpdateCheck()).resolves.toMatchObject({
+      status: 'update-available',
+      remoteVersion: '0.1.1',
+    });
+    expect(host.calls.map((call) => call.command)).toEqual(['http_get_json']);
   });
 });

@@ -13,6 +13,8 @@ import {
   MenubarSubTrigger,
   MenubarTrigger,
 } from '../ui/Menubar';
+import { LazyUpdateDialog } from '../update/LazyUpdateDialog';
+import type { UpdateAvailableResult } from '../update/types';
 import { AboutDialog } from './AboutDialog';
 import {
   forcedUpdateCheck,
@@ -24,12 +26,11 @@ import {
   projectReportExport,
   projectSummaryAvailable,
   useFileShortcuts,
-  type UpdateCheckOutcome,
 } from './fileCommands';
 import { LayoutControls } from './LayoutControls';
 import { NewProjectDialog } from './NewProjectDialog';
 import { ProjectSettingsDialog } from './ProjectSettingsDialog';
-import { ProjectSummaryDialogPlaceholder, UpdateDialogPlaceholder } from './placeholders';
+import { ProjectSummaryDialogPlaceholder } from './placeholders';
 
 function TopMenu() {
   const locale = useAppStore((state) => state.locale);
@@ -47,7 +48,7 @@ function TopMenu() {
   const [aboutOpen, setAboutOpen] = useState(false);
   const [projectSummaryOpen, setProjectSummaryOpen] = useState(false);
   const [updateDialogOpen, setUpdateDialogOpen] = useState(false);
-  const [updateResult, setUpdateResult] = useState<UpdateCheckOutcome | null>(null);
+  const [updateResult, setUpdateResult] = useState<UpdateAvailableResult | null>(null);
   const [projectReportBusy, setProjectReportBusy] = useState(false);
   // The state lags one render behind a click; the ref turns away a second request at once.
   const reportRunning = useRef(false);
@@ -68,9 +69,7 @@ function TopMenu() {
   };
 
   const checkForUpdates = async () => {
-    const check = forcedUpdateCheck;
-    if (!check) return;
-    const result = await handleCheckForUpdates(check);
+    const result = await handleCheckForUpdates(forcedUpdateCheck);
     if (result) {
       setUpdateResult(result);
       setUpdateDialogOpen(true);
@@ -147,7 +146,7 @@ function TopMenu() {
               {text('menu.userGuide')}
             </MenubarItem>
             <MenubarSeparator />
-            <MenubarItem disabled={!forcedUpdateCheck} onSelect={() => void checkForUpdates()}>
+            <MenubarItem onSelect={() => void checkForUpdates()}>
               {text('menu.checkForUpdates')}
             </MenubarItem>
             <MenubarSeparator />
@@ -164,7 +163,7 @@ function TopMenu() {
         open={projectSummaryOpen}
         onOpenChange={setProjectSummaryOpen}
       />
-      <UpdateDialogPlaceholder
+      <LazyUpdateDialog
         open={updateDialogOpen}
         onOpenChange={setUpdateDialogOpen}
         result={updateResult}

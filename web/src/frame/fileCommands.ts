@@ -4,6 +4,8 @@ import { useEffect } from 'react';
 import { lookupText, reportTexts, type Locale } from '../i18n';
 import { openProjectFile } from '../model';
 import { useAppStore, type AppState, type SaveOutcome } from '../store';
+import { runUpdateCheck } from '../update/runUpdateCheck';
+import type { UpdateAvailableResult, UpdateCheckResult } from '../update/types';
 import { alertFailure } from './alerts';
 
 const store = () => useAppStore.getState();
@@ -83,17 +85,10 @@ export async function handlePrintProjectReport(exportReport: ProjectReportExport
   }
 }
 
-/** What the Help menu needs to know of a release check's answer. */
-export type UpdateCheckOutcome =
-  | { status: 'update-available'; remoteVersion: string }
-  | { status: 'up-to-date'; remoteVersion: string }
-  | { status: 'error'; message: string };
-
 /** A release check that bypasses the cache. Never rejects: failures come back as "error". */
-export type ForcedUpdateCheck = () => Promise<UpdateCheckOutcome>;
+export type ForcedUpdateCheck = () => Promise<UpdateCheckResult>;
 
-// Null until the release check exists.
-export const forcedUpdateCheck: ForcedUpdateCheck | null = null;
+export const forcedUpdateCheck: ForcedUpdateCheck = () => runUpdateCheck({ force: true });
 
 /**
  * Help > Check for Updates: runs a forced check and alerts every answer except a newer version,
@@ -101,7 +96,7 @@ export const forcedUpdateCheck: ForcedUpdateCheck | null = null;
  */
 export async function handleCheckForUpdates(
   check: ForcedUpdateCheck,
-): Promise<UpdateCheckOutcome | null> {
+): Promise<UpdateAvailableResult | null> {
   const result = await check();
   const locale = store().locale;
   if (result.status === 'update-available') return result;

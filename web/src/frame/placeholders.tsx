@@ -1,6 +1,5 @@
 // Stand-ins for screens that later subsystems provide. Each marks its place and shows nothing, so
 // the workbench can be laid out, resized and tested before they exist.
-import type { UpdateCheckOutcome } from './fileCommands';
 
 interface DialogSlotProps {
   open: boolean;
@@ -28,17 +27,10 @@ function ProjectSummaryDialogPlaceholder(props: DialogSlotProps) {
   return null;
 }
 
-/** Tells of a newer version found by Help > Check for Updates. */
-function UpdateDialogPlaceholder(props: DialogSlotProps & { result: UpdateCheckOutcome | null }) {
-  void props;
-  return null;
-}
-
 export {
   HelpViewPlaceholder,
   ProjectSummaryDialogPlaceholder,
   ResultsPreviewPlaceholder,
-  UpdateDialogPlaceholder,
   WorkspacePlaceholder,
 };
 export type { DialogSlotProps };

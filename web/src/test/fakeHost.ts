@@ -1,10 +1,12 @@
-// A stand-in for the desktop host's bridge, for tests of the file flows: it answers the dialog
-// and file commands that the flows send, through the same page-side modules the app uses.
+// A stand-in for the desktop host's bridge, for tests of the file flows and the release check: it
+// answers the dialog, file and http_get_json commands through the same page-side modules the app
+// uses.
 import type { HostBridge, InvokeBody, InvokeOptions } from '../platform/bridge';
 
 export interface HostCall {
   command: string;
   path?: string;
+  url?: string;
   options?: unknown;
 }
 
@@ -15,6 +17,8 @@ export interface FakeHostHandlers {
   read?: (path: string) => unknown;
   /** Default: store the text under the path. */
   write?: (path: string, text: string) => unknown;
+  /** The parsed JSON body for an address; throw a text (such as "HTTP_404") to fail the call. */
+  httpGetJson?: (url: string) => unknown;
 }
 
 export interface FakeHost {
@@ -31,7 +35,7 @@ export function installFakeHost(handlers: FakeHostHandlers = {}): FakeHost {
     args?: InvokeBody,
     options?: InvokeOptions,
   ): Promise<unknown> => {
-    const named = (args ?? {}) as { options?: unknown; path?: string };
+    const named = (args ?? {}) as { options?: unknown; path?: string; url?: string };
     switch (command) {
       case 'plugin:dialog|open':
         host.calls.push({ command, options: named.options });
@@ -53,6 +57,12 @@ export function installFakeHost(handlers: FakeHostHandlers = {}): FakeHost {
         if (handlers.write) await handlers.write(path, text);
         host.files.set(path, text);
         return null;
+      }
+      case 'http_get_json': {
+        const url = named.url ?? '';
+        host.calls.push({ command, url });
+        if (!handlers.httpGetJson) throw 'NETWORK_ERROR';
+        return handlers.httpGetJson(url);
       }
       default:
         throw `Command ${command} not found`;

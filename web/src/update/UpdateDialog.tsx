@@ -1,0 +1,87 @@
+import { appSettings, lookupText, type Locale, type TextKey } from '../i18n';
+import { openExternalUrl } from '../platform/desktopShell';
+import { useAppStore } from '../store';
+import { Button } from '../ui/Button';
+import {
+  Dialog,
+  DialogContent,
+  DialogDescription,
+  DialogFooter,
+  DialogHeader,
+  DialogTitle,
+} from '../ui/Dialog';
+import { safeDownloadUrl } from './downloadAddress';
+import type { UpdateAvailableResult } from './types';
+
+interface UpdateDialogProps {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  result: UpdateAvailableResult | null | undefined;
+}
+
+// A missing time has no date to show; null is kept from being read as 1970. Either shows the
+// platform's text for an invalid date, as an unreadable time does.
+function releaseTimeText(locale: Locale, releasedAt: unknown): string {
+  const date = releasedAt == null ? new Date(Number.NaN) : new Date(releasedAt as string);
+  return date.toLocaleString(locale);
+}
+
+function UpdateDialog({ open, onOpenChange, result }: UpdateDialogProps) {
+  const locale = useAppStore((state) => state.locale);
+  if (!result) return null;
+  const text = (key: TextKey) => lookupText(locale, key);
+  // Started, not awaited; the dialog stays open either way and a refusal only reaches the console.
+  const openAddress = (url: string) => {
+    openExternalUrl(url).catch((error: unknown) => console.error(error));
+  };
+
+  return (
+    <Dialog open={open} onOpenChange={onOpenChange}>
+      <DialogContent className="gap-0 p-0 sm:max-w-md">
+        <DialogHeader className="border-b px-6 py-4">
+          <DialogTitle>{text('update.title')}</DialogTitle>
+          <DialogDescription>
+            {lookupText(locale, 'update.description', {
+              current: result.currentVersion,
+              latest: result.remoteVersion,
+            })}
+          </DialogDescription>
+        </DialogHeader>
+        <div className="flex flex-col gap-3 px-6 py-5 text-sm">
+          <p className="wrap-break-word">{result.downloadLabel}</p>
+          <p className="text-xs text-muted-foreground">
+            {lookupText(locale, 'update.releasedAt', {
+              date: releaseTimeText(locale, result.releasedAt),
+            })}
+          </p>
+        </div>
+        <DialogFooter className="border-t px-6 py-4 sm:justify-between">
+          <Button
+            type="button"
+            variant="outline"
+            size="sm"
+            onClick={() => openAddress(appSettings.downloadPageUrl)}
+          >
+            {text('update.openDownloadPage')}
+          </Button>
+          <div className="flex gap-2">
+            <Button type="button" variant="ghost" size="sm" onClick={() => onOpenChange(false)}>
+              {text('common.cancel')}
+            </Button>
+            <Button
+              type="button"
+              size="sm"
+              // The address is checked again here: a stored result is used as it was stored.
+              onClick={() => openAddress(safeDownloadUrl(result.downloadUrl))}
+            >
+              {text('update.download')}
+            </Button>
+          </div>
+        </DialogFooter>
+      </DialogContent>
+    </Dialog>
+  );
+}
+
+export { UpdateDialog };
+export type { UpdateDialogProps };
