@@ -20,5 +20,9 @@ export default defineConfig({
     include: ['src/**/*.test.{ts,tsx}'],
     environment: 'node',
     setupFiles: ['./src/test/setupDom.ts'],
+    // Component tests that load lazy chunks or drive menus with simulated users take well under a
+    // second alone, but several times that on a machine busy with builds; the default 5 s then
+    // fails tests that are right.
+    testTimeout: 20_000,
   },
 });
