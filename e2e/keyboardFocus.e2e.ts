@@ -86,6 +86,52 @@ describe('the keyboard focus never lands on what cannot be seen', () => {
   });
 });
 
+describe('closing a dialog gives the focus back to what opened it', () => {
+  test.each<{ opener: string; open: (page: Page) => Promise<void>; returnsTo: string }>([
+    {
+      opener: 'File > New Project, with the pointer',
+      open: async (page) => {
+        await page.getByRole('menuitem', { name: 'File', exact: true }).click();
+        await page.getByRole('menuitem', { name: 'New Project', exact: true }).click();
+      },
+      returnsTo: 'File',
+    },
+    {
+      opener: 'Help > About, with the keyboard',
+      open: async (page) => {
+        await page.getByRole('menuitem', { name: 'Help', exact: true }).focus();
+        await page.keyboard.press('Enter');
+        const focused = () => page.evaluate(() => document.activeElement?.textContent);
+        await expect.poll(focused).toBe('User Guide');
+        while ((await focused()) !== 'About') await page.keyboard.press('ArrowDown');
+        await page.keyboard.press('Enter');
+      },
+      returnsTo: 'Help',
+    },
+    {
+      opener: "the explorer's project settings button",
+      open: (page) => page.getByRole('button', { name: 'Project Settings', exact: true }).click(),
+      returnsTo: 'Project Settings',
+    },
+  ])('$opener', async ({ open, returnsTo }) => {
+    await withWorkbench(session, {}, async (page) => {
+      await open(page);
+      await page.getByRole('dialog').waitFor();
+      await page.keyboard.press('Escape');
+      await page.getByRole('dialog').waitFor({ state: 'detached' });
+      await expect
+        .poll(() =>
+          page.evaluate(
+            () =>
+              document.activeElement?.getAttribute('aria-label') ??
+              document.activeElement?.textContent,
+          ),
+        )
+        .toBe(returnsTo);
+    });
+  });
+});
+
 describe('the resize handles', () => {
   test('show the keyboard focus in the primary colour with a ring', async () => {
     await withWorkbench(session, {}, async (page) => {
