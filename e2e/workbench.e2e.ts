@@ -5,26 +5,16 @@ import {
   grabSeparator,
   groupWidth,
   longLabelProject,
-  openWorkbench,
   panelWidths,
   storedFlags,
+  withWorkbench as withWorkbenchOf,
   type WorkbenchOptions,
 } from './support/workbench';
 
 const session = withBuiltPage();
 
-async function withWorkbench(
-  options: WorkbenchOptions,
-  body: (page: Page) => Promise<void>,
-): Promise<void> {
-  const { page, context, errors } = await openWorkbench(session.browser, session.url, options);
-  try {
-    await body(page);
-    expect(errors).toEqual([]);
-  } finally {
-    await context.close();
-  }
-}
+const withWorkbench = (options: WorkbenchOptions, body: (page: Page) => Promise<void>) =>
+  withWorkbenchOf(session, options, body);
 
 function control(page: Page, name: string) {
   return page.getByRole('button', { name, exact: true });

@@ -1,3 +1,4 @@
+import { expect } from 'vitest';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
 
 export interface WorkbenchOptions {
@@ -112,4 +113,33 @@ export async function grabSeparator(page: Page, id: string) {
     moveBy: (dx: number) => page.mouse.move(startX + dx, y, { steps: 8 }),
     release: () => page.mouse.up(),
   };
+}
+
+/** Opens the workbench, runs the body on it and closes it; any error the page raised fails. */
+export async function withWorkbench(
+  session: { browser: Browser; url: string },
+  options: WorkbenchOptions,
+  body: (page: Page) => Promise<void>,
+): Promise<void> {
+  const { page, context, errors } = await openWorkbench(session.browser, session.url, options);
+  try {
+    await body(page);
+    expect(errors).toEqual([]);
+  } finally {
+    await context.close();
+  }
+}
+
+/** Waits until the page has laid out and painted what the last change caused. */
+export function nextFrames(page: Page): Promise<void> {
+  return page.evaluate(
+    () =>
+      new Promise<void>((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))),
+  );
+}
+
+/** Resizes the window (the viewport) and waits for the workbench to follow. */
+export async function resizeWindow(page: Page, width: number, height = wideWindow.height) {
+  await page.setViewportSize({ width, height });
+  await nextFrames(page);
 }

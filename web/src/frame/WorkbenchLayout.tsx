@@ -1,18 +1,11 @@
-import { useEffect, useLayoutEffect, useRef, useState } from 'react';
-import {
-  Group,
-  Panel,
-  Separator,
-  useGroupRef,
-  usePanelRef,
-  type PanelImperativeHandle,
-  type PanelSize,
-} from 'react-resizable-panels';
+import { useEffect, useState } from 'react';
+import { Group, Panel, Separator, type PanelSize } from 'react-resizable-panels';
 import { useAppStore } from '../store';
 import { mergeClassNames } from '../ui/mergeClassNames';
+import { useKeptPanelLayout, type KeptPanel } from '../ui/useKeptPanelLayout';
 import { ActivityBar } from './ActivityBar';
 import { Explorer } from './Explorer';
-import { defaultPanelSizes, isPanelCollapsed, runIgnoringErrors } from './layoutConstants';
+import { defaultPanelSizes, isPanelCollapsed } from './layoutConstants';
 import {
   HelpViewPlaceholder,
   ResultsPreviewPlaceholder,
@@ -31,18 +24,45 @@ function isPreviewCollapsed(size: Pick<PanelSize, 'inPixels'>): boolean {
   return size.inPixels <= previewCollapsedMaxPx;
 }
 
-function collapse(panel: PanelImperativeHandle | null) {
-  if (panel && !panel.isCollapsed()) panel.collapse();
-}
+const explorerPanel: KeptPanel = {
+  id: 'explorer',
+  minSize: explorerMinSize,
+  maxSize: '90%',
+  collapsible: true,
+  collapsedSize: 0,
+  isCollapsed: isPanelCollapsed,
+};
+const workspacePanel: KeptPanel = { id: 'workspace', minSize: '10%', maxSize: '100%' };
+const previewPanel = (inHelp: boolean): KeptPanel => ({
+  id: 'preview',
+  minSize: previewMinSize,
+  maxSize: '45%',
+  collapsible: true,
+  collapsedSize: previewCollapsedSize(inHelp),
+  isCollapsed: isPreviewCollapsed,
+});
 
-function expand(panel: PanelImperativeHandle | null) {
-  if (panel?.isCollapsed()) panel.expand();
-}
+const sidePanelDefaults = {
+  explorer: defaultPanelSizes.explorer,
+  preview: defaultPanelSizes.preview,
+};
 
+// A handle shows the keyboard focus as it shows a drag, with the ring of the other controls.
 const separatorLook = mergeClassNames(
   'w-px bg-border outline-none transition-colors',
   'hover:bg-primary/40 data-[separator=active]:bg-primary data-[separator=hover]:bg-primary/40',
+  'focus-visible:bg-primary focus-visible:ring-1 focus-visible:ring-ring/50',
 );
+
+// A drag, a key or a double click on a handle that shuts or opens a side panel becomes its flag;
+// the flags are read from the store now, not from the last render, and written only when they
+// disagree with the panels. Nothing else writes them: a window resize leaves them alone.
+function writeDraggedFlags(open: Record<string, boolean>) {
+  const state = useAppStore.getState();
+  if (state.activeView === 'help') return;
+  if (open.explorer !== state.sidebarVisible) state.setSidebarVisible(open.explorer);
+  if (open.preview !== state.previewOpen) state.setPreviewOpen(open.preview);
+}
 
 function WorkbenchLayout() {
   const locale = useAppStore((state) => state.locale);
@@ -51,85 +71,28 @@ function WorkbenchLayout() {
   const previewOpen = useAppStore((state) => state.previewOpen);
   const layoutResetNonce = useAppStore((state) => state.layoutResetNonce);
   const inHelp = activeView === 'help';
+  const explorerShown = sidebarVisible && !inHelp;
+  const previewShown = previewOpen && !inHelp;
 
-  const groupRef = useGroupRef();
-  const explorerRef = usePanelRef();
-  const previewRef = usePanelRef();
-  const applyingLayout = useRef(false);
-  const appliedResetNonce = useRef(0);
+  const preview = previewPanel(inHelp);
+  const layout = useKeptPanelLayout({
+    orientation: 'horizontal',
+    panels: [explorerPanel, workspacePanel, preview],
+    defaultSizes: sidePanelDefaults,
+    open: { explorer: explorerShown, preview: previewShown },
+    resetNonce: layoutResetNonce,
+    onUserResize: writeDraggedFlags,
+  });
 
   // Initial sizes are read once: a later change would make the panels register anew.
   const [initialSizes] = useState(() => ({
-    explorer: sidebarVisible && !inHelp ? `${defaultPanelSizes.explorer}%` : 0,
-    preview:
-      previewOpen && !inHelp ? `${defaultPanelSizes.preview}%` : previewCollapsedSize(inHelp),
+    explorer: explorerShown ? `${defaultPanelSizes.explorer}%` : 0,
+    preview: previewShown ? `${defaultPanelSizes.preview}%` : previewCollapsedSize(inHelp),
   }));
 
   useEffect(() => {
     void syncWindowTitle(locale);
   }, [locale]);
-
-  // The view the panels have been set up for trails the active view by one render. The panel
-  // library takes in the preview's changed collapsed size only in the render after a view change,
-  // and it gives or takes the difference at the first panel, the explorer: the flags are applied
-  // after that, while the explorer is still shut, so the explorer comes back at its own size.
-  const [panelView, setPanelView] = useState(activeView);
-  // The extra render is the point: it runs after the library's own re-registration.
-  // eslint-disable-next-line react-hooks/set-state-in-effect
-  useLayoutEffect(() => setPanelView(activeView), [activeView]);
-  const panelsInHelp = panelView === 'help';
-
-  // Before paint, so a flag change never shows a frame with the old panel sizes.
-  useLayoutEffect(() => {
-    applyingLayout.current = true;
-    if (panelsInHelp) {
-      runIgnoringErrors(() => {
-        collapse(explorerRef.current);
-        collapse(previewRef.current);
-      });
-      applyingLayout.current = false;
-      return;
-    }
-    runIgnoringErrors(() => {
-      const group = groupRef.current;
-      if (layoutResetNonce > appliedResetNonce.current && group) {
-        group.setLayout({ ...defaultPanelSizes });
-        appliedResetNonce.current = layoutResetNonce;
-      }
-      if (sidebarVisible) expand(explorerRef.current);
-      else collapse(explorerRef.current);
-      if (previewOpen) expand(previewRef.current);
-      else collapse(previewRef.current);
-    });
-    queueMicrotask(() => {
-      applyingLayout.current = false;
-    });
-  }, [
-    panelsInHelp,
-    sidebarVisible,
-    previewOpen,
-    layoutResetNonce,
-    groupRef,
-    explorerRef,
-    previewRef,
-  ]);
-
-  // A drag that shuts or opens a side panel becomes its flag; the flag is read from the store
-  // now, not from the last render, and written only when it disagrees with the panel.
-  const onExplorerResize = (size: PanelSize) => {
-    if (applyingLayout.current) return;
-    const state = useAppStore.getState();
-    if (state.activeView === 'help') return;
-    const collapsed = isPanelCollapsed(size);
-    if (collapsed === state.sidebarVisible) state.setSidebarVisible(!collapsed);
-  };
-  const onPreviewResize = (size: PanelSize) => {
-    if (applyingLayout.current) return;
-    const state = useAppStore.getState();
-    if (state.activeView === 'help') return;
-    const collapsed = isPreviewCollapsed(size);
-    if (collapsed === state.previewOpen) state.setPreviewOpen(!collapsed);
-  };
 
   return (
     <div
@@ -142,18 +105,20 @@ function WorkbenchLayout() {
         <Group
           id="workbench"
           orientation="horizontal"
-          groupRef={groupRef}
+          groupRef={layout.groupRef}
+          elementRef={layout.groupElementRef}
+          onLayoutChanged={layout.onLayoutChanged}
           className="min-w-0 flex-1"
         >
           <Panel
             id="explorer"
-            panelRef={explorerRef}
             defaultSize={initialSizes.explorer}
-            minSize={explorerMinSize}
-            maxSize="90%"
+            minSize={layout.minSize(explorerPanel)}
+            maxSize={layout.maxSize(explorerPanel)}
             collapsible
-            collapsedSize={0}
-            onResize={onExplorerResize}
+            collapsedSize={explorerPanel.collapsedSize}
+            // A shut panel takes no focus: Tab never lands on what cannot be seen.
+            inert={!explorerShown}
             className="h-full overflow-hidden bg-sidebar"
           >
             <Explorer />
@@ -166,8 +131,8 @@ function WorkbenchLayout() {
           <Panel
             id="workspace"
             defaultSize={`${defaultPanelSizes.workspace}%`}
-            minSize="10%"
-            maxSize="100%"
+            minSize={workspacePanel.minSize}
+            maxSize={workspacePanel.maxSize}
             className="h-full overflow-hidden"
           >
             {inHelp ? <HelpViewPlaceholder /> : <WorkspacePlaceholder />}
@@ -179,13 +144,13 @@ function WorkbenchLayout() {
           />
           <Panel
             id="preview"
-            panelRef={previewRef}
             defaultSize={initialSizes.preview}
-            minSize={previewMinSize}
-            maxSize="45%"
+            minSize={layout.minSize(preview)}
+            maxSize={layout.maxSize(preview)}
             collapsible
-            collapsedSize={previewCollapsedSize(inHelp)}
-            onResize={onPreviewResize}
+            collapsedSize={preview.collapsedSize}
+            // Shut as its strip it stays in reach; the help view hides it completely.
+            inert={inHelp}
             className="h-full"
           >
             <ResultsPreviewPlaceholder />

@@ -1,6 +1,7 @@
-import type { ComponentProps } from 'react';
+import { useRef, type ComponentProps } from 'react';
 import { XIcon } from 'lucide-react';
 import { Dialog as DialogPrimitive } from 'radix-ui';
+import { focusReturnTargets } from './focusReturn';
 import { mergeClassNames } from './mergeClassNames';
 
 function Dialog(props: ComponentProps<typeof DialogPrimitive.Root>) {
@@ -38,13 +39,29 @@ function DialogContent({
   className,
   children,
   showCloseButton = true,
+  onOpenAutoFocus,
+  onCloseAutoFocus,
   ...props
 }: DialogContentProps) {
+  // The primitive gives the focus back only to a dialog trigger; dialogs opened from menus, other
+  // screens or the store have none, and their focus would fall to the page.
+  const focusReturn = useRef<HTMLElement[]>([]);
   return (
     <DialogPortal>
       <DialogOverlay />
       <DialogPrimitive.Content
         data-slot="dialog-content"
+        onOpenAutoFocus={(event) => {
+          focusReturn.current = focusReturnTargets(document.activeElement);
+          onOpenAutoFocus?.(event);
+        }}
+        onCloseAutoFocus={(event) => {
+          onCloseAutoFocus?.(event);
+          const target = focusReturn.current.find((element) => element.isConnected);
+          if (event.defaultPrevented || !target) return;
+          event.preventDefault();
+          target.focus();
+        }}
         className={mergeClassNames(
           'fixed top-1/2 left-1/2 z-50 grid w-full max-w-lg -translate-x-1/2 -translate-y-1/2 gap-4 sm:max-w-2xl',
           'border bg-background p-6 shadow-lg outline-none duration-200',

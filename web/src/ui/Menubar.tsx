@@ -9,6 +9,7 @@ import {
   menuRowDisabled,
   menuRowLook,
 } from './floatingLook';
+import { rememberChosenMenu } from './focusReturn';
 import { mergeClassNames } from './mergeClassNames';
 
 function Menubar({ className, ...props }: ComponentProps<typeof MenubarPrimitive.Root>) {
@@ -79,10 +80,20 @@ type MenubarItemProps = ComponentProps<typeof MenubarPrimitive.Item> & {
   variant?: 'default' | 'destructive';
 };
 
-function MenubarItem({ className, inset, variant = 'default', ...props }: MenubarItemProps) {
+function MenubarItem({
+  className,
+  inset,
+  variant = 'default',
+  onSelect,
+  ...props
+}: MenubarItemProps) {
   return (
     <MenubarPrimitive.Item
       data-slot="menubar-item"
+      onSelect={(event) => {
+        rememberChosenMenu(event.currentTarget as Element);
+        onSelect?.(event);
+      }}
       data-inset={inset}
       data-variant={variant}
       className={mergeClassNames(
