@@ -180,6 +180,14 @@ const PolicyCase kCases[] = {
     {.name = "granted but not provided",
      .command = "plugin:fs|stat",
      .expected_error = "Command plugin:fs|stat not found"},
+    {.name = "removing files is not granted",
+     .command = "plugin:fs|remove",
+     .args = R"({"path":"{home}/notes.txt"})",
+     .expected_error = "Command plugin:fs|remove not allowed by ACL"},
+    {.name = "renaming files is not granted",
+     .command = "plugin:fs|rename",
+     .args = R"({"oldPath":"{home}/notes.txt","newPath":"{home}/moved.txt"})",
+     .expected_error = "Command plugin:fs|rename not allowed by ACL"},
     // File-access scope.
     {.name = "file in home",
      .command = "plugin:fs|read_text_file",
@@ -448,8 +456,11 @@ TEST(PermissionTables, ResolveToTheGrantsTheInterfaceRestsOn) {
   const PermissionTables tables = generated::permission_tables();
   std::size_t grants = 0;
   for (const auto& [key, list] : tables.allowed_commands) grants += list.size();
-  EXPECT_EQ(tables.allowed_commands.size(), 125u);
-  EXPECT_EQ(grants, 135u);
+  // Nothing in the interface removes or renames a file, so those two are not granted.
+  EXPECT_EQ(tables.allowed_commands.size(), 123u);
+  EXPECT_EQ(grants, 133u);
+  EXPECT_FALSE(tables.allowed_commands.contains("plugin:fs|remove"));
+  EXPECT_FALSE(tables.allowed_commands.contains("plugin:fs|rename"));
   EXPECT_TRUE(tables.denied_commands.empty());
   EXPECT_EQ(tables.allowed_commands.at("plugin:fs|read_text_file").size(), 3u);
   EXPECT_EQ(tables.allowed_commands.at("plugin:opener|open_path").at(0).scope_id, 1u);
