@@ -144,5 +144,26 @@ TEST(AsyncRuntimeStart, StartsNoThreadBeforeItsFirstTask) {
   ASSERT_TRUE(pump_until([&] { return answer.has_value(); }));
 }
 
+TEST(AsyncRuntimeWorkers, IdleWorkersEndAndLaterWorkGetsANewOne) {
+  const std::size_t before = threads_in_process();
+  AsyncRuntime runtime(g_main_context_default(), AsyncRuntime::kMaxWorkers, 50ms);
+  std::atomic<bool> release{false};
+  int answered = 0;
+  const auto held = [&](std::stop_token stop) {
+    while (!release && !stop.stop_requested()) std::this_thread::sleep_for(1ms);
+    return answer_null();
+  };
+  for (int i = 0; i < 3; ++i) runtime.spawn(held, Responder([&](Answer) { ++answered; }));
+  EXPECT_EQ(threads_in_process(), before + 3);
+  release = true;
+  ASSERT_TRUE(pump_until([&] { return answered == 3; }));
+
+  EXPECT_TRUE(pump_until([&] { return threads_in_process() == before; }, 5s))
+      << threads_in_process() - before << " idle workers are still there";
+  runtime.spawn([](std::stop_token) { return answer_null(); },
+                Responder([&](Answer) { ++answered; }));
+  EXPECT_TRUE(pump_until([&] { return answered == 4; })) << "no worker took the later call";
+}
+
 }  // namespace
 }  // namespace fenwara

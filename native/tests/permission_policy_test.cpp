@@ -1,10 +1,15 @@
 // The permission decisions and the file and opener scopes, end to end through the router: the
 // compiled-in tables, the real file-access and opener facilities, on a temporary home folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,7 +50,14 @@ struct Fixture {
   fs::path root;
   fs::path home;
   fs::path outside;
+  // Making a device node needs a privilege the tests may run without.
+  bool has_device = false;
 };
+
+void make_sparse_file(const fs::path& path, off_t size) {
+  std::ofstream(path).close();
+  fs::resize_file(path, static_cast<std::uintmax_t>(size));
+}
 
 Fixture make_fixture() {
   char pattern[] = "/tmp/fenwara-policy-XXXXXX";
@@ -59,7 +71,30 @@ Fixture make_fixture() {
   std::ofstream(fixture.outside / "picked.json") << "picked outside";
   fs::create_symlink(fixture.outside / "secret.txt", fixture.home / "link-out.txt");
   fs::create_symlink(fixture.outside, fixture.home / "folder-out");
+  // Files that are not plain project files, or are too big to be one.
+  mkfifo((fixture.home / "pipe.json").c_str(), 0644);
+  fixture.has_device =
+      mknod((fixture.home / "zero.json").c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0;
+  make_sparse_file(fixture.home / "huge.json", kMaxReadBytes + 1);
+  make_sparse_file(fixture.home / "cap.json", kMaxReadBytes);
+  std::ofstream(fixture.home / "readonly.json") << "kept";
+  fs::permissions(fixture.home / "readonly.json",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  // A folder that a test swaps for a link to the outside folder while a call is under way.
+  fs::create_directories(fixture.home / "swapped");
+  std::ofstream(fixture.home / "swapped" / "secret.txt") << "in home";
   return fixture;
+}
+
+// Every file below a folder with its content, to see what a call changed.
+std::map<fs::path, std::string> contents_below(const fs::path& folder) {
+  std::map<fs::path, std::string> contents;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    contents[entry.path()] =
+        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  return contents;
 }
 
 std::string expand(std::string text, const Fixture& fixture) {
@@ -86,6 +121,13 @@ struct PolicyCase {
   const char* launched = nullptr;
   // The text goes on with the part of the path after the NUL byte.
   bool error_is_prefix = false;
+  // Between the scope check and opening the file this folder is moved aside and replaced by a
+  // symbolic link to the outside folder.
+  const char* swap_folder = nullptr;
+  // A file and the content it holds after the call.
+  const char* then_file = nullptr;
+  const char* then_holds = nullptr;
+  bool needs_device = false;
 };
 
 const PolicyCase kCases[] = {
@@ -138,6 +180,14 @@ const PolicyCase kCases[] = {
     {.name = "granted but not provided",
      .command = "plugin:fs|stat",
      .expected_error = "Command plugin:fs|stat not found"},
+    {.name = "removing files is not granted",
+     .command = "plugin:fs|remove",
+     .args = R"({"path":"{home}/notes.txt"})",
+     .expected_error = "Command plugin:fs|remove not allowed by ACL"},
+    {.name = "renaming files is not granted",
+     .command = "plugin:fs|rename",
+     .args = R"({"oldPath":"{home}/notes.txt","newPath":"{home}/moved.txt"})",
+     .expected_error = "Command plugin:fs|rename not allowed by ACL"},
     // File-access scope.
     {.name = "file in home",
      .command = "plugin:fs|read_text_file",
@@ -183,7 +233,52 @@ const PolicyCase kCases[] = {
     {.name = "new file in home",
      .command = "plugin:fs|write_text_file",
      .path_header = "{home}%2Fnew%20file.json",
-     .expected_ok = "null"},
+     .expected_ok = "null",
+     .then_file = "{home}/new file.json",
+     .then_holds = "{}"},
+    {.name = "file replaced in home",
+     .command = "plugin:fs|write_file",
+     .path_header = "{home}%2Fnotes.txt",
+     .expected_ok = "null",
+     .then_file = "{home}/notes.txt",
+     .then_holds = "{}"},
+    {.name = "named pipe",
+     .command = "plugin:fs|read_text_file",
+     .args = R"({"path":"{home}/pipe.json"})",
+     .expected_error =
+         "failed to read file at path: {home}/pipe.json with error: not a regular file"},
+    {.name = "character device",
+     .command = "plugin:fs|read_text_file",
+     .args = R"({"path":"{home}/zero.json"})",
+     .expected_error =
+         "failed to read file at path: {home}/zero.json with error: not a regular file",
+     .needs_device = true},
+    {.name = "file over the size cap",
+     .command = "plugin:fs|read_text_file",
+     .args = R"({"path":"{home}/huge.json"})",
+     .expected_error =
+         "failed to read file at path: {home}/huge.json with error: larger than 64 MiB"},
+    {.name = "file at the size cap",
+     .command = "plugin:fs|read_text_file",
+     .args = R"({"path":"{home}/cap.json"})",
+     .expected_ok = "size:67108864"},
+    {.name = "read-only file",
+     .command = "plugin:fs|write_text_file",
+     .path_header = "{home}%2Freadonly.json",
+     .expected_error =
+         "failed to write file at path: {home}/readonly.json with error: the file is read-only",
+     .then_file = "{home}/readonly.json",
+     .then_holds = "kept"},
+    {.name = "folder swapped for a link before the read",
+     .command = "plugin:fs|read_text_file",
+     .args = R"({"path":"{home}/swapped/secret.txt"})",
+     .expected_error = "forbidden path: {home}/swapped/secret.txt",
+     .swap_folder = "{home}/swapped"},
+    {.name = "folder swapped for a link before the write",
+     .command = "plugin:fs|write_text_file",
+     .path_header = "{home}%2Fswapped%2Fsecret.txt",
+     .expected_error = "forbidden path: {home}/swapped/secret.txt",
+     .swap_folder = "{home}/swapped"},
     {.name = "picked path before the pick",
      .command = "plugin:fs|read_text_file",
      .args = R"({"path":"{outside}/picked.json"})",
@@ -193,6 +288,13 @@ const PolicyCase kCases[] = {
      .args = R"({"path":"{outside}/picked.json"})",
      .expected_ok = "bytes:picked outside",
      .picked_before = "{outside}/picked.json"},
+    {.name = "write at a picked path",
+     .command = "plugin:fs|write_text_file",
+     .path_header = "{outside}%2Fpicked.json",
+     .expected_ok = "null",
+     .picked_before = "{outside}/picked.json",
+     .then_file = "{outside}/picked.json",
+     .then_holds = "{}"},
     {.name = "picked path lets nothing else in",
      .command = "plugin:fs|read_text_file",
      .args = R"({"path":"{outside}/secret.txt"})",
@@ -245,12 +347,22 @@ class PermissionPolicy : public testing::TestWithParam<PolicyCase> {};
 TEST_P(PermissionPolicy, DecidesAndScopes) {
   const PolicyCase& c = GetParam();
   const Fixture fixture = make_fixture();
+  if (c.needs_device && !fixture.has_device) {
+    fs::remove_all(fixture.root);
+    GTEST_SKIP() << "cannot make a device node here";
+  }
   const PermissionAuthority authority(generated::permission_tables());
   auto scope = std::make_shared<FileScope>(fixture.home.string());
   if (c.picked_before != nullptr) scope->add_picked(expand(c.picked_before, fixture));
+  const auto outside_before = contents_below(fixture.outside);
 
   std::vector<std::string> launched;
-  FsFacility fs_facility(scope);
+  FsFacility fs_facility(scope, [&](const std::string&) {
+    if (c.swap_folder == nullptr) return;
+    const fs::path folder = expand(c.swap_folder, fixture);
+    fs::rename(folder, folder.string() + "-aside");
+    fs::create_directory_symlink(fixture.outside, folder);
+  });
   OpenerFacility opener(scope, [&](const std::string& uri, auto done) {
     launched.push_back(uri);
     done({});
@@ -290,12 +402,27 @@ TEST_P(PermissionPolicy, DecidesAndScopes) {
     if (expected.rfind("bytes:", 0) == 0) {
       const Bytes& bytes = std::get<Bytes>(answer->value());
       EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected.substr(6));
+    } else if (expected.rfind("size:", 0) == 0) {
+      EXPECT_EQ(std::get<Bytes>(answer->value()).size(), std::stoul(expected.substr(5)));
     } else {
       EXPECT_EQ(std::get<json>(answer->value()), json::parse(expected));
     }
   }
   EXPECT_EQ(launched,
             c.launched ? std::vector{expand(c.launched, fixture)} : std::vector<std::string>{});
+  if (c.then_file != nullptr) {
+    std::ifstream in(expand(c.then_file, fixture), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              c.then_holds);
+  }
+  // Nothing outside home changes, but for the picked file a row writes.
+  auto outside_after = contents_below(fixture.outside);
+  auto outside_expected = outside_before;
+  if (c.then_file != nullptr) {
+    outside_after.erase(expand(c.then_file, fixture));
+    outside_expected.erase(expand(c.then_file, fixture));
+  }
+  EXPECT_EQ(outside_after, outside_expected);
   fs::remove_all(fixture.root);
 }
 
@@ -329,8 +456,11 @@ TEST(PermissionTables, ResolveToTheGrantsTheInterfaceRestsOn) {
   const PermissionTables tables = generated::permission_tables();
   std::size_t grants = 0;
   for (const auto& [key, list] : tables.allowed_commands) grants += list.size();
-  EXPECT_EQ(tables.allowed_commands.size(), 125u);
-  EXPECT_EQ(grants, 135u);
+  // Nothing in the interface removes or renames a file, so those two are not granted.
+  EXPECT_EQ(tables.allowed_commands.size(), 123u);
+  EXPECT_EQ(grants, 133u);
+  EXPECT_FALSE(tables.allowed_commands.contains("plugin:fs|remove"));
+  EXPECT_FALSE(tables.allowed_commands.contains("plugin:fs|rename"));
   EXPECT_TRUE(tables.denied_commands.empty());
   EXPECT_EQ(tables.allowed_commands.at("plugin:fs|read_text_file").size(), 3u);
   EXPECT_EQ(tables.allowed_commands.at("plugin:opener|open_path").at(0).scope_id, 1u);

@@ -1,5 +1,6 @@
 #include "core/async_runtime.h"
 
+#include <iterator>
 #include <map>
 
 namespace fenwara {
@@ -40,15 +41,22 @@ gboolean deliver_answer(gpointer data) {
 
 }  // namespace
 
-AsyncRuntime::AsyncRuntime(GMainContext* answer_context, unsigned max_workers)
+AsyncRuntime::AsyncRuntime(GMainContext* answer_context, unsigned max_workers,
+                           std::chrono::milliseconds idle_timeout)
     : answer_context_(g_main_context_ref(answer_context)),
       max_workers_(max_workers == 0 ? 1 : max_workers),
+      idle_timeout_(idle_timeout),
       pending_(std::make_shared<AsyncRuntimePending>()) {}
 
 AsyncRuntime::~AsyncRuntime() {
-  for (auto& worker : workers_) worker.request_stop();
+  std::list<Worker> workers;
+  {
+    std::lock_guard lock(mutex_);
+    workers.swap(workers_);
+  }
+  for (Worker& worker : workers) worker.thread.request_stop();
   wake_.notify_all();
-  workers_.clear();  // joins
+  workers.clear();   // joins
   pending_.reset();  // answers still on their way find nobody
   g_main_context_unref(answer_context_);
 }
@@ -56,29 +64,40 @@ AsyncRuntime::~AsyncRuntime() {
 void AsyncRuntime::spawn(Work work, Responder responder) {
   const std::uint64_t id = next_id_++;
   pending_->responders.emplace(id, std::move(responder));
-  bool add_worker = false;
+  std::list<Worker> ended;
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(Task{id, std::move(work)});
-    add_worker = idle_ < queue_.size() && workers_.size() < max_workers_;
+    for (auto it = workers_.begin(); it != workers_.end();) {
+      const auto next = std::next(it);
+      if (it->finished) ended.splice(ended.end(), workers_, it);
+      it = next;
+    }
+    // Every idle worker is already spoken for by a queued task: add one.
+    if (idle_ < queue_.size() && workers_.size() < max_workers_) {
+      Worker& worker = workers_.emplace_back();
+      worker.thread =
+          std::jthread([this, &worker](std::stop_token stop) { worker_loop(stop, worker); });
+    }
   }
-  if (add_worker) {
-    workers_.emplace_back([this](std::stop_token stop) { worker_loop(stop); });
-  } else {
-    wake_.notify_one();
-  }
+  wake_.notify_one();
+  // `ended` joins workers that have already left their loop.
 }
 
-void AsyncRuntime::worker_loop(std::stop_token stop) {
+void AsyncRuntime::worker_loop(std::stop_token stop, Worker& self) {
   const std::weak_ptr<AsyncRuntimePending> pending = pending_;
   while (!stop.stop_requested()) {
     Task task;
     {
       std::unique_lock lock(mutex_);
       ++idle_;
-      const bool has_work = wake_.wait(lock, stop, [this] { return !queue_.empty(); });
+      const bool has_work =
+          wake_.wait_for(lock, stop, idle_timeout_, [this] { return !queue_.empty(); });
       --idle_;
-      if (!has_work) return;
+      if (!has_work) {
+        self.finished = true;
+        return;
+      }
       task = std::move(queue_.front());
       queue_.pop_front();
     }

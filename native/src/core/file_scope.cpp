@@ -1,5 +1,9 @@
 #include "core/file_scope.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +72,25 @@ Result<std::string> canonical_path(std::string_view path) {
   const RealPath folder = real_path(parent);
   if (folder.error != 0) return fail(std::string(path) + ": " + std::strerror(folder.error));
   return (folder.path == "/" ? "" : folder.path) + "/" + std::string(name);
+}
+
+Result<CheckedTarget> open_checked_target(const std::string& canonical) {
+  const auto slash = canonical.rfind('/');
+  if (slash == std::string::npos || slash + 1 == canonical.size()) {
+    return fail("not a path to a file: " + canonical);
+  }
+  const std::string folder = slash == 0 ? "/" : canonical.substr(0, slash);
+  UniqueFd fd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return fail(folder + ": " + std::strerror(errno));
+  // The kernel's own account of where the descriptor points, symbolic links resolved.
+  const std::string link = "/proc/self/fd/" + std::to_string(fd.get());
+  char real[PATH_MAX + 1];
+  const ssize_t length = ::readlink(link.c_str(), real, sizeof real);
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof real ||
+      std::string_view(real, static_cast<std::size_t>(length)) != folder) {
+    return fail(folder + ": the folder changed after it was checked");
+  }
+  return CheckedTarget{std::move(fd), canonical.substr(slash + 1), canonical};
 }
 
 FileScope::FileScope(std::string_view home_directory) {

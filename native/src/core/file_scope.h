@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "core/gobject_ptr.h"
 #include "core/permissions.h"
 
 namespace fenwara {
@@ -17,6 +18,19 @@ Result<std::string> percent_decode_strict(std::string_view text);
 // symbolic links resolved. A path that does not exist yet is resolved through its parent, so
 // a file about to be created is judged by the folder it will land in.
 Result<std::string> canonical_path(std::string_view path);
+
+// A checked path, opened: its folder is held as a descriptor and the file is reached by name
+// relative to it, so swapping a folder on the way for a symbolic link after the check cannot
+// move the access somewhere else.
+struct CheckedTarget {
+  UniqueFd folder;   // O_PATH descriptor of the folder the check saw
+  std::string name;  // the file's name in that folder
+  std::string path;  // the canonical path, for messages
+};
+
+// Opens the folder of a canonical path and confirms that the descriptor really is that folder
+// (its path in /proc/self/fd). Fails when the folder is gone or is now somewhere else.
+Result<CheckedTarget> open_checked_target(const std::string& canonical);
 
 // What file access may reach: the scope rules of the permission policy, over the canonical
 // home directory, plus the paths picked in a dialog during this run.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "core/command.h"
@@ -7,10 +9,20 @@
 
 namespace fenwara {
 
-// File access: reads whole files as bytes and writes them atomically, only inside the scope.
+// Far above any project file or picture the interface reads; a bound so that a huge file cannot
+// exhaust memory.
+inline constexpr std::size_t kMaxReadBytes = 64u * 1024u * 1024u;
+
+// File access: reads whole regular files as bytes and writes files atomically, only inside the
+// scope. What is read or written is what the scope check saw (see CheckedTarget).
 class FsFacility final : public Facility {
  public:
-  explicit FsFacility(std::shared_ptr<FileScope> scope) : scope_(std::move(scope)) {}
+  // Runs between the scope check and opening the file, with the checked path; only tests set it,
+  // to change the file system exactly there.
+  using AfterCheck = std::function<void(const std::string& canonical)>;
+
+  explicit FsFacility(std::shared_ptr<FileScope> scope, AfterCheck after_check = {})
+      : scope_(std::move(scope)), after_check_(std::move(after_check)) {}
 
   std::string_view name() const override { return "fs"; }
   bool handle(std::string_view operation, Invocation& invocation,
@@ -21,11 +33,13 @@ class FsFacility final : public Facility {
                const std::vector<ScopeRule>& scopes) const;
 
  private:
-  // The canonical path when the scope allows it, else the "forbidden path" refusal.
-  Result<std::string> checked_path(const std::string& requested,
-                                   const std::vector<ScopeRule>& scopes) const;
+  // The checked path with its folder opened when the scope allows it, else the "forbidden path"
+  // refusal.
+  Result<CheckedTarget> open_checked(const std::string& requested,
+                                     const std::vector<ScopeRule>& scopes) const;
 
   std::shared_ptr<FileScope> scope_;
+  AfterCheck after_check_;
 };
 
 }  // namespace fenwara

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "http_client/built_in_roots.h"
 #include "http_client/json_body.h"
 #include "http_client/proxy_environment.h"
 
@@ -215,11 +216,19 @@ Result<Client> build_http_client(const ClientOptions& options) {
       .set(CURLOPT_WRITEFUNCTION, &on_body)
       .set(CURLOPT_NOPROGRESS, 0L)
       .set(CURLOPT_XFERINFOFUNCTION, &on_progress);
-  if (!options.root_certificates_pem.empty()) {
-    curl_blob roots{const_cast<char*>(options.root_certificates_pem.data()),
-                    options.root_certificates_pem.size(), CURL_BLOB_COPY};
-    settings.set(CURLOPT_CAINFO_BLOB, &roots);
-  }
+  // The roots are the only trust anchors, for the server and for an HTTPS proxy alike: no
+  // certificate file and no folder, so nothing added to the system's store is ever trusted.
+  const std::string_view pem = options.root_certificates_pem.empty()
+                                   ? built_in_root_certificates()
+                                   : std::string_view(options.root_certificates_pem);
+  curl_blob roots{const_cast<char*>(pem.data()), pem.size(), CURL_BLOB_COPY};
+  const char* const none = nullptr;
+  settings.set(CURLOPT_CAINFO_BLOB, &roots)
+      .set(CURLOPT_CAINFO, none)
+      .set(CURLOPT_CAPATH, none)
+      .set(CURLOPT_PROXY_CAINFO_BLOB, &roots)
+      .set(CURLOPT_PROXY_CAINFO, none)
+      .set(CURLOPT_PROXY_CAPATH, none);
   if (settings.result() != CURLE_OK) {
     return fail(std::string("error building HTTP client: ") +
                 curl_easy_strerror(settings.result()));

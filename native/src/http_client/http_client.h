@@ -27,8 +27,8 @@ inline constexpr std::string_view kNetworkError = "NETWORK_ERROR";
 struct ClientOptions {
   // From the start of connecting until the last byte of the body, across redirects.
   std::chrono::milliseconds total_timeout = kTotalTimeout;
-  // PEM certificates trusted instead of the system's public roots. The shipped program leaves
-  // this empty; tests put the authority of their loopback server here.
+  // PEM certificates trusted instead of the built-in roots. The shipped program leaves this
+  // empty; tests put the authority of their loopback server here.
   std::string root_certificates_pem;
 };
 

@@ -14,6 +14,7 @@
 #include "../support/main_loop.h"
 #include "app/dispatch.h"
 #include "core/async_runtime.h"
+#include "http_client/http_client.h"
 #include "loopback_server.h"
 
 namespace {
@@ -76,6 +77,56 @@ TEST(HttpGetJsonOnTheRuntime, ASlowTransferDoesNotHoldUpAFastOne) {
   EXPECT_EQ(answers[1].path, "/slow");
   EXPECT_EQ(describe(answers[1].answer), R"({"path":"/slow"})");
   for (const Answered& answered : answers) EXPECT_EQ(answered.thread, std::this_thread::get_id());
+}
+
+// Nine calls held by a slow server keep nine workers busy; the tenth, to a fast server, still gets
+// a worker of its own and is answered at once.
+TEST(HttpGetJsonOnTheRuntime, NineSlowTlsTransfersDoNotHoldUpAFastOne) {
+  const http_test::TestAuthority authority("Fenwara loopback authority");
+  const http_test::Identity identity = authority.issue("DNS:localhost,IP:127.0.0.1");
+  LoopbackServer slow(
+      [](const Request& request, Connection& connection) {
+        connection.hold();
+        connection.send(http_response(200, json{{"path", request.target}}.dump()));
+      },
+      &identity);
+  LoopbackServer fast(
+      [](const Request& request, Connection& connection) {
+        connection.send(http_response(200, json{{"path", request.target}}.dump()));
+      },
+      &identity);
+  fenwara::http_client::ClientOptions options;
+  options.root_certificates_pem = authority.certificate_pem();
+  const fenwara::app::HttpGetJsonBody body = [&options](const std::string& url,
+                                                        std::stop_token stop) -> Answer {
+    return fenwara::http_client::get_json(url, options, stop);
+  };
+  AsyncRuntime runtime(g_main_context_default());
+  std::vector<Answered> answers;
+  const auto call = [&](const LoopbackServer& server, const std::string& path) {
+    Invocation invocation;
+    invocation.command = "http_get_json";
+    invocation.args = {{"url", server.url(path)}};
+    invocation.responder = Responder([&answers, path](Answer answer) {
+      answers.push_back({path, std::move(answer), std::this_thread::get_id()});
+    });
+    ASSERT_TRUE(fenwara::app::dispatch_command(invocation, runtime, body));
+  };
+
+  for (int i = 0; i < 9; ++i) call(slow, "/slow-" + std::to_string(i));
+  ASSERT_TRUE(slow.wait_for_requests(9, 10s)) << "the nine slow calls did not all start";
+  call(fast, "/fast");
+
+  ASSERT_TRUE(pump_until([&] { return !answers.empty(); }, 5s)) << "the fast call waited";
+  EXPECT_EQ(answers[0].path, "/fast");
+  EXPECT_EQ(describe(answers[0].answer), R"({"path":"/fast"})");
+  EXPECT_EQ(answers.size(), 1u) << "a slow call was answered while its server held it";
+
+  slow.release();
+  ASSERT_TRUE(pump_until([&] { return answers.size() == 10; }));
+  for (const Answered& answered : answers) {
+    EXPECT_EQ(describe(answered.answer), (json{{"path", answered.path}}.dump()));
+  }
 }
 
 TEST(HttpGetJsonOnTheRuntime, EndingTheRuntimeAbortsTheTransferInFlightAndAnswersNothing) {
