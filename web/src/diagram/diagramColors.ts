@@ -1,0 +1,16 @@
+// The drawing carries its own colours: it is rasterised into the reports on white paper, and on
+// screen it sits in a white-backed picture in either theme.
+export const diagramColors = Object.freeze({
+  fg: '#171717',
+  muted: '#737373',
+  border: '#e5e5e5',
+  spec: '#ea580c',
+  posFill: '#fecaca',
+  posStroke: '#fca5a5',
+  negFill: '#bfdbfe',
+  negStroke: '#93c5fd',
+  red: '#ef4444',
+  blue: '#3b82f6',
+});
+
+export const diagramFontFamily = 'ui-monospace, monospace';
