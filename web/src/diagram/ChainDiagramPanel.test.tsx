@@ -1,6 +1,5 @@
 // @vitest-environment jsdom
 import { act, fireEvent, render, screen } from '@testing-library/react';
-import userEvent from '@testing-library/user-event';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { analyzeChain } from '../analysis';
 import type { ChainRow } from '../model';
@@ -142,7 +141,7 @@ describe('ChainDiagramPanel', () => {
     renderPanel();
     expect(button('Reset zoom')).toBeDisabled();
     for (const name of presses) {
-      await userEvent.click(button(name));
+      fireEvent.click(button(name));
     }
     expect(zoomLabel()).toBe(label);
     for (const name of ['Zoom out', 'Zoom in', 'Reset zoom']) {
@@ -194,7 +193,7 @@ describe('ChainDiagramPanel', () => {
     resizeContainer(1067, 355);
     expect(svgSize()[0]).toBeCloseTo(1042, 9);
 
-    await userEvent.click(button('Zoom in'));
+    fireEvent.click(button('Zoom in'));
     expect(svgSize()[0]).toBeCloseTo(1042 * 1.15, 9);
 
     // A hidden panel measures 0 by 0: the drawing keeps its own size times the zoom.
@@ -209,7 +208,7 @@ describe('ChainDiagramPanel', () => {
     const layouts = () => vi.mocked(layoutChainDiagram).mock.calls.length;
     expect(layouts()).toBe(1);
 
-    await userEvent.click(button('Zoom in'));
+    fireEvent.click(button('Zoom in'));
     resizeContainer(800, 400);
     act(() => fireEvent.wheel(scrollArea(), { deltaY: -1, ctrlKey: true }));
     // A new analysis of the same rows with the same μ is no reason either.

@@ -7,6 +7,7 @@ import { useAppStore } from '../store';
 import { Button } from '../ui/Button';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { ChainDiagramFigure } from './ChainDiagramSvg';
+import { diagramPaper } from './diagramColors';
 import {
   buttonZoom,
   fitScale,
@@ -157,6 +158,9 @@ function ChainDiagramPanel({
                 width={layout.width * scale}
                 height={layout.height * scale}
                 className="block shrink-0"
+                // The drawing keeps its own dark-on-light colours in both themes, so on screen
+                // it lies on the same white paper as in the reports.
+                style={{ backgroundColor: diagramPaper }}
               />
             </div>
           </div>

@@ -1,3 +1,4 @@
+import type { CSSProperties } from 'react';
 import type { AnalysisResult } from '../analysis';
 import { defaultLocale, lookupText, type Locale } from '../i18n';
 import type { ChainRow, Specification } from '../model';
@@ -23,6 +24,7 @@ interface ChainDiagramFigureProps {
   width?: number;
   height?: number;
   className?: string;
+  style?: CSSProperties;
 }
 
 /** The svg element around a diagram whose model and layout are already built. */
@@ -33,6 +35,7 @@ function ChainDiagramFigure({
   width,
   height,
   className,
+  style,
 }: ChainDiagramFigureProps) {
   const { model, layout } = diagram;
   if (model.isEmpty) {
@@ -47,6 +50,7 @@ function ChainDiagramFigure({
       role="img"
       aria-label={xmlSafeText(lookupText(locale, 'chain.diagramAriaLabel'))}
       className={className}
+      style={style}
     >
       <ChainDiagramBody model={model} layout={layout} analysis={analysis} locale={locale} />
     </svg>

@@ -1,5 +1,4 @@
-// The drawing carries its own colours: it is rasterised into the reports on white paper, and on
-// screen it sits in a white-backed picture in either theme.
+// The drawing carries its own colours, the same on screen in either theme and in the reports.
 export const diagramColors = Object.freeze({
   fg: '#171717',
   muted: '#737373',
@@ -14,3 +13,6 @@ export const diagramColors = Object.freeze({
 });
 
 export const diagramFontFamily = 'ui-monospace, monospace';
+
+/** What the drawing lies on: the reports' paper, and its backdrop on screen. */
+export const diagramPaper = '#ffffff';
