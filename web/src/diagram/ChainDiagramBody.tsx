@@ -73,31 +73,23 @@ function FitDrawing({
   const isLastRow = row.rowIndex === layout.rows.length - 1;
   const lineBottom = isLastRow ? dimLineY + 5 : layout.getRowLayout(row.rowIndex + 1).blockTop;
 
-  const centreLine = (x: number) =>
-    Math.abs(x - second) < 0.75 ? (
-      <line
-        key={`centre-${x}`}
-        x1={x}
-        y1={blockTop}
-        x2={x}
-        y2={lineBottom}
-        stroke={diagramColors.fg}
-        strokeOpacity={0.8}
-        strokeWidth={1}
-      />
-    ) : (
-      <line
-        key={`centre-${x}`}
-        x1={x}
-        y1={blockTop}
-        x2={x}
-        y2={lineBottom}
-        stroke={diagramColors.muted}
-        strokeOpacity={0.7}
-        strokeWidth={0.75}
-        strokeDasharray="8 3 2 3"
-      />
-    );
+  // The line where the chain leaves the fit is solid; the one where it enters, when apart, dashed.
+  const centreLine = (x: number) => (
+    <line
+      x1={x}
+      y1={blockTop}
+      x2={x}
+      y2={lineBottom}
+      {...(Math.abs(x - second) < 0.75
+        ? { stroke: diagramColors.fg, strokeOpacity: 0.8, strokeWidth: 1 }
+        : {
+            stroke: diagramColors.muted,
+            strokeOpacity: 0.7,
+            strokeWidth: 0.75,
+            strokeDasharray: '8 3 2 3',
+          })}
+    />
+  );
 
   return (
     <g>
