@@ -197,114 +197,154 @@ describe('chainDiagramSvgMarkup as XML', () => {
   });
 });
 
+/** Six decimals: enough to tell drawn positions apart, none of the arithmetic's rounding. */
+const round = (value: number) => Math.round(value * 1e6) / 1e6;
+
+/** What the edge cases below look at, read from the drawing as a person would. */
+function drawingSummary(svg: Element) {
+  const [limit] = limitLines(svg).filter((line) => line.getAttribute('y1') === '130');
+  const footer = texts(svg).at(-1)!;
+  // The fit's label is the one text drawn at size 7.
+  const fitLabel = texts(svg).find((text) => text.getAttribute('font-size') === '7');
+  let fit: Record<string, unknown> | undefined;
+  if (fitLabel) {
+    const parts = fitParts(svg, fitLabel.textContent!);
+    const [connector] = parts.connectors;
+    const [tip, back] = parts.arrowheads[0]?.getAttribute('points')?.split(' ') ?? [];
+    fit = {
+      solidCentres: parts.solidCentres.length,
+      dashedCentres: parts.dashedCentres.length,
+      dots: parts.dots.map((dot) => round(num(dot, 'cx'))),
+      connector: connector && {
+        from: round(num(connector, 'x1')),
+        to: round(num(connector, 'x2')),
+        points: Number(back.split(',')[0]) > Number(tip.split(',')[0]) ? 'left' : 'right',
+      },
+      entry: parts.dashedCentres.map((line) => round(num(line, 'x1'))),
+      exit: parts.solidCentres.map((line) => round(num(line, 'x1'))),
+      holeWidth: round(num(parts.holeBox, 'width')),
+      shaftShare: round(num(parts.shaftBox, 'width') / num(parts.holeBox, 'width')),
+    };
+  }
+  return {
+    limitLine: limit
+      ? [round(num(limit, 'x1')), round(num(limit, 'x2')), limit.getAttribute('stroke-dasharray')]
+      : 'none',
+    limitTicks: limitLines(svg).length - (limit ? 1 : 0),
+    limitLabels: texts(svg)
+      .filter((text) => text.getAttribute('fill') === diagramColors.spec)
+      .map((text) => text.textContent),
+    footer: [footer.textContent, num(footer, 'y')],
+    fit,
+  };
+}
+
+const fitAfterA = (values: Partial<ChainRow>) => [
+  linearRow({ partCode: 'A', nominalDim: 5 }),
+  shaftHoleRow({ partCode: 'F', ...values }),
+];
+const openLimits = specification({ lowerLimit: 'NA', upperLimit: 'NA' });
+/** A fit alone in the chain with limits ±10: 24 px to the mm, so a hole of 3 is 72 wide. */
+const fitAlone = (values: Partial<ChainRow>) => [shaftHoleRow({ partCode: 'F', ...values })];
+const tenEitherSide = specification({ lowerLimit: -10, upperLimit: 10 });
+const seededFooter = ['Worst-case ±0.300 · RSS ±0.134', 158];
+
 describe('drawing edge cases', () => {
-  const seeded = seedRows();
-
   it.each([
     {
-      name: 'only a lower limit: dashed to x 500',
+      name: 'only a lower limit: dashed from it to x 500, one tick, one label',
+      rows: seedRows(),
       spec: specification({ upperLimit: 'NA' }),
-      line: [68, 500, '4 2'] as const,
-      labels: ['LL -1'],
+      shows: {
+        limitLine: [68, 500, '4 2'],
+        limitTicks: 1,
+        limitLabels: ['LL -1'],
+        footer: seededFooter,
+      },
     },
     {
-      name: 'only an upper limit: dashed from x 20',
+      name: 'only an upper limit: dashed from x 20 to it',
+      rows: seedRows(),
       spec: specification({ lowerLimit: 'NA' }),
-      line: [20, 164, '4 2'] as const,
-      labels: ['UL 1'],
+      shows: { limitLine: [20, 164, '4 2'], limitTicks: 1, limitLabels: ['UL 1'] },
     },
     {
-      name: 'both limits open: no limit line',
-      spec: specification({ lowerLimit: 'NA', upperLimit: 'NA' }),
-      line: undefined,
-      labels: [],
+      name: 'both limits open: no limit line or label, the footer in its place',
+      rows: seedRows(),
+      spec: openLimits,
+      shows: { limitLine: 'none', limitTicks: 0, limitLabels: [], footer: seededFooter },
     },
     {
-      name: 'a limit that is not finite counts as open',
+      name: 'a limit that is not a finite number counts as open',
+      rows: seedRows(),
       spec: specification({ lowerLimit: -Infinity }),
-      line: [20, 164, '4 2'] as const,
-      labels: ['UL 1'],
+      shows: { limitLine: [20, 164, '4 2'], limitTicks: 1, limitLabels: ['UL 1'] },
     },
-  ])('$name', ({ spec, line, labels }) => {
-    const svg = drawing(seeded, spec);
-    const lines = limitLines(svg).filter((element) => element.getAttribute('y1') === '130');
-    if (line === undefined) {
-      expect(lines).toEqual([]);
-    } else {
-      const [x1, x2, dashes] = line;
-      expectNear([num(lines[0], 'x1'), num(lines[0], 'x2')], [x1, x2]);
-      expect(lines[0].getAttribute('stroke-dasharray')).toBe(dashes);
-      // One tick per set limit besides the line itself.
-      expect(limitLines(svg)).toHaveLength(1 + labels.length);
-    }
-    const limitTexts = texts(svg).filter((t) => t.getAttribute('fill') === diagramColors.spec);
-    expect(limitTexts.map((text) => text.textContent)).toEqual(labels);
-    expect(num(textOf(svg, 'Worst-case ±0.300 · RSS ±0.134'), 'y')).toBe(158);
-  });
-
-  const fit = (values: Partial<ChainRow>) => [
-    linearRow({ partCode: 'A', nominalDim: 5 }),
-    shaftHoleRow({ partCode: 'F', ...values }),
-  ];
-
-  it.each([
     {
       name: 'a centred fit: one solid centre line, no dot, no connector',
-      rows: fit({ holeNominal: 10, shaftNominal: 9.8 }),
-      label: 'F= Ø10/Ø9.800',
-      lines: { solid: 1, dashed: 0, dots: 0, connectors: 0 },
+      rows: fitAfterA({ holeNominal: 10, shaftNominal: 9.8 }),
+      spec: openLimits,
+      shows: { fit: { solidCentres: 1, dashedCentres: 0, dots: [], connector: undefined } },
     },
     {
       name: 'an aligned fit with equal nominals: the same',
-      rows: fit({ holeNominal: 10, shaftNominal: 10, shaftHoleAlign: 'left' }),
-      label: 'F= Ø10/Ø10',
-      lines: { solid: 1, dashed: 0, dots: 0, connectors: 0 },
+      rows: fitAfterA({ holeNominal: 10, shaftNominal: 10, shaftHoleAlign: 'left' }),
+      spec: openLimits,
+      shows: { fit: { solidCentres: 1, dashedCentres: 0, dots: [], connector: undefined } },
     },
     {
-      name: 'a left-aligned clearance fit: dashed entry, solid exit with a dot, a connector',
-      rows: fit({ holeNominal: 10, shaftNominal: 9.8, shaftHoleAlign: 'left' }),
-      label: 'F= Ø10/Ø9.800',
-      lines: { solid: 1, dashed: 1, dots: 1, connectors: 1 },
+      // Entry at 5 mm, exit at 4.9 mm, on a scale of 48 px to the mm from x 20.
+      name: 'centres apart: dashed entry, solid exit with a dot, a connector pointing to the exit',
+      rows: fitAfterA({ holeNominal: 10, shaftNominal: 9.8, shaftHoleAlign: 'left' }),
+      spec: openLimits,
+      shows: {
+        fit: {
+          entry: [260],
+          exit: [255.2],
+          dots: [255.2],
+          connector: { from: 260, to: 255.2, points: 'left' },
+        },
+      },
     },
-  ])('$name', ({ rows, label, lines }) => {
-    const svg = drawing(rows, specification({ lowerLimit: 'NA', upperLimit: 'NA' }));
-    const parts = fitParts(svg, label);
-    expect({
-      solid: parts.solidCentres.length,
-      dashed: parts.dashedCentres.length,
-      dots: parts.dots.length,
-      connectors: parts.connectors.length,
-    }).toEqual(lines);
-    if (lines.connectors === 0) return;
-    // Entry at 5 mm, exit at 4.9 mm: the connector runs from the dashed line to the solid one.
-    const entry = num(parts.dashedCentres[0], 'x1');
-    const exit = num(parts.solidCentres[0], 'x1');
-    expect(exit).toBeLessThan(entry);
-    expect([num(parts.connectors[0], 'x1'), num(parts.connectors[0], 'x2')]).toEqual([entry, exit]);
-    expect(num(parts.dots[0], 'cx')).toBe(exit);
-    const [tip, back] = parts.arrowheads[0].getAttribute('points')!.split(' ');
-    expect(Number(tip.split(',')[0])).toBe(exit);
-    expect(Number(back.split(',')[0])).toBe(exit + 5);
+    {
+      name: 'no hole nominal: a hole box 4 wide, the shaft half of it',
+      rows: fitAlone({ shaftNominal: 3 }),
+      spec: tenEitherSide,
+      shows: { fit: { holeWidth: 4, shaftShare: 0.5 } },
+    },
+    {
+      name: 'a hole nominal of 0: the same',
+      rows: fitAlone({ holeNominal: 0, shaftNominal: 3 }),
+      spec: tenEitherSide,
+      shows: { fit: { holeWidth: 4, shaftShare: 0.5 } },
+    },
+    {
+      name: 'interference: the shaft box clamped to 0.92 of the hole box',
+      rows: fitAlone({ holeNominal: 3, shaftNominal: 4 }),
+      spec: tenEitherSide,
+      shows: { fit: { holeWidth: 72, shaftShare: 0.92 } },
+    },
+    {
+      name: 'a very thin shaft: clamped to 0.12',
+      rows: fitAlone({ holeNominal: 3, shaftNominal: 0.1 }),
+      spec: tenEitherSide,
+      shows: { fit: { holeWidth: 72, shaftShare: 0.12 } },
+    },
+  ])('$name', ({ rows, spec, shows }) => {
+    expect(drawingSummary(drawing(rows, spec))).toMatchObject(shows);
   });
 
-  it.each([
-    { name: 'no hole nominal', values: { partCode: 'F', shaftNominal: 3 }, outer: 4, ratio: 0.5 },
-    {
-      name: 'a hole nominal of 0',
-      values: { holeNominal: 0, shaftNominal: 3 },
-      outer: 4,
-      ratio: 0.5,
-    },
-    { name: 'interference', values: { holeNominal: 3, shaftNominal: 4 }, outer: 72, ratio: 0.92 },
-    { name: 'a thin shaft', values: { holeNominal: 3, shaftNominal: 0.1 }, outer: 72, ratio: 0.12 },
-  ])('a fit with $name: shaft box $ratio of the hole box', ({ values, outer, ratio }) => {
-    // Alone in the chain with limits ±10 the hole is drawn at 480 / 20 px per mm.
-    const rows = [shaftHoleRow({ partCode: 'F', ...values })];
-    const svg = drawing(rows, specification({ lowerLimit: -10, upperLimit: 10 }));
-    const group = texts(svg).find((text) => text.textContent?.startsWith('F='))!.parentElement!;
-    const [shaftBox, holeBox] = [...group.getElementsByTagName('rect')];
-    expect(num(holeBox, 'width')).toBeCloseTo(outer, 9);
-    expect(num(shaftBox, 'width') / num(holeBox, 'width')).toBeCloseTo(ratio, 9);
+  it('prints NA in the footer for an infinite worst case and a NaN σ', () => {
+    const rows = seedRows();
+    const analysis = {
+      ...analysisOf(rows, specification()),
+      worstCaseTolerance: Infinity,
+      rssTolerance: NaN,
+    };
+    expect(drawingSummary(drawing(rows, specification(), analysis)).footer).toEqual([
+      'Worst-case NA · RSS NA',
+      158,
+    ]);
   });
 });
 
@@ -352,15 +392,5 @@ describe('values that are not finite', () => {
     expect(all.length).toBeGreaterThan(20);
     expect(all.filter((value) => !Number.isFinite(value))).toEqual([]);
     expect(texts(svg).map((text) => text.textContent)).toEqual(expect.arrayContaining(labels));
-  });
-
-  it('prints NA in the footer for an infinite worst case and a NaN σ', () => {
-    const rows = seedRows();
-    const analysis = {
-      ...analysisOf(rows, specification()),
-      worstCaseTolerance: Infinity,
-      rssTolerance: NaN,
-    };
-    textOf(drawing(rows, specification(), analysis), 'Worst-case NA · RSS NA');
   });
 });

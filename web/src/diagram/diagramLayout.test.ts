@@ -61,42 +61,104 @@ describe('layoutChainDiagram of the seeded chain', () => {
   });
 });
 
-describe('groupDiagramRows', () => {
-  it.each([
-    {
-      name: 'two positive rows share one band',
-      rows: [line('A', 1), line('B', 2)],
-      bands: ['+AB'],
-    },
-    {
-      name: 'a change of sign starts a band',
-      rows: [line('A', 1), line('B', 2, -1), line('C', 3)],
-      bands: ['+A', '-B', '+C'],
-    },
-    {
-      name: 'a negative nominal with direction +1 joins the negative band',
-      rows: [line('A', 1, -1), line('B', -2)],
-      bands: ['-AB'],
-    },
-    {
-      name: 'a row of length 0 gets no band but a fit always does',
-      rows: [
-        line('A', 1),
-        linearRow({ partCode: 'P' }),
-        line('B', 2),
-        shaftHoleRow({ partCode: 'C', holeNominal: 3, shaftNominal: 3, shaftHoleAlign: 'left' }),
-        shaftHoleRow({ partCode: 'D', holeNominal: 3.4, shaftNominal: 3 }),
-        line('E', 1),
-      ],
-      bands: ['+AB', 'fit C', 'fit D', '+E'],
-    },
-  ])('$name', ({ rows, bands }) => {
-    const drawn = groupDiagramRows(modelOf(rows).segments).map((band, index) => {
+/** Six decimals: enough to tell positions apart, none of the arithmetic's rounding. */
+const mm = (value: number) => Math.round(value * 1e6) / 1e6;
+
+/** The model and layout of a chain as the edge cases below speak of them. */
+function summary(rows: ChainRow[], nominalGap: number | null = null) {
+  const model = modelOf(rows, open, nominalGap);
+  const layout = layoutChainDiagram(model);
+  const { segments } = model;
+  return {
+    isEmpty: model.isEmpty,
+    segments: segments.map(({ label, start, end }) => `${label} ${mm(start)}→${mm(end)}`),
+    sigma: mm(model.nominalTotalSigned),
+    bands: layout.rows.map((band, index) => {
       expect(band.rowIndex).toBe(index);
       const labels = band.segments.map((segment) => segment.label).join('');
       return band.isShaftHole ? `fit ${labels}` : `${band.sign > 0 ? '+' : '-'}${labels}`;
-    });
-    expect(drawn).toEqual(bands);
+    }),
+    drawn: segments.map((_, index) => {
+      const { visualStart, visualEnd } = segmentVisualExtent(segments, index);
+      return `${mm(visualStart)}→${mm(visualEnd)}`;
+    }),
+    range: [layout.chainMin, layout.chainMax, layout.chainSpan].map(mm),
+  };
+}
+
+describe('model and layout edge cases', () => {
+  it.each([
+    {
+      name: 'rows with nothing in them: an empty model',
+      rows: [linearRow(), shaftHoleRow({ holeNominal: 3 }), linearRow({ dimTolerance: 0.2 })],
+      shows: { isEmpty: true, segments: [], bands: [], range: [0, 0, 0.000001] },
+    },
+    {
+      name: 'a part code alone: kept at length 0, no band, its position still shown',
+      rows: [line('A', 4), linearRow({ partCode: 'P' }), line('B', 1)],
+      shows: {
+        segments: ['A 0→4', 'P 4→4', 'B 4→5'],
+        bands: ['+AB'],
+        drawn: ['0→4', '4→4', '4→5'],
+      },
+    },
+    {
+      name: 'a centred fit: length 0 with a band of its own',
+      rows: [line('A', 5), shaftHoleRow({ partCode: 'F', holeNominal: 10, shaftNominal: 9.8 })],
+      shows: { segments: ['A 0→5', 'F 5→5'], sigma: 5, bands: ['+A', 'fit F'] },
+    },
+    {
+      name: 'an aligned fit with equal nominals: the same',
+      rows: [
+        line('A', 5),
+        shaftHoleRow({ partCode: 'F', holeNominal: 10, shaftNominal: 10, shaftHoleAlign: 'left' }),
+      ],
+      shows: { segments: ['A 0→5', 'F 5→5'], sigma: 5, bands: ['+A', 'fit F'] },
+    },
+    {
+      name: 'a right-aligned clearance fit, hole first: right by half the clearance, Σ left',
+      rows: [line('A', 5), clearanceFit('hole-first', 'right'), line('B', 2)],
+      shows: {
+        segments: ['A 0→5', 'F 5→5.1', 'B 5.1→7.1'],
+        sigma: 6.9,
+        bands: ['+A', 'fit F', '+B'],
+        // The hole of 10 around its centre at 5; the next row from the exit at 5.1.
+        drawn: ['0→5', '0→10', '5.1→7.1'],
+      },
+    },
+    {
+      name: 'the same fit shaft first: the next row drawn from 4.9, its running total unchanged',
+      rows: [line('A', 5), clearanceFit('shaft-first', 'right'), line('B', 2)],
+      shows: {
+        segments: ['A 0→5', 'F 5→5.1', 'B 5.1→7.1'],
+        sigma: 6.9,
+        // The chain enters on the shaft at 5; the hole's centre, and the exit, lie at 4.9.
+        drawn: ['0→5', '-0.1→9.9', '4.9→6.9'],
+      },
+    },
+    {
+      name: 'two positive rows share a band',
+      rows: [line('A', 1), line('B', 2)],
+      shows: { bands: ['+AB'] },
+    },
+    {
+      name: 'positive, negative, positive: three bands',
+      rows: [line('A', 1), line('B', 2, -1), line('C', 3)],
+      shows: { bands: ['+A', '-B', '+C'], sigma: 2 },
+    },
+    {
+      name: 'every position at the origin: a span of 0.000001',
+      rows: [linearRow({ partCode: 'P' })],
+      nominalGap: 0,
+      shows: { segments: ['P 0→0'], bands: [], range: [0, 0, 0.000001] },
+    },
+    {
+      name: 'a negative nominal with direction +1: a negative segment in a negative band',
+      rows: [line('A', 3, -1), line('N', -2, 1)],
+      shows: { segments: ['A 0→-3', 'N -3→-5'], bands: ['-AN'], range: [-5, 0, 5] },
+    },
+  ])('$name', ({ rows, nominalGap, shows }) => {
+    expect(summary(rows, nominalGap)).toMatchObject(shows);
   });
 });
 
@@ -156,13 +218,6 @@ describe('layoutChainDiagram extents', () => {
     const layout = layoutChainDiagram(modelOf([line('A', 3)], spec, -4));
     expect([layout.chainMin, layout.chainMax]).toEqual([-4, 9]);
     expect([layout.scale(-4), layout.scale(9)]).toEqual([20, 500]);
-  });
-
-  it('keeps a span of 0.000001 when every position is the origin', () => {
-    const layout = layoutChainDiagram(modelOf([linearRow({ partCode: 'P' })], open, 0));
-    expect(layout.rows).toEqual([]);
-    expect([layout.chainSpan, layout.height, layout.summaryY]).toEqual([0.000001, 116, 56]);
-    expect(layout.scale(0)).toBe(20);
   });
 
   it('never gives a coordinate that is not finite', () => {

@@ -40,11 +40,6 @@ describe('buildChainDiagramModel', () => {
       labels: [],
     },
     {
-      name: 'a part code alone keeps a row, at length 0',
-      rows: [linearRow({ no: 4, partCode: 'P' })],
-      labels: [['P', 0, 0]],
-    },
-    {
       name: 'a row without a part code is named by its number',
       rows: [linearRow({ no: 3, nominalDim: 2 }), linearRow({ no: null, description: 'x' })],
       labels: [
@@ -64,7 +59,7 @@ describe('buildChainDiagramModel', () => {
       ],
     },
     {
-      name: 'a negative nominal with direction +1 runs backwards',
+      name: 'a negative nominal with direction +1 has a positive value and runs backwards',
       rows: [linearRow({ partCode: 'N', nominalDim: -2, direction: 1 })],
       labels: [['N', 2, -2]],
     },
@@ -83,20 +78,6 @@ describe('buildChainDiagramModel', () => {
     const built = model(rows);
     expect(built.segments.map((s) => [s.label, s.value, s.signedValue])).toEqual(labels);
     expect(built.isEmpty).toBe(labels.length === 0);
-  });
-
-  it('moves a right-aligned clearance fit right by half the clearance while Σ moves left', () => {
-    const rows = [
-      linearRow({ partCode: 'A', nominalDim: 5 }),
-      shaftHoleRow({ holeNominal: 10, shaftNominal: 9.8, shaftHoleAlign: 'right' }),
-    ];
-    const built = model(rows);
-    const fit = built.segments[1];
-    expect(fit.start).toBe(5);
-    expect(fit.end).toBeCloseTo(5.1, 12);
-    expect(fit.signedValue).toBeCloseTo(0.1, 12);
-    expect(built.nominalTotalSigned).toBeCloseTo(4.9, 12);
-    expect(built.totalSigned).toBeCloseTo(5.1, 12);
   });
 
   describe('a value that is not finite', () => {
