@@ -14,7 +14,12 @@ if (typeof window !== 'undefined') {
       unobserve() {}
       disconnect() {}
     }
-    Object.defineProperty(window, 'ResizeObserver', { value: NoLayoutResizeObserver });
+    // Replaceable, so that a test of a component that follows its size can report sizes itself.
+    Object.defineProperty(window, 'ResizeObserver', {
+      value: NoLayoutResizeObserver,
+      writable: true,
+      configurable: true,
+    });
   }
   if (!Element.prototype.hasPointerCapture) {
     Element.prototype.hasPointerCapture = () => false;

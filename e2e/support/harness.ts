@@ -1,0 +1,43 @@
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { build, preview, type PreviewServer } from 'vite';
+import type { ServedPage } from './server';
+
+const repoRoot = fileURLToPath(new URL('../..', import.meta.url));
+const configFile = `${repoRoot}/vite.config.ts`;
+
+/**
+ * Builds one of the test pages under web/src/test/ the way the application is built and serves
+ * it on a free loopback port. The page's address is returned in `url`.
+ */
+export async function serveTestPage(page: string): Promise<ServedPage> {
+  const outDir = await mkdtemp(join(tmpdir(), 'fenwara-test-page-'));
+  await build({
+    configFile,
+    logLevel: 'warn',
+    build: {
+      outDir,
+      emptyOutDir: true,
+      // A test page carries React's static renderer in its one chunk; its size is no concern.
+      chunkSizeWarningLimit: 4096,
+      rollupOptions: { input: join(repoRoot, 'web/src/test', page) },
+    },
+  });
+  const server: PreviewServer = await preview({
+    configFile,
+    logLevel: 'silent',
+    build: { outDir },
+    preview: { host: '127.0.0.1', port: 0, strictPort: false, open: false },
+  });
+  const address = server.resolvedUrls?.local[0];
+  if (!address) throw new Error('preview server did not report an address');
+  return {
+    url: new URL(`src/test/${page}`, address).href,
+    close: async () => {
+      await server.close();
+      await rm(outDir, { recursive: true, force: true });
+    },
+  };
+}

@@ -1,0 +1,223 @@
+// @vitest-environment jsdom
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { analyzeChain } from '../analysis';
+import type { ChainRow } from '../model';
+import { useAppStore } from '../store';
+import { linearRow, seedRows, workingCopy } from '../test/testRows';
+import { ChainDiagramPanel } from './ChainDiagramPanel';
+import { layoutChainDiagram } from './diagramLayout';
+
+vi.mock('./diagramLayout', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('./diagramLayout')>();
+  return { ...actual, layoutChainDiagram: vi.fn(actual.layoutChainDiagram) };
+});
+
+const pristine = useAppStore.getState();
+
+/** The size the test gives the diagram's container; jsdom has no layout of its own. */
+let containerSize = { width: 0, height: 0 };
+let observers: FakeResizeObserver[] = [];
+
+class FakeResizeObserver {
+  targets: Element[] = [];
+  constructor(private readonly callback: ResizeObserverCallback) {
+    observers.push(this);
+  }
+  observe(target: Element) {
+    this.targets.push(target);
+  }
+  unobserve() {}
+  disconnect() {
+    this.targets = [];
+  }
+  report() {
+    this.callback([], this as unknown as ResizeObserver);
+  }
+}
+
+const isContainer = (element: HTMLElement) =>
+  element.firstElementChild?.hasAttribute('data-chain-diagram') === true;
+const isScrollArea = (element: HTMLElement) => element.hasAttribute('data-chain-diagram');
+
+// The scroll area has a 1 px border and a 15 px scroll-bar gutter; the drawing's room is the
+// container less those and the 4 px padding around it: 25 px across and 10 px down.
+function measureLikeABrowser() {
+  vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockImplementation(function (
+    this: HTMLElement,
+  ) {
+    if (isContainer(this)) return containerSize.width;
+    return isScrollArea(this) ? containerSize.width - 17 : 0;
+  });
+  vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockImplementation(function (
+    this: HTMLElement,
+  ) {
+    return isContainer(this) ? containerSize.height : 0;
+  });
+  vi.spyOn(HTMLElement.prototype, 'offsetWidth', 'get').mockImplementation(function (
+    this: HTMLElement,
+  ) {
+    return isScrollArea(this) ? containerSize.width : 0;
+  });
+  vi.spyOn(HTMLElement.prototype, 'clientTop', 'get').mockImplementation(function (
+    this: HTMLElement,
+  ) {
+    return isScrollArea(this) ? 1 : 0;
+  });
+}
+
+function resizeContainer(width: number, height: number) {
+  containerSize = { width, height };
+  act(() => observers.forEach((observer) => observer.targets.length > 0 && observer.report()));
+}
+
+beforeEach(() => {
+  useAppStore.setState(pristine, true);
+  containerSize = { width: 0, height: 0 };
+  observers = [];
+  vi.stubGlobal('ResizeObserver', FakeResizeObserver);
+  measureLikeABrowser();
+  vi.mocked(layoutChainDiagram).mockClear();
+});
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+});
+
+/** As the store hands them over: the specification stays the same record while rows change. */
+function renderPanel(rows: ChainRow[] = seedRows()) {
+  const { specification } = workingCopy([]);
+  const props = (chainRows: ChainRow[]) => ({
+    chainRows,
+    specification,
+    analysis: analyzeChain({ ...workingCopy(chainRows), specification }),
+    className: 'min-h-0 flex-1',
+  });
+  const view = render(<ChainDiagramPanel {...props(rows)} />);
+  return {
+    ...view,
+    show: (chainRows: ChainRow[]) => view.rerender(<ChainDiagramPanel {...props(chainRows)} />),
+  };
+}
+
+const svgSize = () => {
+  const svg = screen.getByRole('img');
+  return [Number(svg.getAttribute('width')), Number(svg.getAttribute('height'))];
+};
+const zoomLabel = () => screen.getByText(/^\d+%$/).textContent;
+const button = (name: string) => screen.getByRole('button', { name });
+const scrollArea = () => document.querySelector<HTMLElement>('[data-chain-diagram]')!;
+
+describe('ChainDiagramPanel', () => {
+  it('shows the empty box without zoom controls until the chain has something to draw', () => {
+    useAppStore.setState({ locale: 'zh-CN' });
+    const { show } = renderPanel([linearRow(), linearRow({ dimTolerance: 0.2 })]);
+    expect(screen.getByText('尺寸链示意图')).toBeInTheDocument();
+    expect(screen.getByText('添加尺寸链数据以生成示意图')).toBeInTheDocument();
+    expect(screen.queryByRole('button')).toBeNull();
+    expect(screen.queryByRole('img')).toBeNull();
+
+    containerSize = { width: 545, height: 182 };
+    show(seedRows());
+    expect(screen.queryByText('添加尺寸链数据以生成示意图')).toBeNull();
+    expect(screen.getByRole('img', { name: '尺寸链示意图' })).toBeInTheDocument();
+    expect(button('放大')).toHaveAttribute('title', '放大');
+    // Measured at once when the drawing appears, and watched from then on.
+    expect(svgSize()).toEqual([520, 172]);
+    expect(observers.some((observer) => observer.targets.length === 1)).toBe(true);
+
+    show([linearRow()]);
+    expect(observers.every((observer) => observer.targets.length === 0)).toBe(true);
+  });
+
+  it.each([
+    { presses: Array(4).fill('Zoom out'), label: '50%', disabled: ['Zoom out'] },
+    { presses: Array(14).fill('Zoom in'), label: '300%', disabled: ['Zoom in'] },
+    // The buttons do not round: in and out again leave 0.9999999999999999.
+    { presses: ['Zoom in', 'Zoom out'], label: '100%', disabled: [] },
+    { presses: ['Zoom in', 'Zoom out', 'Reset zoom'], label: '100%', disabled: ['Reset zoom'] },
+  ])('$presses.length presses reach $label', async ({ presses, label, disabled }) => {
+    renderPanel();
+    expect(button('Reset zoom')).toBeDisabled();
+    for (const name of presses) {
+      fireEvent.click(button(name));
+    }
+    expect(zoomLabel()).toBe(label);
+    for (const name of ['Zoom out', 'Zoom in', 'Reset zoom']) {
+      expect(button(name).hasAttribute('disabled'), name).toBe(disabled.includes(name));
+    }
+  });
+
+  it('zooms with Ctrl and the wheel in steps rounded to hundredths, and leaves the plain wheel alone', () => {
+    renderPanel();
+    /** True when the event kept its default action. */
+    const wheel = (deltaY: number, ctrlKey = true) => {
+      let keptDefault = true;
+      act(() => {
+        keptDefault = fireEvent.wheel(scrollArea(), { deltaY, ctrlKey });
+      });
+      return keptDefault;
+    };
+
+    // Rounded at every step, so in and out again lands on exactly 1.
+    expect([wheel(-100), wheel(100)]).toEqual([false, false]);
+    expect(zoomLabel()).toBe('100%');
+    expect(button('Reset zoom')).toBeDisabled();
+
+    wheel(100);
+    wheel(100);
+    wheel(100);
+    expect(zoomLabel()).toBe('55%');
+    wheel(100);
+    expect(zoomLabel()).toBe('50%');
+    expect(button('Zoom out')).toBeDisabled();
+
+    // A delta of 0 zooms in.
+    wheel(0);
+    expect(zoomLabel()).toBe('65%');
+    // Without Ctrl the event keeps its default, scrolling.
+    expect(wheel(100, false)).toBe(true);
+    expect(zoomLabel()).toBe('65%');
+  });
+
+  it('fits the drawing to its room and follows a resize of 2 px or more only', async () => {
+    containerSize = { width: 545, height: 182 };
+    renderPanel();
+    expect(svgSize()).toEqual([520, 172]);
+
+    resizeContainer(1065, 354);
+    expect(svgSize()).toEqual([1040, 344]);
+    resizeContainer(1066, 355);
+    expect(svgSize()).toEqual([1040, 344]);
+    resizeContainer(1067, 355);
+    expect(svgSize()[0]).toBeCloseTo(1042, 9);
+
+    fireEvent.click(button('Zoom in'));
+    expect(svgSize()[0]).toBeCloseTo(1042 * 1.15, 9);
+
+    // A hidden panel measures 0 by 0: the drawing keeps its own size times the zoom.
+    resizeContainer(0, 0);
+    expect(svgSize()[0]).toBeCloseTo(520 * 1.15, 9);
+  });
+
+  it('lays the chain out again on an edit only, never on zoom or resize, and keeps the zoom', async () => {
+    containerSize = { width: 545, height: 182 };
+    const rows = seedRows();
+    const { show } = renderPanel(rows);
+    const layouts = () => vi.mocked(layoutChainDiagram).mock.calls.length;
+    expect(layouts()).toBe(1);
+
+    fireEvent.click(button('Zoom in'));
+    resizeContainer(800, 400);
+    act(() => fireEvent.wheel(scrollArea(), { deltaY: -1, ctrlKey: true }));
+    // A new analysis of the same rows with the same μ is no reason either.
+    show(rows);
+    expect(layouts()).toBe(1);
+
+    show([...rows, linearRow({ partCode: 'E', nominalDim: 1 })]);
+    expect(layouts()).toBe(2);
+    expect(screen.getByText('E=1')).toBeInTheDocument();
+    expect(zoomLabel()).toBe('130%');
+  });
+});

@@ -1,0 +1,174 @@
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { RotateCcw, ZoomIn, ZoomOut } from 'lucide-react';
+import type { AnalysisResult } from '../analysis';
+import { lookupText } from '../i18n';
+import type { ChainRow, Specification } from '../model';
+import { useAppStore } from '../store';
+import { Button } from '../ui/Button';
+import { mergeClassNames } from '../ui/mergeClassNames';
+import { ChainDiagramFigure } from './ChainDiagramSvg';
+import { diagramPaper } from './diagramColors';
+import {
+  buttonZoom,
+  fitScale,
+  maxZoom,
+  minZoom,
+  sizeChanged,
+  wheelZoom,
+  type MeasuredSize,
+} from './diagramZoom';
+import { useChainDiagram } from './useChainDiagram';
+
+interface ChainDiagramPanelProps {
+  chainRows: readonly ChainRow[];
+  specification: Specification;
+  analysis: AnalysisResult;
+  className?: string;
+}
+
+/** The centring box's padding (p-1) on each side. */
+const centringPaddingPx = 4;
+
+/**
+ * The room the drawing has inside the container: less the scroll area's border and its reserved
+ * scroll-bar gutter, and the centring box's padding, so that a fitted drawing needs no scroll bar.
+ */
+function roomInside(container: HTMLElement, scrollArea: HTMLElement): MeasuredSize {
+  const frameX = scrollArea.offsetWidth - scrollArea.clientWidth + 2 * centringPaddingPx;
+  // The height's frame is the border alone: a horizontal scroll bar appears only once zoomed in,
+  // and counting it would change the fit while zooming.
+  const frameY = 2 * scrollArea.clientTop + 2 * centringPaddingPx;
+  return {
+    width: Math.max(0, container.clientWidth - frameX),
+    height: Math.max(0, container.clientHeight - frameY),
+  };
+}
+
+function ChainDiagramPanel({
+  chainRows,
+  specification,
+  analysis,
+  className,
+}: ChainDiagramPanelProps) {
+  const locale = useAppStore((state) => state.locale);
+  const diagram = useChainDiagram(chainRows, specification, analysis.nominalGap);
+  const [zoom, setZoom] = useState(1);
+  const [room, setRoom] = useState<MeasuredSize>({ width: 0, height: 0 });
+  const containerRef = useRef<HTMLDivElement>(null);
+  const scrollAreaRef = useRef<HTMLDivElement>(null);
+  const isEmpty = diagram.model.isEmpty;
+
+  // Measured before the first paint, so the drawing never shows at its unfitted size.
+  useLayoutEffect(() => {
+    const container = containerRef.current;
+    const scrollArea = scrollAreaRef.current;
+    if (isEmpty || !container || !scrollArea) {
+      return undefined;
+    }
+    const measure = () => {
+      const next = roomInside(container, scrollArea);
+      setRoom((previous) => (sizeChanged(previous, next) ? next : previous));
+    };
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(container);
+    return () => observer.disconnect();
+  }, [isEmpty]);
+
+  // Registered by hand: React's own wheel listener is passive and cannot stop the page scrolling.
+  useEffect(() => {
+    const scrollArea = scrollAreaRef.current;
+    if (isEmpty || !scrollArea) {
+      return undefined;
+    }
+    const onWheel = (event: WheelEvent) => {
+      if (!event.ctrlKey) {
+        return;
+      }
+      event.preventDefault();
+      setZoom((current) => wheelZoom(current, event.deltaY));
+    };
+    scrollArea.addEventListener('wheel', onWheel, { passive: false });
+    return () => scrollArea.removeEventListener('wheel', onWheel);
+  }, [isEmpty]);
+
+  const { layout } = diagram;
+  const scale = isEmpty ? 1 : fitScale(layout, room) * zoom;
+  const text = (key: 'chain.zoomOut' | 'chain.zoomIn' | 'chain.resetZoom') =>
+    lookupText(locale, key);
+
+  return (
+    <div className={mergeClassNames('flex min-h-0 flex-col gap-1.5', className)}>
+      <div className="flex shrink-0 items-center justify-between gap-2">
+        <h3 className="text-xs font-medium">{lookupText(locale, 'chain.diagramTitle')}</h3>
+        {!isEmpty && (
+          <div className="flex items-center gap-0.5">
+            <Button
+              variant="ghost"
+              size="icon-xs"
+              aria-label={text('chain.zoomOut')}
+              title={text('chain.zoomOut')}
+              disabled={zoom <= minZoom}
+              onClick={() => setZoom((current) => buttonZoom(current, -1))}
+            >
+              <ZoomOut className="size-3.5" />
+            </Button>
+            <span className="min-w-10 text-center font-mono text-[10px] text-muted-foreground">
+              {Math.round(zoom * 100)}%
+            </span>
+            <Button
+              variant="ghost"
+              size="icon-xs"
+              aria-label={text('chain.zoomIn')}
+              title={text('chain.zoomIn')}
+              disabled={zoom >= maxZoom}
+              onClick={() => setZoom((current) => buttonZoom(current, 1))}
+            >
+              <ZoomIn className="size-3.5" />
+            </Button>
+            <Button
+              variant="ghost"
+              size="icon-xs"
+              aria-label={text('chain.resetZoom')}
+              title={text('chain.resetZoom')}
+              disabled={zoom === 1}
+              onClick={() => setZoom(1)}
+            >
+              <RotateCcw className="size-3.5" />
+            </Button>
+          </div>
+        )}
+      </div>
+      {isEmpty ? (
+        <div className="flex min-h-[120px] flex-1 items-center justify-center rounded border border-dashed border-border bg-background/50 text-xs text-muted-foreground">
+          {lookupText(locale, 'chain.diagramEmpty')}
+        </div>
+      ) : (
+        <div ref={containerRef} className="relative min-h-0 flex-1">
+          <div
+            ref={scrollAreaRef}
+            data-chain-diagram=""
+            className="absolute inset-0 overflow-auto rounded border border-border bg-background [scrollbar-gutter:stable]"
+          >
+            <div className="flex min-h-full min-w-full items-center justify-center p-1">
+              <ChainDiagramFigure
+                diagram={diagram}
+                analysis={analysis}
+                locale={locale}
+                width={layout.width * scale}
+                height={layout.height * scale}
+                className="block shrink-0"
+                // The drawing keeps its own dark-on-light colours in both themes, so on screen
+                // it lies on the same white paper as in the reports.
+                style={{ backgroundColor: diagramPaper }}
+              />
+            </div>
+          </div>
+        </div>
+      )}
+    </div>
+  );
+}
+
+export { ChainDiagramPanel };
+export type { ChainDiagramPanelProps };

@@ -1,0 +1,396 @@
+// @vitest-environment jsdom
+import { describe, expect, it } from 'vitest';
+import { analyzeChain, type AnalysisResult } from '../analysis';
+import type { ChainRow, Specification } from '../model';
+import { linearRow, seedRows, shaftHoleRow, specification, workingCopy } from '../test/testRows';
+import { chainDiagramSvgMarkup } from './chainDiagramSvgMarkup';
+import { diagramColors } from './diagramColors';
+
+function analysisOf(rows: ChainRow[], spec: Specification): AnalysisResult {
+  return analyzeChain({ ...workingCopy(rows), specification: spec });
+}
+
+function markupOf(rows: ChainRow[], spec = specification(), analysis = analysisOf(rows, spec)) {
+  const markup = chainDiagramSvgMarkup(rows, spec, analysis);
+  if (markup === undefined) throw new Error('expected a drawing');
+  return markup;
+}
+
+/** Parsed as XML, as the report's rasteriser reads it; a parse error fails the test. */
+function parse(markup: string): Element {
+  const document = new DOMParser().parseFromString(markup, 'image/svg+xml');
+  const error = document.getElementsByTagName('parsererror')[0];
+  if (error) throw new Error(`not well-formed XML: ${error.textContent}`);
+  return document.documentElement;
+}
+
+function drawing(rows: ChainRow[], spec = specification(), analysis?: AnalysisResult) {
+  return parse(markupOf(rows, spec, analysis));
+}
+
+const num = (element: Element | undefined, name: string) => Number(element?.getAttribute(name));
+
+/** Coordinates carry the rounding of the millimetre arithmetic (116.00000000000004). */
+function expectNear(actual: number[], expected: number[]) {
+  expect(actual).toHaveLength(expected.length);
+  actual.forEach((value, index) => expect(value, `#${index}`).toBeCloseTo(expected[index], 9));
+}
+
+function texts(svg: Element): Element[] {
+  return [...svg.getElementsByTagName('text')];
+}
+
+function textOf(svg: Element, content: string): Element {
+  const found = texts(svg).find((text) => text.textContent === content);
+  if (!found) throw new Error(`no text "${content}" in ${texts(svg).map((t) => t.textContent)}`);
+  return found;
+}
+
+/** The rectangle drawn beside a label, in the same group. */
+function blockOf(svg: Element, label: string): Element {
+  return textOf(svg, label).parentElement!.getElementsByTagName('rect')[0];
+}
+
+function linesWhere(svg: Element, attributes: Record<string, string>): Element[] {
+  return [...svg.getElementsByTagName('line')].filter((line) =>
+    Object.entries(attributes).every(([name, value]) => line.getAttribute(name) === value),
+  );
+}
+
+const limitLines = (svg: Element) =>
+  linesWhere(svg, { stroke: diagramColors.red, 'stroke-width': '1.5' });
+
+/** The parts of the fit whose label is given: symbol boxes, centre lines, dot, connector. */
+function fitParts(svg: Element, label: string) {
+  const group = textOf(svg, label).parentElement!;
+  const [shaftBox, holeBox] = [...group.getElementsByTagName('rect')];
+  const lines = [...group.getElementsByTagName('line')];
+  const centre = lines.filter((line) => line.getAttribute('x1') === line.getAttribute('x2'));
+  return {
+    shaftBox,
+    holeBox,
+    solidCentres: centre.filter((line) => line.getAttribute('stroke-opacity') === '0.8'),
+    dashedCentres: centre.filter((line) => line.getAttribute('stroke-dasharray') === '8 3 2 3'),
+    dots: [...group.getElementsByTagName('circle')],
+    connectors: lines.filter((line) => line.getAttribute('stroke-dasharray') === '2 2'),
+    arrowheads: [...group.getElementsByTagName('polygon')],
+  };
+}
+
+describe('the seeded chain drawn as SVG text', () => {
+  const svg = drawing(seedRows());
+
+  it('is 520 by 172 with its own namespace and accessible name', () => {
+    expect(svg.namespaceURI).toBe('http://www.w3.org/2000/svg');
+    expect(svg.getAttribute('viewBox')).toBe('0 0 520 172');
+    expect([num(svg, 'width'), num(svg, 'height')]).toEqual([520, 172]);
+    expect(svg.getAttribute('role')).toBe('img');
+    expect(svg.getAttribute('aria-label')).toBe('Dimension chain diagram');
+  });
+
+  it('draws A and B as blocks with B’s arrow pointing left at x 101.6', () => {
+    const a = blockOf(svg, 'A=8');
+    expectNear([num(a, 'x'), num(a, 'y'), num(a, 'width')], [116, 16, 384]);
+    expect(a.getAttribute('fill')).toBe(diagramColors.posFill);
+    const b = blockOf(svg, 'B=−8.300');
+    expectNear([num(b, 'x'), num(b, 'y'), num(b, 'width')], [101.6, 44, 398.4]);
+    expect(b.getAttribute('fill')).toBe(diagramColors.negFill);
+    // The row's group holds the block, then its dimension line with one arrowhead at its tip.
+    const row = b.parentElement!.parentElement!;
+    const [arrow] = [...row.getElementsByTagName('polygon')];
+    const [tip, back] = arrow
+      .getAttribute('points')!
+      .split(' ')
+      .map((p) => p.split(',').map(Number));
+    expectNear([...tip, back[0]], [101.6, 64, 106.6]);
+  });
+
+  it('draws the fit centred at 101.6 with a 163.2-wide hole and its label at 187.2', () => {
+    const fit = fitParts(svg, 'D= Ø3.400/Ø3');
+    expectNear(
+      [
+        num(fit.holeBox, 'x'),
+        num(fit.holeBox, 'y'),
+        num(fit.holeBox, 'width'),
+        num(textOf(svg, 'D= Ø3.400/Ø3'), 'x'),
+        num(fit.solidCentres[0], 'x1'),
+      ],
+      [20, 70, 163.2, 187.2, 101.6],
+    );
+  });
+
+  it('runs Σ at y 112 from 116 back to 101.6, the limits at y 130 from 68 to 164', () => {
+    const sum = textOf(svg, 'Σ = -0.300Accumulated sum');
+    expect(num(sum, 'y')).toBe(105);
+    const [sumLine] = linesWhere(svg, { y1: '112', y2: '112', stroke: diagramColors.fg });
+    expectNear([num(sumLine, 'x1'), num(sumLine, 'x2')], [101.6, 116]);
+
+    const [limit] = limitLines(svg).filter((line) => line.getAttribute('y1') === '130');
+    expectNear(
+      [
+        num(limit, 'x1'),
+        num(limit, 'x2'),
+        num(textOf(svg, 'LL -1'), 'x'),
+        num(textOf(svg, 'UL 1'), 'x'),
+      ],
+      [68, 164, 68, 164],
+    );
+    expect(limit.hasAttribute('stroke-dasharray')).toBe(false);
+
+    const footer = textOf(svg, 'Worst-case ±0.300 · RSS ±0.134');
+    expect([num(footer, 'x'), num(footer, 'y')]).toEqual([260, 158]);
+  });
+});
+
+describe('chainDiagramSvgMarkup as XML', () => {
+  it('writes attribute names as SVG writes them', () => {
+    const markup = markupOf(seedRows());
+    const svg = parse(markup);
+    const names = new Set(
+      [svg, ...svg.querySelectorAll('*')].flatMap((element) => element.getAttributeNames()),
+    );
+    for (const name of [
+      'stroke-width',
+      'text-anchor',
+      'dominant-baseline',
+      'font-family',
+      'font-size',
+      'font-weight',
+      'stroke-dasharray',
+      'stroke-opacity',
+      'patternUnits',
+      'patternTransform',
+      'viewBox',
+      'xmlns',
+    ]) {
+      expect(names, name).toContain(name);
+    }
+    expect([...names].filter((name) => /[a-z][A-Z]/.test(name)).sort()).toEqual([
+      'patternTransform',
+      'patternUnits',
+      'viewBox',
+    ]);
+  });
+
+  it('escapes "<", "&" and quotes and drops what XML cannot hold', () => {
+    const partCode = 'P<1&"2\u0001\u001F\uFFFE\uD800\u{1F600}\t';
+    const markup = markupOf([linearRow({ partCode, nominalDim: 4 })]);
+    expect(markup).toContain('P&lt;1&amp;&quot;2');
+    const label = texts(parse(markup)).find((text) => text.textContent?.endsWith('=4'));
+    expect(label?.textContent).toBe('P<1&"2\u{1F600}\t=4');
+  });
+
+  it('prints Σ and limit labels with a hyphen-minus, block labels with U+2212', () => {
+    const rows = [linearRow({ partCode: 'B', nominalDim: 2.5, direction: -1 })];
+    const svg = drawing(rows, specification({ lowerLimit: -3, upperLimit: -0.5 }));
+    const content = texts(svg).map((text) => text.textContent);
+    expect(content).toEqual(
+      expect.arrayContaining(['B=−2.500', 'Σ = -2.500Accumulated sum', 'LL -3', 'UL -0.500']),
+    );
+  });
+
+  it('gives nothing for a chain with nothing to draw', () => {
+    const rows = [linearRow(), linearRow({ dimTolerance: 0.1 })];
+    expect(chainDiagramSvgMarkup(rows, specification(), analysisOf(rows, specification()))).toBe(
+      undefined,
+    );
+  });
+});
+
+/** Six decimals: enough to tell drawn positions apart, none of the arithmetic's rounding. */
+const round = (value: number) => Math.round(value * 1e6) / 1e6;
+
+/** What the edge cases below look at, read from the drawing as a person would. */
+function drawingSummary(svg: Element) {
+  const [limit] = limitLines(svg).filter((line) => line.getAttribute('y1') === '130');
+  const footer = texts(svg).at(-1)!;
+  // The fit's label is the one text drawn at size 7.
+  const fitLabel = texts(svg).find((text) => text.getAttribute('font-size') === '7');
+  let fit: Record<string, unknown> | undefined;
+  if (fitLabel) {
+    const parts = fitParts(svg, fitLabel.textContent!);
+    const [connector] = parts.connectors;
+    const [tip, back] = parts.arrowheads[0]?.getAttribute('points')?.split(' ') ?? [];
+    fit = {
+      solidCentres: parts.solidCentres.length,
+      dashedCentres: parts.dashedCentres.length,
+      dots: parts.dots.map((dot) => round(num(dot, 'cx'))),
+      connector: connector && {
+        from: round(num(connector, 'x1')),
+        to: round(num(connector, 'x2')),
+        points: Number(back.split(',')[0]) > Number(tip.split(',')[0]) ? 'left' : 'right',
+      },
+      entry: parts.dashedCentres.map((line) => round(num(line, 'x1'))),
+      exit: parts.solidCentres.map((line) => round(num(line, 'x1'))),
+      holeWidth: round(num(parts.holeBox, 'width')),
+      shaftShare: round(num(parts.shaftBox, 'width') / num(parts.holeBox, 'width')),
+    };
+  }
+  return {
+    limitLine: limit
+      ? [round(num(limit, 'x1')), round(num(limit, 'x2')), limit.getAttribute('stroke-dasharray')]
+      : 'none',
+    limitTicks: limitLines(svg).length - (limit ? 1 : 0),
+    limitLabels: texts(svg)
+      .filter((text) => text.getAttribute('fill') === diagramColors.spec)
+      .map((text) => text.textContent),
+    footer: [footer.textContent, num(footer, 'y')],
+    fit,
+  };
+}
+
+const fitAfterA = (values: Partial<ChainRow>) => [
+  linearRow({ partCode: 'A', nominalDim: 5 }),
+  shaftHoleRow({ partCode: 'F', ...values }),
+];
+const openLimits = specification({ lowerLimit: 'NA', upperLimit: 'NA' });
+/** A fit alone in the chain with limits ±10: 24 px to the mm, so a hole of 3 is 72 wide. */
+const fitAlone = (values: Partial<ChainRow>) => [shaftHoleRow({ partCode: 'F', ...values })];
+const tenEitherSide = specification({ lowerLimit: -10, upperLimit: 10 });
+const seededFooter = ['Worst-case ±0.300 · RSS ±0.134', 158];
+
+describe('drawing edge cases', () => {
+  it.each([
+    {
+      name: 'only a lower limit: dashed from it to x 500, one tick, one label',
+      rows: seedRows(),
+      spec: specification({ upperLimit: 'NA' }),
+      shows: {
+        limitLine: [68, 500, '4 2'],
+        limitTicks: 1,
+        limitLabels: ['LL -1'],
+        footer: seededFooter,
+      },
+    },
+    {
+      name: 'only an upper limit: dashed from x 20 to it',
+      rows: seedRows(),
+      spec: specification({ lowerLimit: 'NA' }),
+      shows: { limitLine: [20, 164, '4 2'], limitTicks: 1, limitLabels: ['UL 1'] },
+    },
+    {
+      name: 'both limits open: no limit line or label, the footer in its place',
+      rows: seedRows(),
+      spec: openLimits,
+      shows: { limitLine: 'none', limitTicks: 0, limitLabels: [], footer: seededFooter },
+    },
+    {
+      name: 'a limit that is not a finite number counts as open',
+      rows: seedRows(),
+      spec: specification({ lowerLimit: -Infinity }),
+      shows: { limitLine: [20, 164, '4 2'], limitTicks: 1, limitLabels: ['UL 1'] },
+    },
+    {
+      name: 'a centred fit: one solid centre line, no dot, no connector',
+      rows: fitAfterA({ holeNominal: 10, shaftNominal: 9.8 }),
+      spec: openLimits,
+      shows: { fit: { solidCentres: 1, dashedCentres: 0, dots: [], connector: undefined } },
+    },
+    {
+      name: 'an aligned fit with equal nominals: the same',
+      rows: fitAfterA({ holeNominal: 10, shaftNominal: 10, shaftHoleAlign: 'left' }),
+      spec: openLimits,
+      shows: { fit: { solidCentres: 1, dashedCentres: 0, dots: [], connector: undefined } },
+    },
+    {
+      // Entry at 5 mm, exit at 4.9 mm, on a scale of 48 px to the mm from x 20.
+      name: 'centres apart: dashed entry, solid exit with a dot, a connector pointing to the exit',
+      rows: fitAfterA({ holeNominal: 10, shaftNominal: 9.8, shaftHoleAlign: 'left' }),
+      spec: openLimits,
+      shows: {
+        fit: {
+          entry: [260],
+          exit: [255.2],
+          dots: [255.2],
+          connector: { from: 260, to: 255.2, points: 'left' },
+        },
+      },
+    },
+    {
+      name: 'no hole nominal: a hole box 4 wide, the shaft half of it',
+      rows: fitAlone({ shaftNominal: 3 }),
+      spec: tenEitherSide,
+      shows: { fit: { holeWidth: 4, shaftShare: 0.5 } },
+    },
+    {
+      name: 'a hole nominal of 0: the same',
+      rows: fitAlone({ holeNominal: 0, shaftNominal: 3 }),
+      spec: tenEitherSide,
+      shows: { fit: { holeWidth: 4, shaftShare: 0.5 } },
+    },
+    {
+      name: 'interference: the shaft box clamped to 0.92 of the hole box',
+      rows: fitAlone({ holeNominal: 3, shaftNominal: 4 }),
+      spec: tenEitherSide,
+      shows: { fit: { holeWidth: 72, shaftShare: 0.92 } },
+    },
+    {
+      name: 'a very thin shaft: clamped to 0.12',
+      rows: fitAlone({ holeNominal: 3, shaftNominal: 0.1 }),
+      spec: tenEitherSide,
+      shows: { fit: { holeWidth: 72, shaftShare: 0.12 } },
+    },
+  ])('$name', ({ rows, spec, shows }) => {
+    expect(drawingSummary(drawing(rows, spec))).toMatchObject(shows);
+  });
+
+  it('prints NA in the footer for an infinite worst case and a NaN σ', () => {
+    const rows = seedRows();
+    const analysis = {
+      ...analysisOf(rows, specification()),
+      worstCaseTolerance: Infinity,
+      rssTolerance: NaN,
+    };
+    expect(drawingSummary(drawing(rows, specification(), analysis)).footer).toEqual([
+      'Worst-case NA · RSS NA',
+      158,
+    ]);
+  });
+});
+
+describe('values that are not finite', () => {
+  const coordinates = ['x', 'y', 'x1', 'y1', 'x2', 'y2', 'width', 'height', 'cx', 'cy', 'r', 'dx'];
+
+  function everyCoordinate(svg: Element): number[] {
+    return [svg, ...svg.querySelectorAll('*')].flatMap((element) => [
+      ...coordinates.filter((name) => element.hasAttribute(name)).map((name) => num(element, name)),
+      ...(element.getAttribute('points')?.split(/[ ,]/).map(Number) ?? []),
+    ]);
+  }
+
+  it.each([
+    {
+      name: 'an infinite nominal',
+      rows: [
+        linearRow({ partCode: 'A', nominalDim: 2 }),
+        linearRow({ partCode: 'X', nominalDim: Infinity }),
+      ],
+      labels: ['X=NA', 'Σ = NAAccumulated sum'],
+      // The smallest block a segment gets.
+      drawnWidth: 2,
+    },
+    {
+      name: 'an infinite hole',
+      rows: [
+        shaftHoleRow({
+          partCode: 'X',
+          holeNominal: Infinity,
+          shaftNominal: 3,
+          shaftHoleAlign: 'left',
+        }),
+      ],
+      labels: ['X= ØNA/Ø3', 'Σ = NAAccumulated sum'],
+      // The smallest hole box a fit gets.
+      drawnWidth: 4,
+    },
+  ])('$name draws at length 0 with NA labels', ({ rows, labels, drawnWidth }) => {
+    // Limits either side, so that a segment running off to infinity would show as a long one.
+    const svg = drawing(rows, specification({ lowerLimit: -5, upperLimit: 5 }));
+    const boxes = textOf(svg, labels[0]).parentElement!.getElementsByTagName('rect');
+    expect(Math.max(...[...boxes].map((box) => num(box, 'width')))).toBe(drawnWidth);
+    const all = everyCoordinate(svg);
+    expect(all.length).toBeGreaterThan(20);
+    expect(all.filter((value) => !Number.isFinite(value))).toEqual([]);
+    expect(texts(svg).map((text) => text.textContent)).toEqual(expect.arrayContaining(labels));
+  });
+});

@@ -1,0 +1,229 @@
+// The small parts the chain diagram is drawn from. Coordinates are the layout's SVG units.
+import type { ShaftHoleAlign } from '../model';
+import { diagramColors, diagramFontFamily } from './diagramColors';
+import type { DiagramSegment } from './diagramModel';
+import { segmentLabel, xmlSafeText } from './diagramText';
+
+type ArrowDirection = 'left' | 'right';
+
+function Arrowhead({ x, y, dir }: { x: number; y: number; dir: ArrowDirection }) {
+  const back = x - 5 * (dir === 'right' ? 1 : -1);
+  return <polygon points={`${x},${y} ${back},${y - 3} ${back},${y + 3}`} fill={diagramColors.fg} />;
+}
+
+interface DimensionLineProps {
+  x1: number;
+  x2: number;
+  y: number;
+  label?: string;
+  subLabel?: string;
+  positive?: boolean;
+  showArrow?: 'terminal' | 'both';
+  showLabel?: boolean;
+}
+
+function DimensionLine({
+  x1,
+  x2,
+  y,
+  label = '',
+  subLabel,
+  positive = true,
+  showArrow = 'terminal',
+  showLabel = true,
+}: DimensionLineProps) {
+  const a = Math.min(x1, x2);
+  const b = Math.max(x1, x2);
+  const mid = (a + b) / 2;
+  // Even a dimension of nothing stays visible.
+  const e = Math.max(b, a + 8);
+  const stroke = { stroke: diagramColors.fg, strokeWidth: 1 };
+  return (
+    <g>
+      <line x1={a} y1={y - 5} x2={a} y2={y + 5} {...stroke} />
+      <line x1={e} y1={y - 5} x2={e} y2={y + 5} {...stroke} />
+      <line x1={a} y1={y} x2={e} y2={y} {...stroke} />
+      {showArrow === 'both' ? (
+        <>
+          <Arrowhead x={a} y={y} dir="left" />
+          <Arrowhead x={e} y={y} dir="right" />
+        </>
+      ) : positive ? (
+        <Arrowhead x={e} y={y} dir="right" />
+      ) : (
+        <Arrowhead x={a} y={y} dir="left" />
+      )}
+      {showLabel && label !== '' && (
+        <text
+          x={mid}
+          y={y - 7}
+          textAnchor="middle"
+          dominantBaseline="auto"
+          fill={diagramColors.fg}
+          fontSize={8}
+          fontFamily={diagramFontFamily}
+        >
+          <tspan fontWeight={500}>{xmlSafeText(label)}</tspan>
+          {subLabel !== undefined && subLabel !== '' && (
+            <tspan fill={diagramColors.muted} dx={3}>
+              {xmlSafeText(subLabel)}
+            </tspan>
+          )}
+        </text>
+      )}
+    </g>
+  );
+}
+
+interface SegmentBlockProps {
+  segment: DiagramSegment;
+  x1: number;
+  x2: number;
+  top: number;
+  height: number;
+}
+
+function SegmentBlock({ segment, x1, x2, top, height }: SegmentBlockProps) {
+  const x = Math.min(x1, x2);
+  const distance = Math.abs(x2 - x1);
+  const positive = segment.signedValue >= 0;
+  return (
+    <g>
+      <rect
+        x={x}
+        y={top}
+        width={Math.max(distance, 2)}
+        height={height}
+        rx={2}
+        fill={positive ? diagramColors.posFill : diagramColors.negFill}
+        stroke={positive ? diagramColors.posStroke : diagramColors.negStroke}
+        strokeWidth={1}
+      />
+      <text
+        x={x + distance / 2}
+        y={top + height / 2}
+        textAnchor="middle"
+        dominantBaseline="middle"
+        fill={diagramColors.fg}
+        fontSize={8}
+        fontWeight={600}
+        fontFamily={diagramFontFamily}
+      >
+        {xmlSafeText(segmentLabel(segment))}
+      </text>
+    </g>
+  );
+}
+
+interface FitConnectorProps {
+  x1: number;
+  x2: number;
+  y: number;
+  withArrowhead: boolean;
+}
+
+function FitConnector({ x1, x2, y, withArrowhead }: FitConnectorProps) {
+  // Closer than this the two centre lines read as one; a connector would be a smudge.
+  if (Math.abs(x2 - x1) < 0.75) {
+    return null;
+  }
+  return (
+    <g>
+      <line
+        x1={x1}
+        y1={y}
+        x2={x2}
+        y2={y}
+        stroke={diagramColors.muted}
+        strokeWidth={0.75}
+        strokeDasharray="2 2"
+      />
+      {withArrowhead && <Arrowhead x={x2} y={y} dir={x2 >= x1 ? 'right' : 'left'} />}
+    </g>
+  );
+}
+
+interface FitSymbolProps {
+  cx: number;
+  cy: number;
+  holeWPx: number;
+  align: ShaftHoleAlign;
+  isPositive: boolean;
+  holeNominal: number | null;
+  shaftNominal: number | null;
+}
+
+function shaftRatio(holeNominal: number | null, shaftNominal: number | null): number {
+  if (holeNominal === null || shaftNominal === null || holeNominal === 0 || shaftNominal === 0) {
+    return 0.5;
+  }
+  const ratio = Math.abs(shaftNominal / holeNominal);
+  // Two infinite nominals have no ratio.
+  return Number.isNaN(ratio) ? 0.5 : Math.min(Math.max(ratio, 0.12), 0.92);
+}
+
+/** A hatched shaft inside the outline of its hole, pushed to the wall it is aligned with. */
+function FitSymbol({
+  cx,
+  cy,
+  holeWPx,
+  align,
+  isPositive,
+  holeNominal,
+  shaftNominal,
+}: FitSymbolProps) {
+  const outerWidth = Math.max(holeWPx, 4);
+  const innerWidth = outerWidth * shaftRatio(holeNominal, shaftNominal);
+  const colour = isPositive ? diagramColors.red : diagramColors.blue;
+  const top = cy - 8;
+  const height = 16;
+  const outerLeft = cx - outerWidth / 2;
+  const innerLeft =
+    align === 'left'
+      ? outerLeft
+      : align === 'right'
+        ? outerLeft + outerWidth - innerWidth
+        : cx - innerWidth / 2;
+  const innerRight = innerLeft + innerWidth;
+  return (
+    <g>
+      <rect
+        x={innerLeft}
+        y={top}
+        width={innerWidth}
+        height={height}
+        fill={`url(#${isPositive ? 'diagHatchPos' : 'diagHatchNeg'})`}
+        stroke="none"
+      />
+      <line
+        x1={innerLeft}
+        y1={top}
+        x2={innerLeft}
+        y2={top + height}
+        stroke={colour}
+        strokeWidth={1}
+      />
+      <line
+        x1={innerRight}
+        y1={top}
+        x2={innerRight}
+        y2={top + height}
+        stroke={colour}
+        strokeWidth={1}
+      />
+      <rect
+        x={outerLeft}
+        y={top}
+        width={outerWidth}
+        height={height}
+        rx={1}
+        fill="none"
+        stroke={colour}
+        strokeWidth={1.25}
+      />
+    </g>
+  );
+}
+
+export { Arrowhead, DimensionLine, FitConnector, FitSymbol, SegmentBlock };
+export type { ArrowDirection, DimensionLineProps, FitConnectorProps, FitSymbolProps };

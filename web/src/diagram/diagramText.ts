@@ -1,0 +1,26 @@
+import { formatLabelNumber } from '../i18n';
+import type { DiagramSegment } from './diagramModel';
+
+// Everything XML 1.0 cannot hold: control characters other than tab, line feed and carriage
+// return, lone surrogates, U+FFFE and U+FFFF. A part code pasted with one of them would otherwise
+// make the report's SVG text unreadable as a picture.
+const notXmlCharacter = /[^\t\n\r\u0020-\uD7FF\uE000-\uFFFD\u{10000}-\u{10FFFF}]/gu;
+
+/** Drops the characters that XML 1.0 does not allow; every text of the drawing passes here. */
+export function xmlSafeText(text: string): string {
+  return text.replace(notXmlCharacter, '');
+}
+
+/** Block labels use a true minus sign (U+2212): "A=8", "B=−8.300". */
+export function segmentLabel(segment: DiagramSegment): string {
+  const minus = segment.signedValue < 0 ? '−' : '';
+  return `${segment.label}=${minus}${formatLabelNumber(segment.value)}`;
+}
+
+export function fitLabel(segment: DiagramSegment): string {
+  const { holeNominal, shaftNominal } = segment;
+  if (holeNominal === null || shaftNominal === null) {
+    return segmentLabel(segment);
+  }
+  return `${segment.label}= Ø${formatLabelNumber(holeNominal)}/Ø${formatLabelNumber(shaftNominal)}`;
+}
