@@ -8,6 +8,8 @@ export interface WorkbenchOptions {
   theme?: 'light' | 'dark';
   width?: number;
   height?: number;
+  /** The browser's own language (navigator.language), e.g. "zh-CN". */
+  browserLanguage?: string;
   /** Runs after the fixture is installed and before the page loads (more init scripts). */
   beforeLoad?: (page: Page) => Promise<unknown>;
 }
@@ -34,6 +36,7 @@ export async function openWorkbench(
       height: options.height ?? wideWindow.height,
     },
     colorScheme: 'light',
+    locale: options.browserLanguage,
   });
   const page = await context.newPage();
   const errors: string[] = [];

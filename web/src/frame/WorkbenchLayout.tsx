@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { lazy, Suspense, useEffect, useState } from 'react';
 import { Group, Panel, Separator, type PanelSize } from 'react-resizable-panels';
 import { useAppStore } from '../store';
 import { mergeClassNames } from '../ui/mergeClassNames';
@@ -6,13 +6,15 @@ import { useKeptPanelLayout, type KeptPanel } from '../ui/useKeptPanelLayout';
 import { ActivityBar } from './ActivityBar';
 import { Explorer } from './Explorer';
 import { defaultPanelSizes, isPanelCollapsed } from './layoutConstants';
-import {
-  HelpViewPlaceholder,
-  ResultsPreviewPlaceholder,
-  WorkspacePlaceholder,
-} from './placeholders';
+import { ResultsPreviewPlaceholder, WorkspacePlaceholder } from './placeholders';
 import { TopMenu } from './TopMenu';
 import { syncWindowTitle } from './windowTitle';
+
+// The guide, its Markdown renderer and the math typesetter load on the first visit to help, not
+// with the first page.
+const HelpView = lazy(() =>
+  import('../help/HelpView').then((module) => ({ default: module.HelpView })),
+);
 
 const explorerMinSize = '200px';
 const previewMinSize = '220px';
@@ -135,7 +137,13 @@ function WorkbenchLayout() {
             maxSize={workspacePanel.maxSize}
             className="h-full overflow-hidden"
           >
-            {inHelp ? <HelpViewPlaceholder /> : <WorkspacePlaceholder />}
+            {inHelp ? (
+              <Suspense fallback={<div className="h-full" />}>
+                <HelpView />
+              </Suspense>
+            ) : (
+              <WorkspacePlaceholder />
+            )}
           </Panel>
           <Separator
             id="preview-separator"

@@ -11,11 +11,6 @@ function WorkspacePlaceholder() {
   return <div data-placeholder="workspace" className="h-full" />;
 }
 
-/** The guide, shown in the workspace's place while the help view is active. */
-function HelpViewPlaceholder() {
-  return <div data-placeholder="help-view" className="h-full" />;
-}
-
 /** The results summary of the active chain, with its collapsed strip. */
 function ResultsPreviewPlaceholder() {
   return <div data-placeholder="results-preview" className="h-full" />;
@@ -27,10 +22,5 @@ function ProjectSummaryDialogPlaceholder(props: DialogSlotProps) {
   return null;
 }
 
-export {
-  HelpViewPlaceholder,
-  ProjectSummaryDialogPlaceholder,
-  ResultsPreviewPlaceholder,
-  WorkspacePlaceholder,
-};
+export { ProjectSummaryDialogPlaceholder, ResultsPreviewPlaceholder, WorkspacePlaceholder };
 export type { DialogSlotProps };
