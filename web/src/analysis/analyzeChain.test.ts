@@ -236,29 +236,38 @@ describe('verdict', () => {
       { targetCpk: 1.5, analysisOutcome: 'NOT OK' },
     ],
     [
-      'Cp 0 on a toleranced row: σ infinite, μ −0.3 within −1.3 and 1.3',
+      'Cp 0 on a toleranced row: σ infinite, μ ± WC (−0.6 … 0) within −1 and 1',
       seeded({}, { cp: 0 }),
       { rssTolerance: Infinity, cp: 'NA', cpk: 'NA', analysisOutcome: 'OK' },
     ],
+    // With σ infinite the worst case decides: μ ± WC (−0.6 … 0 here) must lie within the limits.
     [
-      'Cp 0: μ outside the upper limit but within WC of it passes',
-      seeded({ upperLimit: -0.5 }, { cp: 0 }),
-      { cp: 'NA', cpk: 'NA', analysisOutcome: 'OK' },
-    ],
-    [
-      'Cp 0: μ more than WC above the upper limit fails',
-      seeded({ upperLimit: -0.61 }, { cp: 0 }),
+      'Cp 0: μ + WC above the upper limit fails although μ is below it',
+      seeded({ upperLimit: -0.1 }, { cp: 0 }),
       { cp: 'NA', cpk: 'NA', analysisOutcome: 'NOT OK' },
     ],
     [
-      'Cp 0: μ below the lower limit but within WC of it passes',
-      seeded({ lowerLimit: -0.1, upperLimit: 'NA' }, { cp: 0 }),
-      { analysisOutcome: 'OK' },
+      'Cp 0: μ above the upper limit by less than WC fails',
+      seeded({ upperLimit: -0.5 }, { cp: 0 }),
+      { cp: 'NA', cpk: 'NA', analysisOutcome: 'NOT OK' },
     ],
     [
-      'Cp 0: μ more than WC below the lower limit fails',
-      seeded({ lowerLimit: 0.01, upperLimit: 'NA' }, { cp: 0 }),
+      'Cp 0: μ − WC below the lower limit fails although μ is above it',
+      seeded({ lowerLimit: -0.5, upperLimit: 'NA' }, { cp: 0 }),
       { analysisOutcome: 'NOT OK' },
+    ],
+    [
+      'Cp 0: μ below the lower limit by less than WC fails',
+      seeded({ lowerLimit: -0.1, upperLimit: 'NA' }, { cp: 0 }),
+      { analysisOutcome: 'NOT OK' },
+    ],
+    [
+      'Cp 0: μ ± WC exactly on both limits passes',
+      workingCopy([linearRow({ nominalDim: 0.5, dimTolerance: 0.25, cp: 0 })], {
+        lowerLimit: 0.25,
+        upperLimit: 0.75,
+      }),
+      { worstCaseTolerance: 0.25, cpk: 'NA', analysisOutcome: 'OK' },
     ],
     [
       'all tolerances 0, μ outside the limits',

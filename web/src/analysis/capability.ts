@@ -46,8 +46,10 @@ export function outcomeFromCpk(cpk: NumberOrNA, target: number): AnalysisOutcome
 }
 
 /**
- * Without a usable σ, μ may lie up to WC outside a limit and still pass. With σ 0 the chain has
- * no tolerance, so WC is 0 too and the test is whether μ lies within the limits.
+ * Without a usable σ the worst case alone decides: the whole band μ ± WC must lie within the
+ * limits. (Widening the limits by WC instead would pass a chain whose nominal result is already
+ * out of specification.) With σ 0 the chain has no tolerance, so WC is 0 too and the test is
+ * whether μ lies within the limits.
  */
 export function fallbackOutcome(
   specification: Pick<Specification, 'lowerLimit' | 'upperLimit'>,
@@ -59,7 +61,7 @@ export function fallbackOutcome(
   if (lower === 'NA' && upper === 'NA') {
     return 'NA';
   }
-  const aboveLower = lower === 'NA' || mean >= lower - worstCase;
-  const belowUpper = upper === 'NA' || mean <= upper + worstCase;
+  const aboveLower = lower === 'NA' || mean - worstCase >= lower;
+  const belowUpper = upper === 'NA' || mean + worstCase <= upper;
   return aboveLower && belowUpper && !Number.isNaN(sigma) ? 'OK' : 'NOT OK';
 }
