@@ -11,16 +11,11 @@ function WorkspacePlaceholder() {
   return <div data-placeholder="workspace" className="h-full" />;
 }
 
-/** The results summary of the active chain, with its collapsed strip. */
-function ResultsPreviewPlaceholder() {
-  return <div data-placeholder="results-preview" className="h-full" />;
-}
-
 /** The project summary table; opened from File > Project Summary…. */
 function ProjectSummaryDialogPlaceholder(props: DialogSlotProps) {
   void props;
   return null;
 }
 
-export { ProjectSummaryDialogPlaceholder, ResultsPreviewPlaceholder, WorkspacePlaceholder };
+export { ProjectSummaryDialogPlaceholder, WorkspacePlaceholder };
 export type { DialogSlotProps };
