@@ -78,13 +78,17 @@ function ProjectSummaryDialog({ open, onOpenChange }: ProjectSummaryDialogProps)
 
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent className="flex max-h-[90vh] flex-col gap-0 overflow-hidden p-0 sm:max-w-5xl">
+      {/* Grid rows rather than a flex column: a grid track takes its share of a height that is
+          only a maximum, so the middle row scrolls while header and footer stay in view. */}
+      <DialogContent className="grid max-h-[90vh] grid-rows-[auto_minmax(0,1fr)_auto] gap-0 overflow-hidden p-0 sm:max-w-5xl">
         <DialogHeader className="shrink-0 border-b px-6 py-4">
           <DialogTitle>{lookupText(locale, 'projectSummary.title')}</DialogTitle>
           <DialogDescription>{lookupText(locale, 'projectSummary.description')}</DialogDescription>
         </DialogHeader>
-        <ScrollArea className="min-h-0 flex-1">
-          <div className="px-6 py-4">
+        <ScrollArea className="min-h-0">
+          {/* The scroll area's content grows to its widest child; held to the area's width, the
+              table's box scrolls sideways instead. */}
+          <div className="w-0 min-w-full px-6 py-4">
             {rows.length === 0 ? (
               <p className="text-sm text-muted-foreground">
                 {lookupText(locale, 'projectSummary.empty')}
