@@ -1,4 +1,4 @@
-import { Fragment, type ReactNode } from 'react';
+import { Fragment, memo, type ReactNode } from 'react';
 import { ChevronLeft, ChevronRight } from 'lucide-react';
 import type { AnalysisResult } from '../analysis';
 import {
@@ -71,29 +71,31 @@ function Verdict({ outcome }: { outcome: AnalysisResult['analysisOutcome'] }) {
   );
 }
 
-function ChainItem({
-  row,
-  analysis,
-  locale,
-}: {
+interface ChainItemProps {
   row: ChainRow;
-  analysis: AnalysisResult;
+  /** The row's σ and variance; absent when the analysis has no entry for the row. */
+  stdDeviation: number | undefined;
+  variance: number | undefined;
   locale: Locale;
-}) {
-  const metric = analysis.rowMetrics.get(row.id);
+}
+
+// The panel re-renders on every keystroke. With plain values as props, the items whose row and
+// figures did not change are skipped; items out of view are not laid out until scrolled to. Both
+// keep a long chain's list within a frame.
+const ChainItem = memo(function ChainItem({ row, stdDeviation, variance, locale }: ChainItemProps) {
   return (
-    <li className="rounded-sm border border-border/60 bg-background/50 px-2 py-1.5">
+    <li className="rounded-sm border border-border/60 bg-background/50 px-2 py-1.5 [contain-intrinsic-size:auto_3.5rem] [content-visibility:auto]">
       <div className="font-medium">{chainItemTitle(row, locale)}</div>
       <div className="mt-0.5 text-[11px] text-muted-foreground">{chainItemDetail(row, locale)}</div>
-      {metric && (
+      {stdDeviation !== undefined && (
         <div className="text-[11px] text-muted-foreground">
-          σ={formatPreviewNumber(metric.stdDeviation)} · {lookupText(locale, 'preview.variance')}=
-          {formatPreviewNumber(metric.variance, 6)}
+          σ={formatPreviewNumber(stdDeviation)} · {lookupText(locale, 'preview.variance')}=
+          {formatPreviewNumber(variance, 6)}
         </div>
       )}
     </li>
   );
-}
+});
 
 function CollapsedStrip({ locale, onExpand }: { locale: Locale; onExpand: () => void }) {
   return (
@@ -185,9 +187,18 @@ function ResultsPreview() {
     [
       'preview.chainSummary',
       <ul className="flex flex-col gap-1.5">
-        {chainRows.filter(isListedChainItem).map((row, index) => (
-          <ChainItem key={`${index}:${row.id}`} row={row} analysis={analysis} locale={locale} />
-        ))}
+        {chainRows.filter(isListedChainItem).map((row, index) => {
+          const metric = analysis.rowMetrics.get(row.id);
+          return (
+            <ChainItem
+              key={`${index}:${row.id}`}
+              row={row}
+              stdDeviation={metric?.stdDeviation}
+              variance={metric?.variance}
+              locale={locale}
+            />
+          );
+        })}
       </ul>,
     ],
   ];
