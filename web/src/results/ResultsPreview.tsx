@@ -6,6 +6,7 @@ import {
   cpkFormulaHint,
   formatPlusMinus,
   lookupText,
+  outcomeCode,
   type Locale,
   type TextKey,
 } from '../i18n';
@@ -54,10 +55,10 @@ function Section({ title, children }: { title: string; children: ReactNode }) {
 }
 
 function Verdict({ outcome }: { outcome: AnalysisResult['analysisOutcome'] }) {
-  if (outcome !== 'OK' && outcome !== 'NOT OK') {
+  const code = outcomeCode(outcome);
+  if (code === 'NA') {
     return <span className="text-sm font-semibold text-muted-foreground">NA</span>;
   }
-  const code = outcome === 'OK' ? 'OK' : 'NOK';
   return (
     <span
       data-slot="verdict-badge"
