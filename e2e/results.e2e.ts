@@ -114,6 +114,10 @@ async function openSummary(page: Page, file: string, entry: string) {
   await page.getByRole('menuitem', { name: entry, exact: true }).click();
   const dialog = page.getByRole('dialog');
   await dialog.waitFor();
+  // Measured while it zooms in, the dialog and its parts would not agree on their boxes.
+  await dialog.evaluate((element) =>
+    Promise.all(element.getAnimations({ subtree: true }).map((animation) => animation.finished)),
+  );
   return dialog;
 }
 
