@@ -59,26 +59,36 @@ async function tabStops(page: Page): Promise<TabStop[]> {
 }
 
 describe('the keyboard focus never lands on what cannot be seen', () => {
-  test.each<{ state: string; arrange: (page: Page) => Promise<unknown>; explorer: boolean }>([
-    { state: 'the explorer open', arrange: async () => {}, explorer: true },
+  // The open results panel: its collapse button, then its scrolling content, which holds nothing
+  // focusable and so takes the focus itself for keyboard scrolling.
+  const openPreview = ['Collapse results summary', expect.stringMatching(/^Analysis Result/)];
+  test.each<{
+    state: string;
+    arrange: (page: Page) => Promise<unknown>;
+    explorer: boolean;
+    preview: unknown[];
+  }>([
+    { state: 'the explorer open', arrange: async () => {}, explorer: true, preview: openPreview },
     {
       state: 'the explorer shut',
       arrange: (page) =>
         page.getByRole('button', { name: 'Toggle Left Sidebar', exact: true }).click(),
       explorer: false,
+      preview: openPreview,
     },
     {
       state: 'the help view',
       arrange: (page) => page.getByRole('button', { name: 'Help', exact: true }).click(),
       explorer: false,
+      preview: [],
     },
-  ])('with $state', async ({ arrange, explorer }) => {
+  ])('with $state', async ({ arrange, explorer, preview }) => {
     await withWorkbench(session, {}, async (page) => {
       await arrange(page);
       await nextFrames(page);
       const stops = await tabStops(page);
       expect(stops.filter((stop) => !stop.onScreen)).toEqual([]);
-      expect(stops.filter((stop) => stop.inPreview)).toEqual([]);
+      expect(stops.filter((stop) => stop.inPreview).map((stop) => stop.name)).toEqual(preview);
       const explorerStops = stops.filter((stop) => stop.inExplorer).map((stop) => stop.name);
       if (explorer) expect(explorerStops).toContain('Add Tolerance Chain');
       else expect(explorerStops).toEqual([]);

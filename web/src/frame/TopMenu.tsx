@@ -1,5 +1,6 @@
 import { useRef, useState } from 'react';
 import { lookupText, type TextKey } from '../i18n';
+import { LazyProjectSummaryDialog } from '../results/LazyProjectSummaryDialog';
 import { useAppStore } from '../store';
 import {
   Menubar,
@@ -24,13 +25,11 @@ import {
   handleSave,
   handleSaveAs,
   projectReportExport,
-  projectSummaryAvailable,
   useFileShortcuts,
 } from './fileCommands';
 import { LayoutControls } from './LayoutControls';
 import { NewProjectDialog } from './NewProjectDialog';
 import { ProjectSettingsDialog } from './ProjectSettingsDialog';
-import { ProjectSummaryDialogPlaceholder } from './placeholders';
 
 function TopMenu() {
   const locale = useAppStore((state) => state.locale);
@@ -107,10 +106,7 @@ function TopMenu() {
             <MenubarItem onSelect={() => setProjectSettingsOpen(true)}>
               {text('menu.projectSettings')}
             </MenubarItem>
-            <MenubarItem
-              disabled={!projectSummaryAvailable}
-              onSelect={() => setProjectSummaryOpen(true)}
-            >
+            <MenubarItem onSelect={() => setProjectSummaryOpen(true)}>
               {text('menu.projectSummary')}
             </MenubarItem>
             <MenubarItem
@@ -159,10 +155,7 @@ function TopMenu() {
       <NewProjectDialog open={newProjectOpen} onOpenChange={setNewProjectOpen} />
       <ProjectSettingsDialog open={projectSettingsOpen} onOpenChange={setProjectSettingsOpen} />
       <AboutDialog open={aboutOpen} onOpenChange={setAboutOpen} />
-      <ProjectSummaryDialogPlaceholder
-        open={projectSummaryOpen}
-        onOpenChange={setProjectSummaryOpen}
-      />
+      <LazyProjectSummaryDialog open={projectSummaryOpen} onOpenChange={setProjectSummaryOpen} />
       <LazyUpdateDialog
         open={updateDialogOpen}
         onOpenChange={setUpdateDialogOpen}

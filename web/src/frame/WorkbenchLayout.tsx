@@ -1,12 +1,13 @@
 import { lazy, Suspense, useEffect, useState } from 'react';
 import { Group, Panel, Separator, type PanelSize } from 'react-resizable-panels';
+import { ResultsPreview } from '../results/ResultsPreview';
 import { useAppStore } from '../store';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { useKeptPanelLayout, type KeptPanel } from '../ui/useKeptPanelLayout';
 import { ActivityBar } from './ActivityBar';
 import { Explorer } from './Explorer';
 import { defaultPanelSizes, isPanelCollapsed } from './layoutConstants';
-import { ResultsPreviewPlaceholder, WorkspacePlaceholder } from './placeholders';
+import { WorkspacePlaceholder } from './placeholders';
 import { TopMenu } from './TopMenu';
 import { syncWindowTitle } from './windowTitle';
 
@@ -161,7 +162,7 @@ function WorkbenchLayout() {
             inert={inHelp}
             className="h-full"
           >
-            <ResultsPreviewPlaceholder />
+            <ResultsPreview />
           </Panel>
         </Group>
       </div>

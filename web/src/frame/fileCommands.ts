@@ -107,6 +107,3 @@ export async function handleCheckForUpdates(
   }
   return null;
 }
-
-/** Whether the project summary dialog exists; its entry stays disabled until then. */
-export const projectSummaryAvailable: boolean = false;

@@ -1,0 +1,294 @@
+import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { analyzeChain } from '../web/src/analysis';
+import { createDefaultProject, chainToWorkingCopy } from '../web/src/model';
+import { renderDistributionChartSvg } from '../web/src/results/distributionChartSvg';
+import { shotsDir, withBuiltPage } from './support/session';
+import {
+  openWorkbench,
+  panelWidths,
+  storedFlags,
+  type WorkbenchOptions,
+} from './support/workbench';
+
+const session = withBuiltPage();
+
+async function withWorkbench(
+  options: WorkbenchOptions,
+  body: (page: Page) => Promise<void>,
+): Promise<void> {
+  const { page, context, errors } = await openWorkbench(session.browser, session.url, options);
+  try {
+    await body(page);
+    expect(errors).toEqual([]);
+  } finally {
+    await context.close();
+  }
+}
+
+// Leaves time for opening animations and fonts before a picture is taken.
+async function settle(page: Page) {
+  await page.evaluate(() => document.fonts.ready);
+  await page.waitForTimeout(300);
+}
+
+const linear = (
+  id: string,
+  partCode: string,
+  description: string,
+  nominal: number,
+  tol: number,
+  direction = 1,
+) => ({
+  id,
+  itemType: 'linear',
+  partCode,
+  description,
+  nominalDim: nominal,
+  dimTolerance: tol,
+  direction,
+  cp: 1.33,
+});
+
+const chain = (
+  id: string,
+  interfaceId: string,
+  calculatedInterface: string,
+  specification: Record<string, unknown>,
+  chainRows: unknown[],
+) => ({ id, header: { interfaceId, calculatedInterface, axis: 'X' }, specification, chainRows });
+
+/** A project whose chains show every verdict, a gasket and a shaft-hole fit. */
+function filledProject(extraChains = 0) {
+  const seeded = createDefaultProject(true, 'en-US').chains[0];
+  const chains = [
+    {
+      ...seeded,
+      id: 'seeded',
+      header: { ...seeded.header, calculatedInterface: 'Pin plate to base' },
+    },
+    chain(
+      'gasket',
+      '2',
+      'Cover gasket compression',
+      {
+        objectiveType: 'gasket-compression',
+        gasketNominalGap: 3,
+        gasketTolerance: 0.1,
+        gasketMinCompressionPct: 15,
+        gasketMaxCompressionPct: 35,
+      },
+      [
+        linear('g1', 'H-10', 'Housing flange depth', 12.5, 0.05),
+        linear('g2', 'C-20', 'Cover spigot height', 10.1, 0.04, -1),
+      ],
+    ),
+    chain('nok', '3', 'Shaft end play', { lowerLimit: 0.05, upperLimit: 0.25, targetCpk: 1.33 }, [
+      linear('n1', 'S-1', 'Shaft shoulder to end', 40.2, 0.08),
+      linear('n2', 'B-2', 'Bearing width', 18, 0.06, -1),
+      linear('n3', 'B-3', 'Bearing width', 18, 0.06, -1),
+      linear('n4', 'R-4', 'Retaining ring groove', 4.1, 0.05, -1),
+    ]),
+    chain('open', '4', '', { lowerLimit: 'NA', upperLimit: 'NA' }, [
+      linear('o1', 'K-1', 'Key length', 20, 0.1),
+    ]),
+  ];
+  for (let index = 0; index < extraChains; index += 1) {
+    chains.push(
+      chain(`extra-${index}`, String(5 + index), `Extra chain ${index + 1}`, {}, [
+        linear(`x${index}`, 'X', 'Spacer', 0.2, 0.1),
+      ]),
+    );
+  }
+  return {
+    version: 6,
+    projectName: 'Gearbox housing',
+    createdAt: '2024-01-01T00:00:00.000Z',
+    updatedAt: '2024-01-01T00:00:00.000Z',
+    chains,
+  };
+}
+
+async function openSummary(page: Page, file: string, entry: string) {
+  await page.getByRole('menuitem', { name: file, exact: true }).click();
+  await page.getByRole('menuitem', { name: entry, exact: true }).click();
+  const dialog = page.getByRole('dialog');
+  await dialog.waitFor();
+  // Measured while it zooms in, the dialog and its parts would not agree on their boxes.
+  await dialog.evaluate((element) =>
+    Promise.all(element.getAnimations({ subtree: true }).map((animation) => animation.finished)),
+  );
+  return dialog;
+}
+
+describe('screenshots of the results panel and the project summary for a person to look at', () => {
+  test.each([
+    {
+      theme: 'light',
+      locale: 'en-US',
+      active: 'seeded',
+      verdict: 'OK',
+      file: 'File',
+      entry: 'Project Summary…',
+    },
+    {
+      theme: 'dark',
+      locale: 'en-US',
+      active: 'gasket',
+      verdict: 'OK',
+      file: 'File',
+      entry: 'Project Summary…',
+    },
+    {
+      theme: 'light',
+      locale: 'zh-CN',
+      active: 'nok',
+      verdict: 'NOK',
+      file: '文件',
+      entry: '项目汇总…',
+    },
+    {
+      theme: 'dark',
+      locale: 'zh-CN',
+      active: 'open',
+      verdict: 'NA',
+      file: '文件',
+      entry: '项目汇总…',
+    },
+  ] as const)(
+    '$theme, $locale, chain $active',
+    async ({ theme, locale, active, verdict, file, entry }) => {
+      await withWorkbench(
+        { theme, storedState: { locale, project: filledProject(), activeChainId: active } },
+        async (page) => {
+          const panel = page.locator('[data-slot="results-preview"]');
+          await expect.poll(() => panel.getAttribute('data-state')).toBe('open');
+          expect(
+            await panel.locator('section').first().getByText(verdict, { exact: true }).count(),
+          ).toBe(1);
+          const name = `results-${theme}-${locale}-${active}`;
+          await settle(page);
+          await page.screenshot({ path: `${shotsDir}${name}.png` });
+
+          const dialog = await openSummary(page, file, entry);
+          expect(await dialog.locator('tbody tr').count()).toBe(4);
+          await settle(page);
+          await page.screenshot({ path: `${shotsDir}${name}-summary.png` });
+        },
+      );
+    },
+  );
+});
+
+describe('the results panel in the workbench', () => {
+  test('draws the chart at the panel width in the ratio 320 : 168', async () => {
+    await withWorkbench({}, async (page) => {
+      const chart = page.getByRole('img', { name: 'Tolerance distribution comparison chart' });
+      const box = (await chart.boundingBox())!;
+      const preview = (await panelWidths(page)).preview;
+      // The panel's border and the content's inset of 0.75rem on both sides.
+      expect(box.width).toBeGreaterThan(preview - 30);
+      expect(box.width).toBeLessThan(preview - 20);
+      expect(box.height / box.width).toBeCloseTo(168 / 320, 2);
+    });
+  });
+
+  test('collapses to its strip and opens again through its own buttons', async () => {
+    await withWorkbench({}, async (page) => {
+      await page.getByRole('button', { name: 'Collapse results summary' }).click();
+      await expect.poll(async () => (await panelWidths(page)).preview).toBeCloseTo(32, 0);
+      expect((await storedFlags(page)).previewOpen).toBe(false);
+
+      await page.getByRole('button', { name: 'Expand results summary' }).click();
+      await expect.poll(async () => (await panelWidths(page)).preview).toBeGreaterThanOrEqual(220);
+      expect((await storedFlags(page)).previewOpen).toBe(true);
+      await page.getByRole('img', { name: 'Tolerance distribution comparison chart' }).waitFor();
+    });
+  });
+});
+
+describe('the project summary dialog', () => {
+  test('scrolls a long project inside 90 % of the window, with its footer in view', async () => {
+    await withWorkbench(
+      { height: 720, storedState: { project: filledProject(36), activeChainId: 'seeded' } },
+      async (page) => {
+        const dialog = await openSummary(page, 'File', 'Project Summary…');
+        expect(await dialog.locator('tbody tr').count()).toBe(40);
+        const box = (await dialog.boundingBox())!;
+        expect(box.height).toBeLessThanOrEqual(0.9 * 720 + 1);
+        const viewport = dialog.locator('[data-slot="scroll-area-viewport"]');
+        const { scrollHeight, clientHeight } = await viewport.evaluate((element) => ({
+          scrollHeight: element.scrollHeight,
+          clientHeight: element.clientHeight,
+        }));
+        expect(scrollHeight).toBeGreaterThan(clientHeight);
+        await expect
+          .poll(() => dialog.getByText(/^Total 40 chains · OK \d+ · NOK \d+ · NA \d+$/).isVisible())
+          .toBe(true);
+        const footer = (await dialog.locator('[data-slot="dialog-footer"]').boundingBox())!;
+        expect(footer.y + footer.height).toBeLessThanOrEqual(box.y + box.height + 1);
+      },
+    );
+  });
+
+  test('scrolls the table sideways in a narrow window', async () => {
+    await withWorkbench(
+      {
+        width: 800,
+        height: 600,
+        storedState: { project: filledProject(), activeChainId: 'seeded' },
+      },
+      async (page) => {
+        const dialog = await openSummary(page, 'File', 'Project Summary…');
+        const box = dialog.locator('table').locator('..');
+        const { scrollWidth, clientWidth } = await box.evaluate((element) => ({
+          scrollWidth: element.scrollWidth,
+          clientWidth: element.clientWidth,
+        }));
+        expect(clientWidth).toBeLessThan(960);
+        expect(scrollWidth).toBeGreaterThanOrEqual(960);
+      },
+    );
+  });
+});
+
+describe('the chart as SVG text', () => {
+  test('loads as an image and draws on a canvas that stays readable', async () => {
+    const seeded = createDefaultProject(true, 'en-US').chains[0];
+    const analysis = analyzeChain(chainToWorkingCopy(seeded));
+    const texts = ['en-US', 'zh-CN'].map((locale) =>
+      renderDistributionChartSvg(analysis, -1, 1, locale)!,
+    );
+    await withWorkbench({}, async (page) => {
+      for (const svg of texts) {
+        const drawn = await page.evaluate(async (text) => {
+          const url = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml' }));
+          const image = new Image();
+          image.src = url;
+          await image.decode();
+          const canvas = document.createElement('canvas');
+          canvas.width = image.naturalWidth;
+          canvas.height = image.naturalHeight;
+          const context = canvas.getContext('2d')!;
+          context.drawImage(image, 0, 0);
+          URL.revokeObjectURL(url);
+          // Reading the pixels throws on a tainted canvas.
+          const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+          let painted = 0;
+          for (let index = 3; index < pixels.length; index += 4)
+            if (pixels[index] > 0) painted += 1;
+          return {
+            width: image.naturalWidth,
+            height: image.naturalHeight,
+            painted,
+            png: canvas.toDataURL('image/png').length,
+          };
+        }, svg);
+        expect(drawn.width).toBe(320);
+        expect(drawn.height).toBe(168);
+        expect(drawn.painted).toBeGreaterThan(2000);
+        expect(drawn.png).toBeGreaterThan(1000);
+      }
+    });
+  });
+});

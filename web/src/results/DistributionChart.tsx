@@ -1,0 +1,168 @@
+import type { SVGProps } from 'react';
+import { lookupText, type Locale } from '../i18n';
+import type { LimitValue } from '../model';
+import { useAppStore } from '../store';
+import { mergeClassNames } from '../ui/mergeClassNames';
+import {
+  capabilityMarkerElements,
+  chartLabelText,
+  distributionChartElements,
+  type ChartElement,
+  type ChartInk,
+  type ChartLine,
+  type ChartText,
+} from './distributionChartElements';
+import {
+  chartViewBox,
+  distributionChartGeometry,
+  distributionChartStyle as style,
+  type CapabilityMarkers,
+  type ChartAnalysis,
+} from './distributionChartGeometry';
+
+// On screen the baseline, the curve and μ follow the theme; the rest keeps the chart's own colours.
+const inkLook: Record<ChartInk, SVGProps<SVGElement>> = {
+  baseline: { className: 'stroke-border', strokeWidth: 1 },
+  outOfSpec: { fill: style.outOfSpec },
+  inSpec: { fill: style.inSpec },
+  curve: { className: 'fill-none stroke-foreground/70', strokeWidth: 1.2 },
+  specLimit: { stroke: style.specLimitStroke, strokeWidth: style.specLimitStrokeWidth },
+  processSpread: {
+    stroke: style.processSpreadStroke,
+    strokeWidth: style.processSpreadStrokeWidth,
+    strokeDasharray: style.processSpreadStrokeDasharray,
+  },
+  targetCpk: {
+    stroke: style.targetCpkStroke,
+    strokeWidth: style.targetCpkStrokeWidth,
+    strokeDasharray: style.targetCpkStrokeDasharray,
+  },
+  mean: { className: 'stroke-chart-2', strokeWidth: 1 },
+};
+
+const textLook: Partial<Record<ChartInk, SVGProps<SVGTextElement>>> = {
+  specLimit: { fill: style.specLimitStroke },
+  processSpread: { fill: style.processSpreadStroke },
+  targetCpk: { fill: style.targetCpkStroke },
+  mean: { className: 'fill-chart-2' },
+};
+
+function ChartLineShape({ line }: { line: ChartLine }) {
+  const { className, stroke, strokeWidth, strokeDasharray } = inkLook[line.ink];
+  return (
+    <line
+      x1={line.x1}
+      y1={line.y1}
+      x2={line.x2}
+      y2={line.y2}
+      className={className}
+      stroke={stroke}
+      strokeWidth={strokeWidth}
+      strokeDasharray={strokeDasharray}
+    />
+  );
+}
+
+function ChartTextShape({ text, locale }: { text: ChartText; locale: Locale }) {
+  return (
+    <text x={text.x} y={text.y} textAnchor="middle" fontSize={text.size} {...textLook[text.ink]}>
+      {chartLabelText(text.label, locale)}
+    </text>
+  );
+}
+
+interface CapabilityMarkerLayerProps {
+  markers: CapabilityMarkers;
+  locale: Locale;
+}
+
+function CapabilityMarkerLayer({ markers, locale }: CapabilityMarkerLayerProps) {
+  return (
+    <>
+      {capabilityMarkerElements(markers).map((item, index) =>
+        item.kind === 'line' ? (
+          <ChartLineShape key={index} line={item} />
+        ) : (
+          <ChartTextShape key={index} text={item} locale={locale} />
+        ),
+      )}
+    </>
+  );
+}
+
+function ChartElementShape({ item, locale }: { item: ChartElement; locale: Locale }) {
+  switch (item.kind) {
+    case 'line':
+      return <ChartLineShape line={item} />;
+    case 'area': {
+      const { className, fill, stroke, strokeWidth } = inkLook[item.ink];
+      return (
+        <path
+          d={item.d}
+          className={className}
+          fill={fill}
+          stroke={stroke}
+          strokeWidth={strokeWidth}
+        />
+      );
+    }
+    case 'text':
+      return <ChartTextShape text={item} locale={locale} />;
+    case 'limit':
+      return (
+        <g>
+          <ChartLineShape line={item.tick} />
+          <ChartTextShape text={item.text} locale={locale} />
+        </g>
+      );
+    case 'markers':
+      return <CapabilityMarkerLayer markers={item.markers} locale={locale} />;
+  }
+}
+
+interface DistributionChartProps {
+  analysis: ChartAnalysis;
+  lowerLimit: LimitValue | null | undefined;
+  upperLimit: LimitValue | null | undefined;
+  className?: string;
+}
+
+function DistributionChart({
+  analysis,
+  lowerLimit,
+  upperLimit,
+  className,
+}: DistributionChartProps) {
+  const locale = useAppStore((state) => state.locale);
+  const geometry = distributionChartGeometry(analysis, lowerLimit, upperLimit);
+  if (!geometry) {
+    return (
+      <div
+        data-slot="distribution-chart-notice"
+        className={mergeClassNames(
+          'flex min-h-[120px] items-center justify-center rounded-sm border border-dashed',
+          'bg-background/50 px-3 text-center text-[11px] text-muted-foreground',
+          className,
+        )}
+      >
+        {lookupText(locale, 'chart.needValidStats')}
+      </div>
+    );
+  }
+  return (
+    <svg
+      data-slot="distribution-chart"
+      viewBox={`0 0 ${chartViewBox.width} ${chartViewBox.height}`}
+      role="img"
+      aria-label={lookupText(locale, 'chart.ariaLabel')}
+      className={mergeClassNames('block h-auto w-full', className)}
+    >
+      {distributionChartElements(geometry).map((item, index) => (
+        <ChartElementShape key={index} item={item} locale={locale} />
+      ))}
+    </svg>
+  );
+}
+
+export { CapabilityMarkerLayer, DistributionChart };
+export type { CapabilityMarkerLayerProps, DistributionChartProps };

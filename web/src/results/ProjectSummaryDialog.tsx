@@ -1,0 +1,143 @@
+import { useMemo } from 'react';
+import { lookupText } from '../i18n';
+import { commitWorkingCopy } from '../model';
+import { useAppStore } from '../store';
+import { Button } from '../ui/Button';
+import {
+  Dialog,
+  DialogContent,
+  DialogDescription,
+  DialogFooter,
+  DialogHeader,
+  DialogTitle,
+} from '../ui/Dialog';
+import { ScrollArea } from '../ui/ScrollArea';
+import { mergeClassNames } from '../ui/mergeClassNames';
+import {
+  buildProjectSummaryRows,
+  isCenteredSummaryColumn,
+  outcomeBadgeStyle,
+  summaryColumns,
+  summaryCounts,
+  type ProjectSummaryRow,
+  type SummaryColumn,
+} from './projectSummary';
+
+interface ProjectSummaryDialogProps {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+}
+
+function SummaryCell({ row, column }: { row: ProjectSummaryRow; column: SummaryColumn }) {
+  const centred = isCenteredSummaryColumn(column.key);
+  const monospace = centred && column.key !== 'axis' && column.key !== 'outcome';
+  return (
+    <td
+      className={mergeClassNames(
+        'p-2 align-top',
+        centred && 'text-center',
+        monospace && 'font-mono',
+      )}
+    >
+      {column.key === 'outcome' ? (
+        <span
+          data-slot="summary-verdict"
+          className={mergeClassNames(
+            'inline-block rounded-sm px-2 py-0.5 text-[11px] font-semibold',
+            outcomeBadgeStyle(row.outcome),
+          )}
+        >
+          {row.outcome}
+        </span>
+      ) : (
+        row[column.key]
+      )}
+    </td>
+  );
+}
+
+function ProjectSummaryDialog({ open, onOpenChange }: ProjectSummaryDialogProps) {
+  const project = useAppStore((state) => state.project);
+  const activeChainId = useAppStore((state) => state.activeChainId);
+  const header = useAppStore((state) => state.header);
+  const specification = useAppStore((state) => state.specification);
+  const chainRows = useAppStore((state) => state.chainRows);
+  const locale = useAppStore((state) => state.locale);
+
+  const columns = useMemo(() => summaryColumns(locale), [locale]);
+  // The active chain's unsaved edits show as well; the merge is for this table only.
+  const rows = useMemo(
+    () =>
+      buildProjectSummaryRows(
+        commitWorkingCopy(project, activeChainId, { header, specification, chainRows }),
+        locale,
+      ),
+    [project, activeChainId, header, specification, chainRows, locale],
+  );
+  const counts = useMemo(() => summaryCounts(rows), [rows]);
+
+  return (
+    <Dialog open={open} onOpenChange={onOpenChange}>
+      {/* Grid rows rather than a flex column: a grid track takes its share of a height that is
+          only a maximum, so the middle row scrolls while header and footer stay in view. */}
+      <DialogContent className="grid max-h-[90vh] grid-rows-[auto_minmax(0,1fr)_auto] gap-0 overflow-hidden p-0 sm:max-w-5xl">
+        <DialogHeader className="shrink-0 border-b px-6 py-4">
+          <DialogTitle>{lookupText(locale, 'projectSummary.title')}</DialogTitle>
+          <DialogDescription>{lookupText(locale, 'projectSummary.description')}</DialogDescription>
+        </DialogHeader>
+        <ScrollArea className="min-h-0">
+          {/* The scroll area's content grows to its widest child; held to the area's width, the
+              table's box scrolls sideways instead. */}
+          <div className="w-0 min-w-full px-6 py-4">
+            {rows.length === 0 ? (
+              <p className="text-sm text-muted-foreground">
+                {lookupText(locale, 'projectSummary.empty')}
+              </p>
+            ) : (
+              <div className="overflow-x-auto rounded-md border">
+                <table className="w-full min-w-[960px] border-collapse text-xs">
+                  <thead>
+                    <tr className="border-b bg-muted/40">
+                      {columns.map((column) => (
+                        <th
+                          key={column.key}
+                          scope="col"
+                          className={mergeClassNames(
+                            'p-2 font-semibold text-muted-foreground',
+                            isCenteredSummaryColumn(column.key) ? 'text-center' : 'text-left',
+                          )}
+                        >
+                          {column.label}
+                        </th>
+                      ))}
+                    </tr>
+                  </thead>
+                  <tbody>
+                    {rows.map((row) => (
+                      <tr key={row.chainId} className="border-b border-border/60 last:border-b-0">
+                        {columns.map((column) => (
+                          <SummaryCell key={column.key} row={row} column={column} />
+                        ))}
+                      </tr>
+                    ))}
+                  </tbody>
+                </table>
+              </div>
+            )}
+          </div>
+        </ScrollArea>
+        <DialogFooter className="shrink-0 border-t px-6 py-4 sm:items-center sm:justify-between">
+          <p className="text-xs text-muted-foreground">
+            {lookupText(locale, 'projectSummary.counts', { ...counts })}
+          </p>
+          <Button size="sm" onClick={() => onOpenChange(false)}>
+            {lookupText(locale, 'common.close')}
+          </Button>
+        </DialogFooter>
+      </DialogContent>
+    </Dialog>
+  );
+}
+
+export { ProjectSummaryDialog };
+export type { ProjectSummaryDialogProps };

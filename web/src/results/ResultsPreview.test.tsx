@@ -1,0 +1,205 @@
+// @vitest-environment jsdom
+import { render, screen, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { beforeEach, describe, expect, it } from 'vitest';
+import type { ChainRow, Specification } from '../model';
+import { useAppStore } from '../store';
+import { linearRow, shaftHoleRow } from '../test/testRows';
+import { ResultsPreview } from './ResultsPreview';
+
+const pristine = useAppStore.getState();
+
+beforeEach(() => {
+  useAppStore.setState(pristine, true);
+  localStorage.clear();
+});
+
+/** The value shown beside a label of the panel. */
+function valueOf(label: string): string {
+  const row = screen.getByText(label, { exact: true }).closest('[data-slot="result-value-row"]');
+  if (!row) throw new Error(`no value row labelled ${label}`);
+  return row.lastElementChild!.textContent!;
+}
+
+/** The lines of every chain item, in order. */
+function chainItems(): string[][] {
+  return screen
+    .getAllByRole('listitem')
+    .map((item) => [...item.children].map((line) => line.textContent!));
+}
+
+function useRows(chainRows: ChainRow[], specification: Partial<Specification> = {}) {
+  const state = useAppStore.getState();
+  useAppStore.setState({ chainRows, specification: { ...state.specification, ...specification } });
+  useAppStore.getState().recompute();
+}
+
+describe('ResultsPreview of the seeded chain', () => {
+  it('shows the verdict, the key values and the capability', () => {
+    render(<ResultsPreview />);
+    const badge = within(screen.getByText('Analysis Result').parentElement!).getByText('OK');
+    expect(badge).toHaveAttribute('data-slot', 'verdict-badge');
+    expect(badge).toHaveClass('text-green-600', 'dark:text-green-400');
+    expect(
+      [
+        'Nominal Result (mu)',
+        'Worst-Case Tolerance',
+        'RSS Statistical Tolerance (total sigma)',
+      ].map(valueOf),
+    ).toEqual(['-0.3000', '±0.3000', '±0.1344']);
+    expect(['Cp', 'Cpk', 'Target Cpk'].map(valueOf)).toEqual(['2.48', '1.74', '1.50']);
+    expect(screen.getByText('(USL−LSL)/6σ')).toBeInTheDocument();
+    expect(screen.getByText('min((USL−μ)/3σ, (μ−LSL)/3σ)')).toBeInTheDocument();
+    expect(screen.queryByText('Compression % (Min)')).toBeNull();
+    expect(
+      screen.getByRole('img', { name: 'Tolerance distribution comparison chart' }),
+    ).toBeInTheDocument();
+  });
+
+  it('lists the chain items with their statistics', () => {
+    render(<ResultsPreview />);
+    expect(chainItems()).toEqual([
+      [
+        'A · Part A to base B edge',
+        'Linear Dimension · Nominal=8.0000 · Tolerance ±0.2000 · Cp=1.0000',
+        'σ=0.0667 · Variance=0.004444',
+      ],
+      [
+        'B · Base B edge to hole',
+        'Linear Dimension · Nominal=8.3000 · Tolerance ±0.0500 · Cp=1.0000',
+        'σ=0.0167 · Variance=0.000278',
+      ],
+      [
+        'Hole：D Hole (plate B mounting hole) · Shaft：d Shaft (locating pin)',
+        'Hole=3.4000 ±0.0500 Cp=1.0000 · Shaft=3.0000 ±0.0500 Cp=1.0000',
+        'σ=0.1155 · Variance=0.013351',
+      ],
+    ]);
+  });
+
+  it('speaks Chinese in "zh-CN", keeping the labels Cp and Cpk', () => {
+    useAppStore.setState({ locale: 'zh-CN' });
+    render(<ResultsPreview />);
+    for (const heading of ['结果摘要', '分析结果', '概要', '公差范围与目标范围对比', '过程能力']) {
+      expect(screen.getByText(heading)).toBeInTheDocument();
+    }
+    expect(['名义结果 (μ)', 'Cp', 'Cpk', '目标 Cpk'].map(valueOf)).toEqual([
+      '-0.3000',
+      '2.48',
+      '1.74',
+      '1.50',
+    ]);
+    expect(chainItems()[0][1]).toBe('线性尺寸 · 名义值=8.0000 · 公差 ±0.2000 · Cp=1.0000');
+    expect(screen.getByRole('img', { name: '公差分布对比图' })).toBeInTheDocument();
+  });
+});
+
+describe('the verdict', () => {
+  it.each<[string, Partial<Specification>, string, string | null]>([
+    // μ −0.3 lies below a lower limit of 0.
+    ['NOT OK shows NOK on the red badge', { lowerLimit: 0 }, 'NOK', 'text-red-600'],
+    ['NA shows plain muted text', { lowerLimit: 'NA', upperLimit: 'NA' }, 'NA', null],
+  ])('%s', (_name, specification, text, badgeClass) => {
+    useRows(useAppStore.getState().chainRows, specification);
+    render(<ResultsPreview />);
+    const verdict = within(screen.getByText('Analysis Result').parentElement!).getByText(text);
+    if (badgeClass) {
+      expect(verdict).toHaveAttribute('data-slot', 'verdict-badge');
+      expect(verdict).toHaveClass(badgeClass);
+    } else {
+      expect(verdict).not.toHaveAttribute('data-slot');
+      expect(verdict).toHaveClass('text-muted-foreground');
+    }
+  });
+
+  it('shows NA for Cp and Cpk when the analysis has none', () => {
+    useRows(useAppStore.getState().chainRows, { lowerLimit: 'NA', upperLimit: 'NA' });
+    render(<ResultsPreview />);
+    expect(['Cp', 'Cpk', 'Target Cpk'].map(valueOf)).toEqual(['NA', 'NA', '1.50']);
+  });
+});
+
+describe('the gasket compression lines', () => {
+  const labels = ['Compression % (Min)', 'Compression % (Median)', 'Compression % (Max)'];
+
+  it.each<[string, Partial<Specification>, string[]]>([
+    // μ −0.3 ± WC 0.3 against a 5 mm gasket: gaps 0, −0.3 and −0.6.
+    [
+      'with a gasket thickness',
+      { objectiveType: 'gasket-compression', gasketNominalGap: 5 },
+      ['100.00', '106.00', '112.00'],
+    ],
+    [
+      'without a gasket thickness',
+      { objectiveType: 'gasket-compression', gasketNominalGap: null },
+      ['NA', 'NA', 'NA'],
+    ],
+  ])('show in gasket mode %s', (_name, specification, expected) => {
+    useRows(useAppStore.getState().chainRows, specification);
+    render(<ResultsPreview />);
+    expect(labels.map(valueOf)).toEqual(expected);
+  });
+});
+
+describe('the chain item list', () => {
+  it('lists rows with a nominal or a part code, in chain order', () => {
+    useRows([
+      linearRow({ description: 'Only a description', nominalDim: null, dimTolerance: 0.1 }),
+      linearRow({ partCode: 'P', nominalDim: 1, dimTolerance: 0.1 }),
+      shaftHoleRow({ holeNominal: 5, holeTolerance: 0.02 }),
+      shaftHoleRow({ holeNominal: 5, shaftNominal: 4.9 }),
+    ]);
+    render(<ResultsPreview />);
+    expect(chainItems()).toEqual([
+      [
+        'P · Unnamed',
+        'Linear Dimension · Nominal=1.0000 · Tolerance ±0.1000 · Cp=1.0000',
+        'σ=0.0333 · Variance=0.001111',
+      ],
+      [
+        'Hole：Hole · Shaft：Shaft',
+        'Hole=5.0000 ±0.0200 Cp=1.0000 · Shaft=NA ±NA Cp=1.0000 · Unpaired, excluded from calculation',
+        'σ=0.0000 · Variance=0.000000',
+      ],
+      [
+        'Hole：Hole · Shaft：Shaft',
+        'Hole=5.0000 ±NA Cp=1.0000 · Shaft=4.9000 ±NA Cp=1.0000',
+        // A centred fit of 0.1 clearance: 0.1 / 3.48.
+        'σ=0.0287 · Variance=0.000826',
+      ],
+    ]);
+  });
+
+  it('shows an infinite σ for a row with Cp 0, while the totals say NA', () => {
+    useRows([linearRow({ partCode: 'Z', nominalDim: 4, dimTolerance: 0.1, cp: 0 })]);
+    render(<ResultsPreview />);
+    expect(chainItems()[0][2]).toBe('σ=Infinity · Variance=Infinity');
+    expect(valueOf('RSS Statistical Tolerance (total sigma)')).toBe('NA');
+    expect(screen.queryByRole('img')).toBeNull();
+    expect(
+      screen.getByText('Valid mu and sigma are required to draw the distribution'),
+    ).toBeInTheDocument();
+  });
+});
+
+describe('collapsing the panel', () => {
+  it('shows only the strip while closed, and its button opens the panel', async () => {
+    const user = userEvent.setup();
+    useAppStore.setState({ previewOpen: false });
+    const { container } = render(<ResultsPreview />);
+    expect(container.querySelector('[data-slot="results-preview"]')).toHaveAttribute(
+      'data-state',
+      'collapsed',
+    );
+    expect(screen.queryByText('Analysis Result')).toBeNull();
+    expect(screen.getByText('Results Summary')).toBeInTheDocument();
+
+    await user.click(screen.getByRole('button', { name: 'Expand results summary' }));
+    expect(useAppStore.getState().previewOpen).toBe(true);
+    expect(screen.getByText('Analysis Result')).toBeInTheDocument();
+
+    await user.click(screen.getByRole('button', { name: 'Collapse results summary' }));
+    expect(useAppStore.getState().previewOpen).toBe(false);
+    expect(screen.queryByText('Analysis Result')).toBeNull();
+  });
+});

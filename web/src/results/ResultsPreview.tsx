@@ -1,0 +1,237 @@
+import { Fragment, memo, type ReactNode } from 'react';
+import { ChevronLeft, ChevronRight } from 'lucide-react';
+import type { AnalysisResult } from '../analysis';
+import {
+  cpFormulaHint,
+  cpkFormulaHint,
+  formatPlusMinus,
+  lookupText,
+  outcomeCode,
+  type Locale,
+  type TextKey,
+} from '../i18n';
+import type { ChainRow, Specification } from '../model';
+import { useAppStore } from '../store';
+import { Button } from '../ui/Button';
+import { ScrollArea } from '../ui/ScrollArea';
+import { Separator } from '../ui/Separator';
+import { mergeClassNames } from '../ui/mergeClassNames';
+import {
+  chainItemDetail,
+  chainItemTitle,
+  formatPreviewNumber,
+  isListedChainItem,
+} from './chainItems';
+import { DistributionChart } from './DistributionChart';
+import { outcomeBadgeStyle } from './outcomeBadgeStyle';
+
+interface ResultValueRowProps {
+  label: string;
+  hint?: string;
+  value: string;
+}
+
+function ResultValueRow({ label, hint, value }: ResultValueRowProps) {
+  return (
+    <div data-slot="result-value-row" className="flex items-baseline justify-between gap-2">
+      <span className="text-muted-foreground">
+        {label}
+        {hint && (
+          <span className="ml-1 text-[10px] font-normal text-muted-foreground/80">{hint}</span>
+        )}
+      </span>
+      <span className="font-mono font-medium">{value}</span>
+    </div>
+  );
+}
+
+function Section({ title, children }: { title: string; children: ReactNode }) {
+  return (
+    <section className="flex flex-col gap-2">
+      <h3 className="font-medium">{title}</h3>
+      {children}
+    </section>
+  );
+}
+
+function Verdict({ outcome }: { outcome: AnalysisResult['analysisOutcome'] }) {
+  const code = outcomeCode(outcome);
+  if (code === 'NA') {
+    return <span className="text-sm font-semibold text-muted-foreground">NA</span>;
+  }
+  return (
+    <span
+      data-slot="verdict-badge"
+      className={mergeClassNames(
+        'inline-flex self-start rounded-md px-3 py-1 text-base font-bold tracking-wide',
+        outcomeBadgeStyle(code),
+      )}
+    >
+      {code}
+    </span>
+  );
+}
+
+interface ChainItemProps {
+  row: ChainRow;
+  /** The row's σ and variance; absent when the analysis has no entry for the row. */
+  stdDeviation: number | undefined;
+  variance: number | undefined;
+  locale: Locale;
+}
+
+// The panel re-renders on every keystroke. With plain values as props, the items whose row and
+// figures did not change are skipped; items out of view are not laid out until scrolled to. Both
+// keep a long chain's list within a frame.
+const ChainItem = memo(function ChainItem({ row, stdDeviation, variance, locale }: ChainItemProps) {
+  return (
+    <li className="rounded-sm border border-border/60 bg-background/50 px-2 py-1.5 [contain-intrinsic-size:auto_3.5rem] [content-visibility:auto]">
+      <div className="font-medium">{chainItemTitle(row, locale)}</div>
+      <div className="mt-0.5 text-[11px] text-muted-foreground">{chainItemDetail(row, locale)}</div>
+      {stdDeviation !== undefined && (
+        <div className="text-[11px] text-muted-foreground">
+          σ={formatPreviewNumber(stdDeviation)} · {lookupText(locale, 'preview.variance')}=
+          {formatPreviewNumber(variance, 6)}
+        </div>
+      )}
+    </li>
+  );
+});
+
+function CollapsedStrip({ locale, onExpand }: { locale: Locale; onExpand: () => void }) {
+  return (
+    <div
+      data-slot="results-preview"
+      data-state="collapsed"
+      className="flex h-full w-8 shrink-0 flex-col items-center border-l bg-muted/20 pt-2"
+    >
+      <Button variant="ghost" size="icon-xs" onClick={onExpand}>
+        <ChevronLeft className="size-4" />
+        <span className="sr-only">{lookupText(locale, 'preview.expand')}</span>
+      </Button>
+      <span className="mt-4 text-[10px] tracking-widest text-muted-foreground [writing-mode:vertical-rl]">
+        {lookupText(locale, 'preview.title')}
+      </span>
+    </div>
+  );
+}
+
+function gasketRows(specification: Specification, analysis: AnalysisResult) {
+  if (specification.objectiveType !== 'gasket-compression') return [];
+  return [
+    ['preview.gasketMin', analysis.gasketCompressionMinPct],
+    ['preview.gasketMid', analysis.gasketCompressionMidPct],
+    ['preview.gasketMax', analysis.gasketCompressionMaxPct],
+  ] as const;
+}
+
+function ResultsPreview() {
+  const previewOpen = useAppStore((state) => state.previewOpen);
+  const togglePreview = useAppStore((state) => state.togglePreview);
+  const analysis = useAppStore((state) => state.analysis);
+  const chainRows = useAppStore((state) => state.chainRows);
+  const specification = useAppStore((state) => state.specification);
+  const locale = useAppStore((state) => state.locale);
+  const text = (key: TextKey) => lookupText(locale, key);
+
+  if (!previewOpen) return <CollapsedStrip locale={locale} onExpand={togglePreview} />;
+
+  const sections: [TextKey, ReactNode][] = [
+    ['preview.analysisResult', <Verdict outcome={analysis.analysisOutcome} />],
+    [
+      'preview.summary',
+      <div className="flex flex-col gap-1.5">
+        <ResultValueRow
+          label={text('preview.nominalResult')}
+          value={formatPreviewNumber(analysis.nominalGap)}
+        />
+        <ResultValueRow
+          label={text('preview.worstCase')}
+          value={formatPlusMinus(analysis.worstCaseTolerance)}
+        />
+        <ResultValueRow
+          label={text('preview.rss')}
+          value={formatPlusMinus(analysis.rssTolerance)}
+        />
+        {gasketRows(specification, analysis).map(([key, value]) => (
+          <ResultValueRow key={key} label={text(key)} value={formatPreviewNumber(value, 2)} />
+        ))}
+      </div>,
+    ],
+    [
+      'preview.rangeVsTarget',
+      <DistributionChart
+        analysis={analysis}
+        lowerLimit={specification.lowerLimit}
+        upperLimit={specification.upperLimit}
+      />,
+    ],
+    [
+      'preview.capability',
+      <div className="flex flex-col gap-1.5">
+        <ResultValueRow
+          label="Cp"
+          hint={cpFormulaHint}
+          value={formatPreviewNumber(analysis.cp, 2)}
+        />
+        <ResultValueRow
+          label="Cpk"
+          hint={cpkFormulaHint}
+          value={formatPreviewNumber(analysis.cpk, 2)}
+        />
+        <ResultValueRow
+          label={text('preview.targetCpk')}
+          value={formatPreviewNumber(analysis.targetCpk, 2)}
+        />
+      </div>,
+    ],
+    [
+      'preview.chainSummary',
+      <ul className="flex flex-col gap-1.5">
+        {chainRows.filter(isListedChainItem).map((row, index) => {
+          const metric = analysis.rowMetrics.get(row.id);
+          return (
+            <ChainItem
+              key={`${index}:${row.id}`}
+              row={row}
+              stdDeviation={metric?.stdDeviation}
+              variance={metric?.variance}
+              locale={locale}
+            />
+          );
+        })}
+      </ul>,
+    ],
+  ];
+
+  return (
+    <div
+      data-slot="results-preview"
+      data-state="open"
+      className="flex h-full min-w-0 flex-col border-l bg-muted/10"
+    >
+      <div className="flex shrink-0 items-center justify-between border-b px-3 py-2">
+        <h2 className="text-[11px] font-semibold tracking-wide text-muted-foreground uppercase">
+          {text('preview.title')}
+        </h2>
+        <Button variant="ghost" size="icon-xs" onClick={togglePreview}>
+          <ChevronRight className="size-4" />
+          <span className="sr-only">{text('preview.collapse')}</span>
+        </Button>
+      </div>
+      <ScrollArea className="min-h-0 flex-1">
+        <div className="flex flex-col gap-4 p-3 text-xs">
+          {sections.map(([title, content], index) => (
+            <Fragment key={title}>
+              {index > 0 && <Separator />}
+              <Section title={text(title)}>{content}</Section>
+            </Fragment>
+          ))}
+        </div>
+      </ScrollArea>
+    </div>
+  );
+}
+
+export { ResultsPreview, ResultValueRow };
+export type { ResultValueRowProps };

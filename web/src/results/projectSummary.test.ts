@@ -1,0 +1,228 @@
+import { describe, expect, it } from 'vitest';
+import { createChain, createDefaultProject, type Project, type ToleranceChain } from '../model';
+import {
+  buildProjectSummaryRow,
+  buildProjectSummaryRows,
+  isCenteredSummaryColumn,
+  summaryBodyCells,
+  summaryColumns,
+  summaryCounts,
+  summaryHeaderLabels,
+  summaryPdfColumnStyles,
+  type ProjectSummaryRow,
+} from './projectSummary';
+
+const seededProject = createDefaultProject(true, 'en-US');
+const [seededChain] = seededProject.chains;
+
+let chainCount = 0;
+
+function chainWith(
+  header: Partial<Record<keyof ToleranceChain['header'], unknown>>,
+  specification: Partial<ToleranceChain['specification']> = {},
+): ToleranceChain {
+  return {
+    ...seededChain,
+    id: `chain-${(chainCount += 1)}`,
+    header: { ...seededChain.header, ...header } as ToleranceChain['header'],
+    specification: { ...seededChain.specification, ...specification },
+  };
+}
+
+describe('buildProjectSummaryRow', () => {
+  it('gives the seeded project its one row', () => {
+    const rows = buildProjectSummaryRows(seededProject, 'en-US');
+    expect(rows).toEqual<ProjectSummaryRow[]>([
+      {
+        chainId: seededChain.id,
+        chainLabel: 'ID 1',
+        interfaceId: '1',
+        description: '—',
+        axis: 'Z',
+        nominalGap: '-0.3000',
+        worstCaseTolerance: '±0.3000',
+        rssTolerance: '±0.1344',
+        specLower: '-1.0000',
+        specUpper: '1.0000',
+        cp: '2.48',
+        cpk: '1.74',
+        targetCpk: '1.50',
+        outcome: 'OK',
+        rowCount: 3,
+      },
+    ]);
+    expect(summaryBodyCells(rows, 'en-US')).toEqual([
+      [
+        'ID 1',
+        'Z',
+        '—',
+        '-0.3000',
+        '±0.3000',
+        '±0.1344',
+        '-1.0000',
+        '1.0000',
+        '2.48',
+        '1.74',
+        '1.50',
+        'OK',
+      ],
+    ]);
+  });
+
+  it.each<[string, ToleranceChain, Partial<ProjectSummaryRow>]>([
+    [
+      'both limits open: NA for the limits, Cp, Cpk and the verdict',
+      chainWith({}, { lowerLimit: 'NA', upperLimit: 'NA' }),
+      { specLower: 'NA', specUpper: 'NA', cp: 'NA', cpk: 'NA', outcome: 'NA' },
+    ],
+    [
+      'an empty axis and a description of blanks print a dash',
+      chainWith({ axis: '', calculatedInterface: '   ' }),
+      { axis: '—', description: '—', chainLabel: 'ID 1' },
+    ],
+    [
+      'a description is trimmed, the interface id kept as stored',
+      chainWith({ calculatedInterface: '  Gap A ', interfaceId: '7' }),
+      { description: 'Gap A', interfaceId: '7', chainLabel: 'ID 7 - Gap A' },
+    ],
+    [
+      'a chain below its lower limit is NOK',
+      chainWith({}, { lowerLimit: 0 }),
+      { specLower: '0.0000', outcome: 'NOK' },
+    ],
+    [
+      // The target in force, not the stored one.
+      'an unusable target prints the target in force',
+      chainWith({}, { targetCpk: 0 }),
+      { targetCpk: '1.50' },
+    ],
+    [
+      'a chain without rows',
+      createChain('2'),
+      { nominalGap: '0.0000', rssTolerance: '±0.0000', cp: 'NA', outcome: 'OK', rowCount: 0 },
+    ],
+  ])('%s', (_name, chain, expected) => {
+    expect(buildProjectSummaryRow(chain, 'en-US')).toMatchObject(expected);
+  });
+
+  it('labels the chain in the given language', () => {
+    expect(
+      buildProjectSummaryRow(chainWith({ calculatedInterface: 'Gap' }), 'zh-CN').chainLabel,
+    ).toBe('编号 1 — Gap');
+  });
+
+  it('analyses rows that were never normalised', () => {
+    const raw = { ...seededChain, chainRows: [{ itemType: 'linear', nominalDim: 2 }] };
+    const row = buildProjectSummaryRow(raw as unknown as ToleranceChain, 'en-US');
+    expect(row).toMatchObject({ nominalGap: '2.0000', rowCount: 1 });
+  });
+});
+
+describe('the summary columns', () => {
+  const english = [
+    'Tolerance Chain',
+    'Axis',
+    'Description',
+    'Nominal Result (μ)',
+    'Worst-case Tolerance',
+    'RSS Tolerance',
+    'LSL',
+    'USL',
+    'Cp',
+    'Cpk',
+    'Target Cpk',
+    'Conclusion',
+  ];
+  const chinese = [
+    '公差链',
+    '轴向',
+    '描述',
+    '名义结果 (μ)',
+    '极值公差',
+    'RSS 公差',
+    '规格下限',
+    '规格上限',
+    'Cp',
+    'Cpk',
+    '目标 Cpk',
+    '结论',
+  ];
+
+  it.each([
+    ['en-US', english],
+    ['zh-CN', chinese],
+    ['zh', chinese],
+    ['zh-TW', english],
+    ['fr-FR', english],
+  ])('%s', (locale, labels) => {
+    expect(summaryHeaderLabels(locale)).toEqual(labels);
+  });
+
+  it('keep one order in both languages', () => {
+    expect(summaryColumns('zh-CN').map((column) => column.key)).toEqual(
+      summaryColumns('en-US').map((column) => column.key),
+    );
+  });
+
+  it('centre every column but the chain label and the description', () => {
+    const centred = summaryColumns('en-US').map((column) => isCenteredSummaryColumn(column.key));
+    expect(centred).toEqual([
+      false,
+      true,
+      false,
+      true,
+      true,
+      true,
+      true,
+      true,
+      true,
+      true,
+      true,
+      true,
+    ]);
+  });
+
+  it('give the report a 28 mm label column and centred figures', () => {
+    const center = { halign: 'center' };
+    expect(summaryPdfColumnStyles()).toEqual({
+      0: { cellWidth: 28, halign: 'left' },
+      1: center,
+      2: { halign: 'left' },
+      3: center,
+      4: center,
+      5: center,
+      6: center,
+      7: center,
+      8: center,
+      9: center,
+      10: center,
+      11: center,
+    });
+  });
+
+  it('leave a cell empty when its field is absent', () => {
+    const cells = summaryBodyCells([{ chainLabel: 'ID 9', outcome: 'NA' }], 'en-US');
+    expect(cells).toEqual([['ID 9', '', '', '', '', '', '', '', '', '', '', 'NA']]);
+  });
+});
+
+describe('summaryCounts', () => {
+  it('counts everything that is neither OK nor NOK under NA', () => {
+    const project: Project = {
+      ...seededProject,
+      chains: [
+        seededChain,
+        chainWith({ interfaceId: '2' }, { lowerLimit: 0 }),
+        chainWith({ interfaceId: '3' }, { lowerLimit: 'NA', upperLimit: 'NA' }),
+        chainWith({ interfaceId: '4' }),
+      ],
+    };
+    expect(summaryCounts(buildProjectSummaryRows(project, 'en-US'))).toEqual({
+      total: 4,
+      ok: 2,
+      nok: 1,
+      na: 1,
+    });
+    expect(summaryCounts([])).toEqual({ total: 0, ok: 0, nok: 0, na: 0 });
+  });
+});
