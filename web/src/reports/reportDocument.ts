@@ -1,5 +1,6 @@
 import { jsPDF } from 'jspdf';
 import { applyPdfFont, reportFontCovers } from './pdfFont';
+import { installPngPassThrough } from './pngPassThrough';
 import {
   black,
   contentRight,
@@ -17,6 +18,7 @@ import { printableInput } from './textCoverage';
  * can print it.
  */
 export async function newReportDocument<T>(input: T): Promise<{ doc: Document; printable: T }> {
+  installPngPassThrough();
   // Compressed: the pictures' raw pixels would otherwise make a one-page report megabytes large.
   const doc = new jsPDF({
     orientation: 'portrait',

@@ -69,7 +69,8 @@ export function rasterizeSvg(svg: string, scale: number): Promise<RasterImage> {
       const canvas = document.createElement('canvas');
       canvas.width = Math.max(1, Math.round(size.width * scale));
       canvas.height = Math.max(1, Math.round(size.height * scale));
-      const context = canvas.getContext('2d');
+      // Opaque: the PNG then has no alpha channel and goes into the PDF without being decoded.
+      const context = canvas.getContext('2d', { alpha: false });
       if (!context) {
         URL.revokeObjectURL(url);
         reject(new Error(canvasUnavailable));
