@@ -4,9 +4,8 @@ import { reportFontFamily, reportFontFile } from './pageFrame';
 
 /** Where the report font comes from, in order: the embedded files first, then a public copy. */
 export const pdfFontSources: readonly string[] = [
-  // Relative, like every address of the page, so it resolves under the host's scheme and in a
-  // plain browser alike.
-  './fonts/NotoSansSC-Regular.ttf',
+  // From the root of the page's origin, whichever page asks (the host serves the page at its root).
+  '/fonts/NotoSansSC-Regular.ttf',
   appSettings.pdfFontCdnUrl,
 ];
 

@@ -74,6 +74,9 @@ function fakeBrowser(load: 'loads' | 'fails', context: 'with context' | 'without
               calls,
               fillRect: (...args: unknown[]) => calls.push(['fillRect', ...args]),
               drawImage: (...args: unknown[]) => calls.push(['drawImage', ...args.slice(1)]),
+              getImageData: (_x: number, _y: number, w: number, h: number) => ({
+                data: new Uint8ClampedArray(w * h * 4).fill(255),
+              }),
             }
           : null,
     };
@@ -97,7 +100,12 @@ describe('rasterizeSvg', () => {
   it('draws an SVG without a view box at four times its size on white, smoothed', async () => {
     const browser = fakeBrowser('loads', 'with context');
     const image = await rasterizeSvg('<svg width="320" height="168"><path d="M0 0"/></svg>', 4);
-    expect(image).toEqual({ dataUrl: 'data:image/png;base64,1280x672', width: 1280, height: 672 });
+    expect(image).toMatchObject({ width: 1280, height: 672 });
+    // An RGB PNG of the canvas's size.
+    const png = Buffer.from(image.dataUrl.replace('data:image/png;base64,', ''), 'base64');
+    expect([png.readUInt32BE(16), png.readUInt32BE(20), png[24], png[25]]).toEqual([
+      1280, 672, 8, 2,
+    ]);
     const context = browser.canvases[0].context as Record<string, unknown>;
     expect(context.fillStyle).toBe('#ffffff');
     expect(context.imageSmoothingEnabled).toBe(true);

@@ -1,4 +1,5 @@
 import { contentWidth, marginLeft } from './pageFrame';
+import { canEncodeRgbPng, encodeRgbPng, pngDataUrl } from './pngEncoder';
 import { ensureSpace, type Document } from './primitives';
 
 export interface SvgSize {
@@ -58,47 +59,46 @@ function withNamespace(svg: string): string {
     : svg.replace('<svg', '<svg xmlns="http://www.w3.org/2000/svg"');
 }
 
+/** The canvas as PNG data: RGB where the platform can deflate, else the canvas's own PNG. */
+async function canvasPng(canvas: HTMLCanvasElement, context: CanvasRenderingContext2D) {
+  if (!canEncodeRgbPng()) return canvas.toDataURL('image/png');
+  const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
+  return pngDataUrl(await encodeRgbPng(data, canvas.width, canvas.height));
+}
+
 /** The SVG drawn on a white canvas, scale times its size, as PNG data. */
-export function rasterizeSvg(svg: string, scale: number): Promise<RasterImage> {
+export async function rasterizeSvg(svg: string, scale: number): Promise<RasterImage> {
   const text = withNamespace(svg);
   const url = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml;charset=utf-8' }));
-  return new Promise((resolve, reject) => {
-    const image = new Image();
-    image.onload = () => {
-      const size = readSvgSize(text);
-      const canvas = document.createElement('canvas');
-      canvas.width = Math.max(1, Math.round(size.width * scale));
-      canvas.height = Math.max(1, Math.round(size.height * scale));
-      // Opaque: the PNG then has no alpha channel and goes into the PDF without being decoded.
-      const context = canvas.getContext('2d', { alpha: false });
-      if (!context) {
-        URL.revokeObjectURL(url);
-        reject(new Error(canvasUnavailable));
-        return;
-      }
-      context.fillStyle = '#ffffff';
-      context.fillRect(0, 0, canvas.width, canvas.height);
-      context.imageSmoothingEnabled = true;
-      context.imageSmoothingQuality = 'high';
-      context.drawImage(image, 0, 0, canvas.width, canvas.height);
-      URL.revokeObjectURL(url);
-      try {
-        resolve({
-          dataUrl: canvas.toDataURL('image/png'),
-          width: canvas.width,
-          height: canvas.height,
-        });
-      } catch (error) {
-        // A canvas that an image tainted cannot be read back.
-        reject(error);
-      }
+  const image = new Image();
+  try {
+    await new Promise<void>((resolve, reject) => {
+      image.onload = () => resolve();
+      image.onerror = () => reject(new Error(svgNotRendered));
+      image.src = url;
+    });
+    const size = readSvgSize(text);
+    const canvas = document.createElement('canvas');
+    canvas.width = Math.max(1, Math.round(size.width * scale));
+    canvas.height = Math.max(1, Math.round(size.height * scale));
+    // Opaque: the pixels need no alpha channel in the PDF. Read back at once: a canvas kept in
+    // main memory spares the copy out of the graphics memory.
+    const context = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
+    if (!context) throw new Error(canvasUnavailable);
+    context.fillStyle = '#ffffff';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'high';
+    context.drawImage(image, 0, 0, canvas.width, canvas.height);
+    // A canvas that an image tainted cannot be read back; that failure passes on as it is.
+    return {
+      dataUrl: await canvasPng(canvas, context),
+      width: canvas.width,
+      height: canvas.height,
     };
-    image.onerror = () => {
-      URL.revokeObjectURL(url);
-      reject(new Error(svgNotRendered));
-    };
-    image.src = url;
-  });
+  } finally {
+    URL.revokeObjectURL(url);
+  }
 }
 
 /** The image's size in mm: as wide as allowed, unless that makes it too high. */
