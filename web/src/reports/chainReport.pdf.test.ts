@@ -37,7 +37,10 @@ async function chainPdf(...args: Parameters<typeof chainInput>) {
 
 describe('the chain report read back', { timeout: 60_000 }, () => {
   it('prints the seeded chain in English with its sections, values, inputs and footers', async () => {
+    const log = vi.spyOn(console, 'log');
     const pdf = await chainPdf();
+    // The tables' fixed widths end short of the right margin on purpose: no complaint about it.
+    expect(log).not.toHaveBeenCalled();
     const text = squeeze(pdf.text);
     for (const heading of [
       'Tolerance Analysis Report',
@@ -195,6 +198,27 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
 });
 
 describe('the first page of a chain report', () => {
+  it('never leaves a section heading alone at the foot of a page', async () => {
+    const doc = new jsPDF({ unit: 'mm', format: 'a4' });
+    await applyPdfFont(doc);
+    const drawn: [string, number, number][] = [];
+    const text = doc.text.bind(doc);
+    vi.spyOn(doc, 'text').mockImplementation(((
+      value: string,
+      x: number,
+      y: number,
+      options?: object,
+    ) => {
+      drawn.push([String(value), doc.getCurrentPageInfo().pageNumber, y]);
+      return text(value, x, y, options);
+    }) as typeof doc.text);
+    // Room for the heading, not for the grid row under it.
+    await drawChainSections(doc, chainInput(), 262);
+    expect(drawn.filter(([, page]) => page === 1)).toEqual([]);
+    expect(drawn[0]).toEqual(['1 Tolerance Chain Information', 2, 18]);
+    expect(drawn[1]).toEqual(['ID：', 2, 24.5]);
+  }, 60_000);
+
   it('stands where the page frame puts it', async () => {
     const doc = new jsPDF({ unit: 'mm', format: 'a4' });
     await applyPdfFont(doc);
