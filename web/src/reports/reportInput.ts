@@ -1,6 +1,7 @@
 import type { AnalysisResult } from '../analysis';
 import type { Locale } from '../i18n';
 import type { ChainHeader, ChainRow, Specification } from '../model';
+import type { ProjectSummaryRow } from '../results/projectSummary';
 
 /** What the chain report is drawn from: a snapshot taken when the export starts. */
 export interface ChainReportInput {
@@ -21,27 +22,12 @@ export interface ChainReportInput {
   locale: Locale;
 }
 
-/** One formatted line of the project summary per chain. */
-export interface ReportSummaryRow {
-  chainLabel: string;
-  axis: string;
-  description: string;
-  nominalGap: string;
-  worstCaseTolerance: string;
-  rssTolerance: string;
-  specLower: string;
-  specUpper: string;
-  cp: string;
-  cpk: string;
-  targetCpk: string;
-  outcome: string;
-}
-
-export interface ProjectReportInput<Row extends ReportSummaryRow = ReportSummaryRow> {
+export interface ProjectReportInput {
   projectName: string;
   /** One export time for the whole report. */
   exportedAt: string;
-  summaryRows: Row[];
+  /** One formatted line per chain, in project order. */
+  summaryRows: ProjectSummaryRow[];
   /** One per chain, in project order. */
   chains: ChainReportInput[];
   locale: Locale;
