@@ -1,7 +1,7 @@
 # Entry points: make run, make test, make build, make bench.
 SHELL := /bin/bash
 .DEFAULT_GOAL := run
-.PHONY: setup build web native native-configure native-tests run test lint unit e2e host-test bench
+.PHONY: setup build web native native-configure native-tests run test lint unit e2e host-test desktop-e2e bench
 
 NATIVE_BUILD := build/native
 JOBS := $(shell nproc)
@@ -47,7 +47,12 @@ native-tests: web native-configure
 host-test: native-tests
 	ctest --test-dir $(NATIVE_BUILD) --output-on-failure -j$(JOBS)
 
-test: lint unit e2e host-test
+# The shipped program driven from outside (menus clicked, dialogs answered) under Xvfb.
+desktop-e2e: native
+	xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
+	  npx vitest run --config e2e/desktop.vitest.config.ts
+
+test: lint unit e2e host-test desktop-e2e
 
 bench: setup native-tests
 	npx vitest run --config bench/vitest.config.ts

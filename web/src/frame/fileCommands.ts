@@ -3,6 +3,7 @@
 import { useEffect } from 'react';
 import { lookupText, reportTexts, type Locale } from '../i18n';
 import { openProjectFile } from '../model';
+import { exportProjectReport } from '../reports';
 import { useAppStore, type AppState, type SaveOutcome } from '../store';
 import { runUpdateCheck } from '../update/runUpdateCheck';
 import type { UpdateAvailableResult, UpdateCheckResult } from '../update/types';
@@ -71,8 +72,8 @@ function errorMessageOf(error: unknown): string | undefined {
  */
 export type ProjectReportExport = (state: AppState) => Promise<void>;
 
-// Null until the report writer exists; a null command keeps its menu entry disabled.
-export const projectReportExport: ProjectReportExport | null = null;
+// A null command keeps its menu entry disabled.
+export const projectReportExport: ProjectReportExport | null = exportProjectReport;
 
 /** File > Print Project Report: runs one export and tells the user of its failure. */
 export async function handlePrintProjectReport(exportReport: ProjectReportExport): Promise<void> {

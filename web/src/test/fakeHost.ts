@@ -19,17 +19,22 @@ export interface FakeHostHandlers {
   write?: (path: string, text: string) => unknown;
   /** The parsed JSON body for an address; throw a text (such as "HTTP_404") to fail the call. */
   httpGetJson?: (url: string) => unknown;
+  /** Default: store the bytes under the path. */
+  writeBytes?: (path: string, bytes: Uint8Array) => unknown;
+  /** Opening a path with the system's handler; throw a text to make it fail. */
+  openPath?: (path: string) => unknown;
 }
 
 export interface FakeHost {
   calls: HostCall[];
   files: Map<string, string>;
+  byteFiles: Map<string, Uint8Array>;
 }
 
 type HostGlobal = typeof globalThis & Partial<Window>;
 
 export function installFakeHost(handlers: FakeHostHandlers = {}): FakeHost {
-  const host: FakeHost = { calls: [], files: new Map() };
+  const host: FakeHost = { calls: [], files: new Map(), byteFiles: new Map() };
   const answer = async (
     command: string,
     args?: InvokeBody,
@@ -63,6 +68,20 @@ export function installFakeHost(handlers: FakeHostHandlers = {}): FakeHost {
         host.calls.push({ command, url });
         if (!handlers.httpGetJson) throw 'NETWORK_ERROR';
         return handlers.httpGetJson(url);
+      }
+      case 'plugin:fs|write_file': {
+        const path = decodeURIComponent(options?.headers?.path ?? '');
+        const bytes = args as Uint8Array;
+        host.calls.push({ command, path });
+        if (handlers.writeBytes) await handlers.writeBytes(path, bytes);
+        host.byteFiles.set(path, bytes);
+        return null;
+      }
+      case 'plugin:opener|open_path': {
+        const path = named.path ?? '';
+        host.calls.push({ command, path });
+        await handlers.openPath?.(path);
+        return null;
       }
       default:
         throw `Command ${command} not found`;

@@ -1,0 +1,163 @@
+// The PDF reports in the built page, in a plain browser: the real rasteriser, the embedded font,
+// the download and the new tab; the files are read back with poppler's tools and their pages
+// are rendered into test-results/ to be looked at.
+import { execFileSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import type { Page } from 'playwright-core';
+import { describe, expect, test } from 'vitest';
+import { shotsDir, withBuiltPage } from './support/session';
+import { openWorkbench } from './support/workbench';
+
+const session = withBuiltPage();
+const reportsDir = join(shotsDir, 'reports');
+
+interface SavedReport {
+  path: string;
+  fileName: string;
+  text: string;
+  images: string[];
+  fonts: string;
+  fontRequestsBeforeClick: number;
+  fontRequests: number;
+  openedTab: string;
+}
+
+async function printProjectReport(page: Page, menu: string, entry: string, name: string) {
+  mkdirSync(reportsDir, { recursive: true });
+  const fontRequests: string[] = [];
+  page.on('request', (request) => {
+    if (request.url().includes('NotoSansSC-Regular.ttf')) fontRequests.push(request.url());
+  });
+  const fontRequestsBeforeClick = fontRequests.length;
+  await page.getByRole('menuitem', { name: menu, exact: true }).click();
+  const download = page.waitForEvent('download', { timeout: 60_000 });
+  const tab = page.context().waitForEvent('page', { timeout: 60_000 });
+  await page.getByRole('menuitem', { name: entry, exact: true }).click();
+  const saved = await download;
+  const path = join(reportsDir, `${name}.pdf`);
+  await saved.saveAs(path);
+  const opened = await tab;
+  const tool = (command: string, ...args: string[]) =>
+    execFileSync(command, [...args, path], { encoding: 'utf8' });
+  execFileSync('pdftoppm', ['-png', '-r', '60', path, join(reportsDir, name)]);
+  return {
+    path,
+    fileName: saved.suggestedFilename(),
+    text: execFileSync('pdftotext', ['-layout', path, '-'], { encoding: 'utf8' }).replace(
+      /[ \t]+/g,
+      ' ',
+    ),
+    images: tool('pdfimages', '-list').trim().split('\n').slice(2),
+    fonts: tool('pdffonts'),
+    fontRequestsBeforeClick,
+    fontRequests: fontRequests.length,
+    openedTab: opened.url(),
+  } satisfies SavedReport;
+}
+
+/** Chain 1 seeded-like, chain 2 without rows, chain 3 failing its target. */
+function threeChainProject() {
+  const row = (
+    no: number,
+    partCode: string,
+    nominalDim: number,
+    dimTolerance: number,
+    direction: number,
+  ) => ({
+    id: `row-${no}-${partCode}`,
+    itemType: 'linear',
+    no,
+    partCode,
+    description: `零件 ${partCode}`,
+    nominalDim,
+    dimTolerance,
+    direction,
+    cp: 1,
+  });
+  const chain = (
+    id: string,
+    interfaceId: string,
+    calculatedInterface: string,
+    chainRows: unknown[],
+  ) => ({
+    id,
+    header: {
+      interfaceId,
+      calculatedInterface,
+      responsibleDesigners: '李明',
+      notes: '与供应商确认过公差。',
+    },
+    specification: {},
+    chainRows,
+  });
+  return {
+    version: 6,
+    projectName: '齿轮箱',
+    createdAt: '2026-01-01T00:00:00.000Z',
+    updatedAt: '2026-01-01T00:00:00.000Z',
+    chains: [
+      chain('c1', '1', '', [row(1, 'A', 8, 0.2, 1), row(2, 'B', 8.3, 0.05, -1)]),
+      chain('c2', '2', '轴承座到端盖', []),
+      chain('c3', '3', '盖板间隙', [row(1, 'X', 5, 2, 1)]),
+    ],
+  };
+}
+
+describe('the project report in a plain browser', () => {
+  test('downloads the seeded project as a PDF with sharp pictures and opens it in a tab', async () => {
+    const { page, context, errors } = await openWorkbench(session.browser, session.url);
+    try {
+      const report = await printProjectReport(page, 'File', 'Print Project Report', 'project-en');
+      expect(report.fileName).toBe('Untitled Project_project-tolerance-analysis.pdf');
+      expect(report.openedTab).toMatch(/^blob:/);
+      // The font is fetched by the first export, not with the first page.
+      expect(report.fontRequestsBeforeClick).toBe(0);
+      expect(report.fontRequests).toBe(1);
+      for (const expected of [
+        'Project Tolerance Analysis Report',
+        'Project：Untitled Project · 1 chains',
+        '1 Project Summary',
+        '1 Tolerance Chain Information',
+        '4 Tolerance Chain Diagram',
+        '5 Analysis Results',
+        'Conclusion：OK',
+      ]) {
+        expect(report.text).toContain(expected);
+      }
+      // The diagram (three drawing rows) and the chart, drawn by the browser at four times their
+      // size, in RGB without a mask.
+      const sizes = report.images.map((line) => line.trim().split(/\s+/).slice(3, 7).join(' '));
+      expect(sizes).toEqual(['2080 688 rgb 3', '1280 672 rgb 3']);
+      expect(report.fonts.trim().split('\n').slice(2)).toHaveLength(1);
+      expect(errors).toEqual([]);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('prints in Chinese when the interface speaks Chinese', async () => {
+    const { page, context, errors } = await openWorkbench(session.browser, session.url, {
+      storedState: { locale: 'zh-CN', project: threeChainProject() },
+    });
+    try {
+      const report = await printProjectReport(page, '文件', '打印项目报告', 'project-zh');
+      expect(report.fileName).toBe('齿轮箱_项目公差分析.pdf');
+      for (const expected of [
+        '项目公差分析报告',
+        '项目：齿轮箱 · 3 公差链',
+        '1 项目汇总',
+        '编号 2 — 轴承座到端盖',
+        '4 分析结果',
+        '结论：NOK',
+      ]) {
+        expect(report.text).toContain(expected);
+      }
+      // Diagram and chart of the two chains with rows; none for the chain without rows.
+      expect(report.images).toHaveLength(4);
+      expect(errors).toEqual([]);
+    } finally {
+      await context.close();
+    }
+  });
+});

@@ -1,0 +1,243 @@
+// Real chain reports written by the PDF writer and read back with poppler's tools.
+import { jsPDF } from 'jspdf';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { linearRow, shaftHoleRow } from '../test/testRows';
+import {
+  chainInput,
+  contentStreams,
+  rasterizeStandIn,
+  readPdf,
+  serveReportFont,
+  squeeze,
+} from '../test/reportFixtures';
+import { buildChainPdf } from './chainReport';
+import { drawChainSections } from './chainSections';
+import { applyPdfFont } from './pdfFont';
+import { pdfBytes } from './reportDocument';
+
+vi.mock('./svgImage', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('./svgImage')>()),
+  rasterizeSvg: rasterizeStandIn,
+}));
+
+beforeEach(() => {
+  serveReportFont();
+});
+afterEach(() => {
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+});
+
+const nokRedFill = '0.863 0.149 0.149 rg';
+
+async function chainPdf(...args: Parameters<typeof chainInput>) {
+  const bytes = pdfBytes(await buildChainPdf(chainInput(...args)));
+  return { ...readPdf(bytes), bytes };
+}
+
+describe('the chain report read back', { timeout: 60_000 }, () => {
+  it('prints the seeded chain in English with its sections, values, inputs and footers', async () => {
+    const log = vi.spyOn(console, 'log');
+    const pdf = await chainPdf();
+    // The tables' fixed widths end short of the right margin on purpose: no complaint about it.
+    expect(log).not.toHaveBeenCalled();
+    const text = squeeze(pdf.text);
+    for (const heading of [
+      'Tolerance Analysis Report',
+      'Project：Gearbox · ID 1',
+      'Exported：2026/6/26 10:15:30',
+      '1 Tolerance Chain Information',
+      '2 Specification & Targets',
+      '3 Chain Inputs',
+      '4 Tolerance Chain Diagram',
+      '5 Analysis Results',
+      'Conclusion：OK',
+      'Spec：-1.0000 ~ 1.0000',
+      'Target Mode： Limits',
+      'LSL： -1.0000',
+      'Tolerance Range vs Target',
+    ]) {
+      expect(text).toContain(heading);
+    }
+    expect(text).toMatch(/Nominal Result -0\.3000 Target Cpk 1\.50/);
+    expect(text).toMatch(/Worst-case Tolerance ±0\.3000 Cp 2\.48/);
+    expect(text).toMatch(/RSS Statistical Tolerance \(σ ±0\.1344 Cpk 1\.74/);
+    expect(text).toMatch(/1 Linear A Part A to base B edge \+1 8\.0000 ±0\.2000 1\.00/);
+    expect(text).toMatch(/2 Linear B Base B edge to hole -1 8\.3000 ±0\.0500 1\.00/);
+    expect(text).toMatch(/3 Hole\/Shaft Hole D .* — 3\.4000 ±0\.0500 1\.00/);
+    expect(text).toMatch(/Shaft d Shaft \(locating pin\) 3\.0000 ±0\.0500 1\.00/);
+    expect(text).toContain('Float align');
+    for (const page of pdf.pages)
+      expect(squeeze(page)).toMatch(/芬瓦拉 · Fenwara 2026\/6\/26 10:15:30\s*$/);
+    // One font, embedded once as a subset, with a Unicode map so the text can be copied.
+    const fonts = pdf.fonts.trim().split('\n').slice(2);
+    expect(fonts).toHaveLength(1);
+    expect(fonts[0]).toMatch(/^[A-Z]{6}\+NotoSansSC\s+CID TrueType\s+Identity-H\s+yes yes yes/);
+    expect(pdf.bytes.length).toBeLessThan(200_000);
+    expect(contentStreams(pdf.bytes)).not.toContain(nokRedFill);
+  });
+
+  it('keeps the four gasket columns in Chinese, where they fit', async () => {
+    const text = squeeze(
+      (
+        await chainPdf({
+          locale: 'zh-CN',
+          specification: {
+            objectiveType: 'gasket-compression',
+            gasketNominalGap: 1,
+            gasketTolerance: 0.05,
+          },
+        })
+      ).text,
+    );
+    expect(text).toContain(
+      '目标模式： 垫片压缩 垫片名义厚度： 1.0000 垫片公差 (±)： ±0.0500 最小压缩 %： NA',
+    );
+  });
+
+  it('prints the same chain in Chinese', async () => {
+    const text = squeeze((await chainPdf({ locale: 'zh-CN' })).text);
+    for (const expected of [
+      '公差分析报告',
+      '项目：Gearbox · 编号 1',
+      '1 公差链信息',
+      '2 规格与目标',
+      '3 尺寸链输入',
+      '4 公差链示意图',
+      '5 分析结果',
+      '结论：OK',
+      '规格：-1.0000 ~ 1.0000',
+      '中心对齐',
+    ]) {
+      expect(text).toContain(expected);
+    }
+    expect(text).toMatch(/3 孔轴配合 孔 ?D 孔（B板安装孔） — 3\.4000 ±0\.0500 1\.00/);
+    expect(text).toMatch(/轴 ?d 轴（定位销） 3\.0000 ±0\.0500 1\.00/);
+    expect(text).toMatch(/名义结果 -0\.3000 目标 Cpk 1\.50/);
+  });
+
+  it('prints gasket mode with eight specification pairs and the compression results', async () => {
+    const text = squeeze(
+      (
+        await chainPdf({
+          specification: {
+            objectiveType: 'gasket-compression',
+            gasketNominalGap: 1,
+            gasketTolerance: 0.05,
+            gasketMinCompressionPct: 10,
+            gasketMaxCompressionPct: 40,
+          },
+        })
+      ).text,
+    );
+    // The English labels are too wide for four columns: two, so no number breaks.
+    expect(text).toContain('Target Mode： Gasket Compression Gasket Nominal Thickness： 1.0000');
+    expect(text).toContain('Gasket Tolerance (±)： ±0.0500 Min Compression %： 10.00');
+    expect(text).toContain('Max Compression %： 40.00 LSL： -1.0000');
+    expect(text).toContain('USL： 1.0000 Target Cpk： 1.50');
+    expect(text).toMatch(/Compression % \(Min\) \S+/);
+    expect(text).toMatch(/Compression % \(Median\) \S+/);
+    expect(text).toMatch(/Compression % \(Max\) \S+/);
+  });
+
+  it('numbers the analysis 4 and shows the empty-chain row when the chain has no rows', async () => {
+    const text = squeeze((await chainPdf({ chainRows: [] })).text);
+    expect(text).toContain('4 Analysis Results');
+    expect(text).not.toContain('Tolerance Chain Diagram');
+    // The text stands in the narrow Cp column, one piece per line.
+    const table = text.slice(text.indexOf('3 Chain Inputs'), text.indexOf('4 Analysis Results'));
+    expect(table.replace(/\s+/g, '')).toContain('———————Nodimensionrows');
+  });
+
+  it('prints a failing verdict and its Cpk in red, and nothing else', async () => {
+    const pdf = await chainPdf({
+      chainRows: [
+        linearRow({ no: 1, partCode: 'A', nominalDim: 8, dimTolerance: 2, direction: 1 }),
+      ],
+    });
+    expect(squeeze(pdf.text)).toContain('Conclusion：NOK');
+    expect(contentStreams(pdf.bytes).split(nokRedFill)).toHaveLength(3);
+  });
+
+  it('loses no word of long notes and long header texts', async () => {
+    const notes = Array.from({ length: 520 }, (_, i) => `n${i}`).join(' ');
+    const owner = Array.from({ length: 60 }, (_, i) => `o${i}`).join(' ');
+    const description = Array.from({ length: 60 }, (_, i) => `d${i}`).join(' ');
+    expect(notes.length).toBeGreaterThan(2_400);
+    const longNotes = `${notes} ${notes.replace(/n/g, 'm')}`;
+    const pdf = await chainPdf({
+      header: { notes: longNotes, responsibleDesigners: owner, calculatedInterface: description },
+    });
+    const words = new Set(pdf.text.split(/\s+/));
+    for (const word of `${longNotes} ${owner} ${description}`.split(' ')) {
+      expect(words.has(word), word).toBe(true);
+    }
+    expect(pdf.pages.length).toBeGreaterThan(2);
+  });
+
+  it('prints characters the font lacks as a visible mark and names them once', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const pdf = await chainPdf({
+      chainRows: [
+        shaftHoleRow({
+          no: 1,
+          partCode: 'Seal😀',
+          shaftPartCode: 'pin',
+          holeNominal: 3,
+          shaftNominal: 2.9,
+        }),
+      ],
+      projectName: 'Pump 𠀀',
+    });
+    const text = squeeze(pdf.text);
+    expect(text).toContain('Hole Seal□');
+    expect(text).toContain('Project：Pump □');
+    expect(warn).toHaveBeenCalledOnce();
+    expect(warn.mock.calls[0][0]).toMatch(/𠀀 \(U\+20000\), 😀 \(U\+1F600\)/);
+  });
+});
+
+describe('the first page of a chain report', () => {
+  it('never leaves a section heading alone at the foot of a page', async () => {
+    const doc = new jsPDF({ unit: 'mm', format: 'a4' });
+    await applyPdfFont(doc);
+    const drawn: [string, number, number][] = [];
+    const text = doc.text.bind(doc);
+    vi.spyOn(doc, 'text').mockImplementation(((
+      value: string,
+      x: number,
+      y: number,
+      options?: object,
+    ) => {
+      drawn.push([String(value), doc.getCurrentPageInfo().pageNumber, y]);
+      return text(value, x, y, options);
+    }) as typeof doc.text);
+    // Room for the heading, not for the grid row under it.
+    await drawChainSections(doc, chainInput(), 262);
+    expect(drawn.filter(([, page]) => page === 1)).toEqual([]);
+    expect(drawn[0]).toEqual(['1 Tolerance Chain Information', 2, 18]);
+    expect(drawn[1]).toEqual(['ID：', 2, 24.5]);
+  }, 60_000);
+
+  it('stands where the page frame puts it', async () => {
+    const doc = new jsPDF({ unit: 'mm', format: 'a4' });
+    await applyPdfFont(doc);
+    const headings: [string, number][] = [];
+    const text = doc.text.bind(doc);
+    vi.spyOn(doc, 'text').mockImplementation(((
+      value: string,
+      x: number,
+      y: number,
+      options?: object,
+    ) => {
+      if (/^\d \S/.test(String(value))) headings.push([String(value), y]);
+      return text(value, x, y, options);
+    }) as typeof doc.text);
+    await drawChainSections(doc, chainInput(), 47);
+    expect(headings.slice(0, 3)).toEqual([
+      ['1 Tolerance Chain Information', 47],
+      ['2 Specification & Targets', 70.5],
+      ['3 Chain Inputs', 94],
+    ]);
+  }, 60_000);
+});

@@ -1,0 +1,153 @@
+import type { jsPDF } from 'jspdf';
+import { appSettings } from '../i18n';
+import { reportFontFamily, reportFontFile } from './pageFrame';
+
+/** Where the report font comes from, in order: the embedded files first, then a public copy. */
+export const pdfFontSources: readonly string[] = [
+  // From the root of the page's origin, whichever page asks (the host serves the page at its root).
+  '/fonts/NotoSansSC-Regular.ttf',
+  appSettings.pdfFontCdnUrl,
+];
+
+export const fontLoadFailed = '无法加载 PDF 中文字体';
+
+// A missing file comes back from the host as its 455-byte index page.
+const smallestFont = 1024;
+
+// The first four bytes of a TrueType file: an error page that happens to be long enough must not
+// pass for a font.
+function isTrueType(bytes: Uint8Array): boolean {
+  const tag = String.fromCharCode(...bytes.subarray(0, 4));
+  return tag === '\0\u0001\0\0' || tag === 'true';
+}
+
+function toBase64(bytes: Uint8Array): string {
+  // In pieces: one call per byte is slow, one call for megabytes overflows the stack.
+  const pieces: string[] = [];
+  const piece = 0x2000;
+  for (let i = 0; i < bytes.length; i += piece) {
+    pieces.push(
+      String.fromCharCode.apply(null, bytes.subarray(i, i + piece) as unknown as number[]),
+    );
+  }
+  return btoa(pieces.join(''));
+}
+
+async function fetchFirstFont(): Promise<string> {
+  let lastFailure: unknown;
+  for (const source of pdfFontSources) {
+    try {
+      const response = await fetch(source);
+      if (!response.ok) continue;
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      if (bytes.length < smallestFont || !isTrueType(bytes)) continue;
+      return toBase64(bytes);
+    } catch (error) {
+      lastFailure = error;
+    }
+  }
+  throw new Error(fontLoadFailed, lastFailure === undefined ? undefined : { cause: lastFailure });
+}
+
+// One load for the page's lifetime: reports started together share it, and a failed load is not
+// tried again.
+let fontLoad: Promise<string> | null = null;
+
+/** The report font as standard Base64 text. */
+export function loadPdfFont(): Promise<string> {
+  fontLoad ??= fetchFirstFont();
+  return fontLoad;
+}
+
+interface ParsedFont {
+  cmap?: { unicode?: { codeMap?: Record<number, number> } };
+  glyIdsUsed?: number[];
+}
+
+interface RegisteredFont {
+  id: string;
+  fontName: string;
+  fontStyle: string;
+  metadata: ParsedFont;
+}
+
+/**
+ * Registers "bold" as a second name of the already added regular font. Bold looks like normal
+ * anyway; a second registration would parse the 7 MB file again and embed a second copy of it.
+ */
+function registerBoldAsRegular(doc: jsPDF, regular: RegisteredFont): void {
+  // The writer announces a new font to its listeners (the one that parses the file among them)
+  // before it files the font under its id and style. For this one announcement only our listener
+  // hears it, and gives the entry the regular font's id and parsed file.
+  const listeners = doc.internal.events.getTopics()['addFont'] ?? {};
+  const others = { ...listeners };
+  for (const token of Object.keys(others)) delete listeners[token];
+  const token = doc.internal.events.subscribe('addFont', ({ font }: { font: RegisteredFont }) => {
+    font.id = regular.id;
+    font.metadata = regular.metadata;
+  });
+  try {
+    doc.addFont(reportFontFile, reportFontFamily, 'bold');
+  } finally {
+    doc.internal.events.unsubscribe(token);
+    Object.assign(doc.internal.events.getTopics()['addFont'] ?? {}, others);
+  }
+}
+
+// Six capital letters from the glyphs in use: a subset's name must carry a tag of its own.
+function subsetTag(glyphIds: readonly number[]): string {
+  let hash = 2166136261;
+  for (const id of [...glyphIds].sort((a, b) => a - b)) {
+    hash = Math.imul(hash ^ id, 16777619) >>> 0;
+  }
+  let tag = '';
+  for (let i = 0; i < 6; i += 1) {
+    tag += String.fromCharCode(65 + (hash % 26));
+    hash = Math.floor(hash / 26) + i * 7919;
+  }
+  return tag;
+}
+
+/**
+ * The writer embeds only the glyphs in use but names the font as if it were whole; PDF readers
+ * expect a subset's name to begin with a tag. The name is changed only while the file is written,
+ * because the writer also looks fonts up by it.
+ */
+function nameEmbeddedSubset(doc: jsPDF, font: RegisteredFont) {
+  doc.internal.events.subscribe('buildDocument', () => {
+    font.fontName = `${subsetTag(font.metadata.glyIdsUsed ?? [])}+${reportFontFamily}`;
+  });
+  doc.internal.events.subscribe('postPutResources', () => {
+    font.fontName = reportFontFamily;
+  });
+}
+
+function fontEntry(doc: jsPDF, style: 'normal' | 'bold'): RegisteredFont {
+  doc.setFont(reportFontFamily, style);
+  return doc.getFont() as unknown as RegisteredFont;
+}
+
+/** Adds the report font to the document as "NotoSansSC", normal and bold, and selects it. */
+export async function applyPdfFont(doc: jsPDF): Promise<void> {
+  const base64 = await loadPdfFont();
+  doc.addFileToVFS(reportFontFile, base64);
+  doc.addFont(reportFontFile, reportFontFamily, 'normal');
+  const regular = fontEntry(doc, 'normal');
+  // The writer swallows a failed parse and would fail later, obscurely, at the first text.
+  if (regular.fontName !== reportFontFamily || !regular.metadata?.cmap?.unicode?.codeMap) {
+    throw new Error(fontLoadFailed);
+  }
+  registerBoldAsRegular(doc, regular);
+  // The bold entry now stands under the regular font's id for both styles.
+  const shared = fontEntry(doc, 'bold');
+  shared.fontStyle = 'normal';
+  nameEmbeddedSubset(doc, shared);
+  doc.setFont(reportFontFamily, 'normal');
+}
+
+/** Whether the report font, once applied to the document, has a glyph for the character. */
+export function reportFontCovers(doc: jsPDF): (codePoint: number) => boolean {
+  const font = fontEntry(doc, 'normal');
+  const codeMap = font.metadata.cmap?.unicode?.codeMap ?? {};
+  return (codePoint) => codePoint <= 0xffff && Boolean(codeMap[codePoint]);
+}

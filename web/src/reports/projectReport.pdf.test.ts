@@ -1,0 +1,123 @@
+// Real project reports written by the PDF writer and read back with poppler's tools.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createChain, createProject } from '../model/factories';
+import type { Project } from '../model';
+import { linearRow } from '../test/testRows';
+import {
+  contentStreams,
+  rasterizeStandIn,
+  readPdf,
+  serveReportFont,
+  squeeze,
+} from '../test/reportFixtures';
+import { buildProjectPdf } from './projectReport';
+import { pdfBytes } from './reportDocument';
+import { projectReportInput, type ReportSource } from './reportInputs';
+import { analyzeChain } from '../analysis';
+
+vi.mock('./svgImage', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('./svgImage')>()),
+  rasterizeSvg: rasterizeStandIn,
+}));
+
+beforeEach(() => {
+  serveReportFont();
+});
+afterEach(() => {
+  vi.unstubAllGlobals();
+  vi.restoreAllMocks();
+});
+
+const nokRedFill = '0.863 0.149 0.149 rg';
+
+/** Seeded chain 1, chain 2 without rows, chain 3 failing its target. */
+function threeChainProject(): Project {
+  const project = createProject('Gearbox');
+  const empty = createChain('2');
+  const failing = {
+    ...createChain('3'),
+    chainRows: [linearRow({ no: 1, partCode: 'X', nominalDim: 5, dimTolerance: 2, direction: 1 })],
+  };
+  failing.header = { ...failing.header, calculatedInterface: 'Cover gap' };
+  return { ...project, chains: [...project.chains, empty, failing] };
+}
+
+function sourceOf(project: Project, locale: 'en-US' | 'zh-CN' = 'en-US'): ReportSource {
+  const active = project.chains[0];
+  return {
+    project,
+    activeChainId: active.id,
+    header: active.header,
+    specification: active.specification,
+    chainRows: active.chainRows,
+    analysis: analyzeChain(active),
+    locale,
+  };
+}
+
+const exportTime = new Date(2026, 5, 26, 10, 15, 30);
+
+describe('the project report read back', { timeout: 120_000 }, () => {
+  it('prints the summary, then every chain on pages of its own with sections from 1', async () => {
+    const input = projectReportInput(sourceOf(threeChainProject()), exportTime);
+    const bytes = pdfBytes(await buildProjectPdf(input));
+    const pdf = readPdf(bytes);
+    const pages = pdf.pages.map(squeeze);
+    expect(pages[0]).toContain('Project Tolerance Analysis Report');
+    expect(pages[0]).toContain('Project：Gearbox · 3 chains');
+    expect(pages[0]).toContain(`Exported：${input.exportedAt}`);
+    expect(pages[0]).toContain('1 Project Summary');
+    expect(pages[0]).toMatch(
+      /ID 1 Z — -0\.3000 ±0\.3000 ±0\.1344 -1\.0000 1\.0000 2\.48 1\.74 1\.50 OK/,
+    );
+    expect(pages[0]).toMatch(
+      /ID 3 - Cover gap Z Cover 5\.0000 ±2\.0000 ±0\.6667 -1\.0000 1\.0000 0\.50 -2\.00 1\.50 NOK/,
+    );
+
+    // Each chain starts a page with its label; its sections count from 1 again.
+    const starts = pages.map((page, index) => [index, page.trimStart().split('\n')[0]] as const);
+    const chainStarts = starts.filter(([, first]) => /^ID \d/.test(first));
+    expect(chainStarts.map(([, first]) => first.trim())).toEqual([
+      'ID 1',
+      'ID 2',
+      'ID 3 - Cover gap',
+    ]);
+    const chainText = (n: number) =>
+      pages.slice(chainStarts[n][0], chainStarts[n + 1]?.[0] ?? pages.length).join('\n');
+    expect(chainText(0)).toContain('1 Tolerance Chain Information');
+    expect(chainText(0)).toContain('5 Analysis Results');
+    expect(chainText(1)).toContain('4 Analysis Results');
+    expect(chainText(1)).not.toContain('Tolerance Chain Diagram');
+    expect(chainText(2)).toContain('Conclusion：NOK');
+
+    // The same export time in every footer; red for NOK in the summary, the verdict and the Cpk.
+    for (const page of pages) expect(page).toContain(`芬瓦拉 · Fenwara ${input.exportedAt}`);
+    expect(contentStreams(bytes).split(nokRedFill)).toHaveLength(4);
+    expect(pdf.fonts.trim().split('\n').slice(2)).toHaveLength(1);
+  });
+
+  it('prints the unsaved edits of the active chain', async () => {
+    const project = createProject('Pump');
+    const source = sourceOf(project);
+    const edited = {
+      ...source,
+      header: { ...source.header, calculatedInterface: 'Edited, not saved' },
+    };
+    const input = projectReportInput(edited, exportTime);
+    const text = squeeze(readPdf(pdfBytes(await buildProjectPdf(input))).text);
+    expect(text).toContain('Project：Pump · 1 chains');
+    expect(text).toContain('ID 1 - Edited, not saved');
+  });
+
+  it('prints the report in Chinese', async () => {
+    const input = projectReportInput(sourceOf(threeChainProject(), 'zh-CN'), exportTime);
+    const text = squeeze(readPdf(pdfBytes(await buildProjectPdf(input))).text);
+    expect(text).toContain('项目公差分析报告');
+    expect(text).toContain('项目：Gearbox · 3 公差链');
+    expect(text).toContain('1 项目汇总');
+    expect(text).toMatch(
+      /编号 1 Z — -0\.3000 ±0\.3000 ±0\.1344 -1\.0000 1\.0000 2\.48 1\.74 1\.50 OK/,
+    );
+    expect(text).toContain('编号 3 — Cover gap');
+  });
+});

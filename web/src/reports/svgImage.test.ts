@@ -1,0 +1,132 @@
+// @vitest-environment jsdom
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { fitImageBox, rasterizeSvg, readSvgSize } from './svgImage';
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  vi.unstubAllGlobals();
+});
+
+describe('readSvgSize', () => {
+  it.each<[string, string, [number, number]]>([
+    [
+      'a view box in double quotes',
+      '<svg viewBox="0 0 520 144" width="10" height="10">',
+      [520, 144],
+    ],
+    ['a view box in single quotes with commas', "<svg viewBox='0,0,320,168'>", [320, 168]],
+    ['only width and height', '<svg width="320" height="168">', [320, 168]],
+    [
+      'a view box of zero height, then the size',
+      '<svg viewBox="0 0 10 0" width="40" height="20">',
+      [40, 20],
+    ],
+    ['a view box with a word in it', '<svg viewBox="0 0 auto 5" width="7" height="9">', [7, 9]],
+    ['sizes with units', '<svg width="10mm" height="20mm">', [800, 200]],
+    ['neither', '<svg>', [800, 200]],
+  ])('%s', (_, svg, [width, height]) => {
+    expect(readSvgSize(svg)).toEqual({ width, height });
+  });
+});
+
+describe('fitImageBox', () => {
+  it.each<[string, [number, number], [number, number], [number, number]]>([
+    // 320 × 168 is never as wide as the page at 90 mm high.
+    ['the distribution chart', [1280, 672], [174, 90], [90 / 0.525, 90]],
+    ['a six-row diagram', [2080, 1024], [174, 90], [174, 174 * (1024 / 2080)]],
+    ['a seven-row diagram', [2080, 1136], [174, 90], [90 / (1136 / 2080), 90]],
+  ])('%s', (_, [pxWidth, pxHeight], [maxWidthMm, maxHeightMm], [width, height]) => {
+    const size = fitImageBox({ width: pxWidth, height: pxHeight }, { maxWidthMm, maxHeightMm });
+    expect(size.width).toBeCloseTo(width, 9);
+    expect(size.height).toBeCloseTo(height, 9);
+  });
+});
+
+interface FakeCanvas {
+  width: number;
+  height: number;
+  context: Record<string, unknown> | null;
+}
+
+// jsdom neither loads images nor draws: stand-ins that load (or fail) and record the drawing.
+function fakeBrowser(load: 'loads' | 'fails', context: 'with context' | 'without context') {
+  const canvases: FakeCanvas[] = [];
+  const sources: string[] = [];
+  class FakeImage {
+    onload: (() => void) | null = null;
+    onerror: (() => void) | null = null;
+    set src(url: string) {
+      sources.push(url);
+      queueMicrotask(() => (load === 'loads' ? this.onload?.() : this.onerror?.()));
+    }
+  }
+  vi.stubGlobal('Image', FakeImage);
+  const createElement = document.createElement.bind(document);
+  vi.spyOn(document, 'createElement').mockImplementation((tag: string) => {
+    if (tag !== 'canvas') return createElement(tag);
+    const calls: unknown[][] = [];
+    const canvas: FakeCanvas = {
+      width: 0,
+      height: 0,
+      context:
+        context === 'with context'
+          ? {
+              calls,
+              fillRect: (...args: unknown[]) => calls.push(['fillRect', ...args]),
+              drawImage: (...args: unknown[]) => calls.push(['drawImage', ...args.slice(1)]),
+              getImageData: (_x: number, _y: number, w: number, h: number) => ({
+                data: new Uint8ClampedArray(w * h * 4).fill(255),
+              }),
+            }
+          : null,
+    };
+    canvases.push(canvas);
+    return Object.assign(canvas, {
+      getContext: () => canvas.context,
+      toDataURL: () => `data:image/png;base64,${canvas.width}x${canvas.height}`,
+    }) as unknown as HTMLElement;
+  });
+  const blobs: Blob[] = [];
+  vi.spyOn(URL, 'createObjectURL').mockImplementation((blob) => {
+    blobs.push(blob as Blob);
+    return `blob:svg-${blobs.length}`;
+  });
+  const revoked: string[] = [];
+  vi.spyOn(URL, 'revokeObjectURL').mockImplementation((url) => revoked.push(url));
+  return { canvases, sources, blobs, revoked };
+}
+
+describe('rasterizeSvg', () => {
+  it('draws an SVG without a view box at four times its size on white, smoothed', async () => {
+    const browser = fakeBrowser('loads', 'with context');
+    const image = await rasterizeSvg('<svg width="320" height="168"><path d="M0 0"/></svg>', 4);
+    expect(image).toMatchObject({ width: 1280, height: 672 });
+    // An RGB PNG of the canvas's size.
+    const png = Buffer.from(image.dataUrl.replace('data:image/png;base64,', ''), 'base64');
+    expect([png.readUInt32BE(16), png.readUInt32BE(20), png[24], png[25]]).toEqual([
+      1280, 672, 8, 2,
+    ]);
+    const context = browser.canvases[0].context as Record<string, unknown>;
+    expect(context.fillStyle).toBe('#ffffff');
+    expect(context.imageSmoothingEnabled).toBe(true);
+    expect(context.imageSmoothingQuality).toBe('high');
+    expect(context.calls).toEqual([
+      ['fillRect', 0, 0, 1280, 672],
+      ['drawImage', 0, 0, 1280, 672],
+    ]);
+    // The SVG gets its namespace, or the web view would not load it as an image.
+    const text = await browser.blobs[0].text();
+    expect(text.startsWith('<svg xmlns="http://www.w3.org/2000/svg" width="320"')).toBe(true);
+    expect(browser.blobs[0].type).toBe('image/svg+xml;charset=utf-8');
+    expect(browser.revoked).toEqual(['blob:svg-1']);
+  });
+
+  it.each<[Parameters<typeof fakeBrowser>, string]>([
+    [['loads', 'without context'], '无法创建 diagram 画布'],
+    [['fails', 'with context'], '无法渲染尺寸链示意图'],
+  ])('fails with the fixed message when the picture %j', async (setup, message) => {
+    const browser = fakeBrowser(...setup);
+    await expect(rasterizeSvg('<svg xmlns="x" viewBox="0 0 1 1"/>', 4)).rejects.toThrow(message);
+    expect(browser.revoked).toEqual(['blob:svg-1']);
+  });
+});

@@ -1,0 +1,178 @@
+// Scaffolding for the report tests: the report font served from the repository, a stand-in for
+// the web view's SVG rasteriser, SVG fixtures, report inputs, and reading real PDFs back with
+// poppler's tools.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { deflateSync, inflateSync } from 'node:zlib';
+import { vi } from 'vitest';
+import { analyzeChain } from '../analysis';
+import type { Locale } from '../i18n';
+import { formatChainLabel } from '../model';
+import type { ChainHeader, ChainRow, Specification, ToleranceChain } from '../model';
+import { headerDefaults, seedRows, specificationDefaults } from '../model/factories';
+import type { ChainReportInput } from '../reports/reportInput';
+import type { RasterImage } from '../reports/svgImage';
+
+export const reportFontPath = fileURLToPath(
+  new URL('../../public/fonts/NotoSansSC-Regular.ttf', import.meta.url),
+);
+
+/** Answers the embedded font's address with the repository's font file; nothing else exists. */
+export function serveReportFont(): ReturnType<typeof vi.fn> {
+  const font = readFileSync(reportFontPath);
+  const fetchStub = vi.fn(async (address: string) =>
+    address.endsWith('fonts/NotoSansSC-Regular.ttf')
+      ? new Response(font, { status: 200 })
+      : new Response('not found', { status: 404 }),
+  );
+  vi.stubGlobal('fetch', fetchStub);
+  return fetchStub;
+}
+
+// CRC-32 as PNG chunks need it.
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes: Buffer): number {
+  let crc = 0xffffffff;
+  for (const byte of bytes) crc = crcTable[(crc ^ byte) & 0xff] ^ (crc >>> 8);
+  return (crc ^ 0xffffffff) >>> 0;
+}
+function chunk(type: string, data: Buffer): Buffer {
+  const length = Buffer.alloc(4);
+  length.writeUInt32BE(data.length);
+  const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(body));
+  return Buffer.concat([length, body, crc]);
+}
+
+/** A pale grey PNG with a dark frame, so a placed picture shows where it lies on a page. */
+export function framedPng(width: number, height: number): string {
+  const row = 1 + width * 3;
+  const pixels = Buffer.alloc(row * height, 0xe5);
+  const frame = Math.max(2, Math.round(Math.min(width, height) / 100));
+  for (let y = 0; y < height; y += 1) {
+    pixels[y * row] = 0;
+    for (let x = 0; x < width; x += 1) {
+      if (x < frame || y < frame || x >= width - frame || y >= height - frame) {
+        pixels.fill(0x33, y * row + 1 + x * 3, y * row + 4 + x * 3);
+      }
+    }
+  }
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  const png = Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header),
+    chunk('IDAT', deflateSync(pixels)),
+    chunk('IEND', Buffer.alloc(0)),
+  ]);
+  return `data:image/png;base64,${png.toString('base64')}`;
+}
+
+/**
+ * Stands in for the web view's canvas, which Node lacks: a framed PNG of the size the real
+ * rasteriser would make. Real rasterising is tested in the browser and in the desktop host.
+ */
+export async function rasterizeStandIn(svg: string, scale: number): Promise<RasterImage> {
+  const { readSvgSize } =
+    await vi.importActual<typeof import('../reports/svgImage')>('../reports/svgImage');
+  const size = readSvgSize(svg);
+  const width = Math.max(1, Math.round(size.width * scale));
+  const height = Math.max(1, Math.round(size.height * scale));
+  return { dataUrl: framedPng(width, height), width, height };
+}
+
+/** A chain diagram's shape: 520 wide, 88 + 28 per drawing row high. */
+export function diagramSvg(drawingRows: number): string {
+  const height = 88 + 28 * drawingRows;
+  return `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 520 ${height}" width="520" height="${height}"><rect x="10" y="10" width="500" height="${height - 20}" fill="none" stroke="#000"/></svg>`;
+}
+
+/** The distribution chart's shape: 320 × 168. */
+export const chartSvg =
+  '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 320 168" width="320" height="168"><line x1="14" y1="124" x2="306" y2="124" stroke="#000"/></svg>';
+
+export interface ChainFixture {
+  header?: Partial<ChainHeader>;
+  specification?: Partial<Specification>;
+  chainRows?: ChainRow[];
+  projectName?: string;
+  locale?: Locale;
+  pictures?: boolean;
+}
+
+/** A chain report input built as the workspace builds it, the seeded chain by default. */
+export function chainInput(fixture: ChainFixture = {}): ChainReportInput {
+  const locale = fixture.locale ?? 'en-US';
+  const header = { ...headerDefaults('1'), date: '2026-06-26', ...fixture.header };
+  const specification = { ...specificationDefaults, ...fixture.specification };
+  const chainRows = fixture.chainRows ?? seedRows(locale);
+  const chain: ToleranceChain = { id: 'chain-1', header, specification, chainRows };
+  const pictures = fixture.pictures ?? true;
+  return {
+    projectName: fixture.projectName ?? 'Gearbox',
+    chainLabel: formatChainLabel(chain, locale),
+    header,
+    specification,
+    chainRows,
+    analysis: analyzeChain({ header, specification, chainRows }),
+    diagramSvg: pictures && chainRows.length > 0 ? diagramSvg(chainRows.length) : undefined,
+    distributionChartSvg: pictures ? chartSvg : undefined,
+    exportedAt: '2026/6/26 10:15:30',
+    locale,
+  };
+}
+
+export interface PdfReadBack {
+  path: string;
+  /** pdftotext -layout of the whole file. */
+  text: string;
+  /** pdftotext -layout per page. */
+  pages: string[];
+  /** pdffonts' table. */
+  fonts: string;
+}
+
+/** Writes the PDF to a temporary file and reads it back with poppler's tools. */
+export function readPdf(bytes: Uint8Array, name = 'report.pdf'): PdfReadBack {
+  const path = join(mkdtempSync(join(tmpdir(), 'fenwara-pdf-')), name);
+  writeFileSync(path, bytes);
+  const text = execFileSync('pdftotext', ['-layout', path, '-'], { encoding: 'utf8' });
+  return {
+    path,
+    text,
+    pages: text.split('\f').filter((page, index, all) => index < all.length - 1 || page.trim()),
+    fonts: execFileSync('pdffonts', [path], { encoding: 'utf8' }),
+  };
+}
+
+/** Collapses runs of blanks, so table cells read as single-spaced text. */
+export function squeeze(text: string): string {
+  return text.replace(/[ \t]+/g, ' ');
+}
+
+/** The PDF's content streams, inflated, so that drawing operators can be read. */
+export function contentStreams(bytes: Uint8Array): string {
+  const text = Buffer.from(bytes).toString('latin1');
+  const streams: string[] = [];
+  const pattern = /stream\r?\n/g;
+  for (let match = pattern.exec(text); match; match = pattern.exec(text)) {
+    const start = match.index + match[0].length;
+    const end = text.indexOf('endstream', start);
+    try {
+      streams.push(inflateSync(Buffer.from(text.slice(start, end), 'latin1')).toString('latin1'));
+    } catch {
+      // Not a compressed stream (or not one this reader needs).
+    }
+  }
+  return streams.join('\n');
+}
