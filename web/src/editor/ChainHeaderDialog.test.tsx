@@ -1,11 +1,15 @@
 // @vitest-environment jsdom
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createProject, type Axis, type Project } from '../model';
 import { useAppStore } from '../store';
 import { TooltipProvider } from '../ui/Tooltip';
 import { ChainHeaderDialog } from './ChainHeaderDialog';
+
+// Each test drives a whole screen keystroke by keystroke, which takes a while on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+const slowScreen = { timeout: 5_000 };
 
 const pristine = useAppStore.getState();
 
@@ -29,7 +33,7 @@ function renderDialog() {
 
 async function openDialog(user: ReturnType<typeof userEvent.setup>) {
   await user.click(screen.getByRole('button', { name: 'Chain Info' }));
-  return screen.findByRole('dialog', { name: 'Tolerance Chain Project Info' });
+  return screen.findByRole('dialog', { name: 'Tolerance Chain Project Info' }, slowScreen);
 }
 
 /** Counts the project records the store goes through: each commit makes a new one. */
@@ -146,7 +150,7 @@ describe('ChainHeaderDialog', () => {
       selectChain(project.chains[0].id);
       setHeaderDialogOpen(true);
     });
-    await screen.findByRole('dialog');
+    await screen.findByRole('dialog', {}, slowScreen);
     expect(input('Description')).toHaveValue('First');
     await user.clear(input('ID'));
     await user.type(input('ID'), '9{Enter}');

@@ -1,12 +1,16 @@
 // @vitest-environment jsdom
 import { render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { createProject, serializeProject, type ChainRow } from '../model';
 import { useAppStore } from '../store';
 import { linearRow, shaftHoleRow } from '../test/testRows';
 import { TooltipProvider } from '../ui/Tooltip';
 import { ChainInputTable } from './ChainInputTable';
+
+// Each test drives a whole screen keystroke by keystroke, which takes a while on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+const slowScreen = { timeout: 5_000 };
 
 const pristine = useAppStore.getState();
 
@@ -208,7 +212,7 @@ describe('row controls', () => {
     // A pair read without an alignment is right-aligned.
     const trigger = screen.getByRole('button', { name: 'Hole/shaft alignment: Right align' });
     await user.click(trigger);
-    await user.click(await screen.findByRole('menuitemradio', { name: 'Left align' }));
+    await user.click(await screen.findByRole('menuitemradio', { name: 'Left align' }, slowScreen));
     expect(storedRow().shaftHoleAlign).toBe('left');
     expect(
       screen.getByRole('button', { name: 'Hole/shaft alignment: Left align' }),

@@ -26,8 +26,10 @@ interface ChainRowEditorProps {
 
 // Cells keep 0.125rem above and below and 0.25rem at the right, less in the narrow columns.
 const cell = 'py-0.5 pr-1 align-middle';
-const field = 'h-7 px-1 text-xs';
-const descriptionField = 'h-7 px-1.5 text-xs';
+// A keystroke changes one field's text; contained, it leaves the rest of the table, whose layout
+// and paint grow with every row, as it was.
+const field = 'h-7 px-1 text-xs contain-strict';
+const descriptionField = 'h-7 px-1.5 text-xs contain-strict';
 
 /** One member of a shaft-hole pair, as it maps onto the row's fields. */
 interface Member {
@@ -155,8 +157,9 @@ const ChainRowEditor = memo(function ChainRowEditor({
       data-row-id={row.id}
       data-item-type={row.itemType}
       className={mergeClassNames(
-        'border-b border-border/60 hover:bg-muted/30',
-        'data-dragging:relative data-dragging:z-10 data-dragging:opacity-60 data-dragging:shadow-sm',
+        // Positioned, so each row paints on its own and an edit repaints only its row.
+        'relative border-b border-border/60 hover:bg-muted/30',
+        'data-dragging:z-10 data-dragging:opacity-60 data-dragging:shadow-sm',
         isPair ? 'bg-primary/3' : 'data-dragging:bg-muted/50',
       )}
     >

@@ -6,6 +6,10 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import type { Locale } from '../i18n';
 import { DateField } from './DateField';
 
+// Each test drives a whole screen keystroke by keystroke, which takes a while on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
+const slowScreen = { timeout: 5_000 };
+
 let writes: string[] = [];
 
 function Harness({ initial, locale }: { initial: string; locale?: Locale }) {
@@ -49,13 +53,13 @@ describe('DateField', () => {
     expect(trigger()).toHaveTextContent('2026-06-05');
     expect(trigger()).not.toHaveClass('text-muted-foreground');
     await user.click(trigger());
-    expect(await screen.findByText('March 2026')).toBeInTheDocument();
+    expect(await screen.findByText('March 2026', {}, slowScreen)).toBeInTheDocument();
   });
 
   it('writes a picked day, clears on the selected day and keeps the popover open', async () => {
     const { user, trigger } = setup('2026-03-05');
     await user.click(trigger());
-    await user.click(await screen.findByRole('button', { name: /March 12th, 2026/ }));
+    await user.click(await screen.findByRole('button', { name: /March 12th, 2026/ }, slowScreen));
     expect(writes).toEqual(['2026-03-12']);
     expect(trigger()).toHaveTextContent('2026-03-12');
 
@@ -81,7 +85,7 @@ describe('DateField', () => {
   it('uses the Chinese calendar for the Chinese interface', async () => {
     const { user, trigger } = setup('', 'zh-CN');
     await user.click(trigger());
-    expect(await screen.findByText('2026年3月')).toBeInTheDocument();
+    expect(await screen.findByText('2026年3月', {}, slowScreen)).toBeInTheDocument();
     const weekdays = [...document.querySelectorAll('.rdp-weekday')].map((cell) => cell.textContent);
     // The Chinese week starts on Monday.
     expect(weekdays[0]).toBe('一');

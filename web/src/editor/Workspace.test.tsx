@@ -1,10 +1,13 @@
 // @vitest-environment jsdom
 import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { useAppStore } from '../store';
 import { TooltipProvider } from '../ui/Tooltip';
 import { Workspace } from './Workspace';
+
+// Each test drives a whole screen keystroke by keystroke, which takes a while on a busy machine.
+vi.setConfig({ testTimeout: 20_000 });
 
 const pristine = useAppStore.getState();
 

@@ -46,11 +46,23 @@ function TargetCpkField() {
   );
 }
 
-/** The chain input table above the diagram, split by a handle; the split follows the store's flag. */
-function ChainSplit() {
+/** The diagram of the working copy; on its own, so an edit redraws it and not the split. */
+function DiagramSlot() {
   const chainRows = useAppStore((state) => state.chainRows);
   const specification = useAppStore((state) => state.specification);
   const analysis = useAppStore((state) => state.analysis);
+  return (
+    <ChainDiagramPanel
+      chainRows={chainRows}
+      specification={specification}
+      analysis={analysis}
+      className="min-h-0 flex-1"
+    />
+  );
+}
+
+/** The chain input table above the diagram, split by a handle; the split follows the store's flag. */
+function ChainSplit() {
   const bottomPanelOpen = useAppStore((state) => state.bottomPanelOpen);
   const layoutResetNonce = useAppStore((state) => state.layoutResetNonce);
 
@@ -126,12 +138,7 @@ function ChainSplit() {
         onResize={onDiagramResize}
       >
         <div className="flex h-full flex-col border-t bg-muted/20 px-4 py-3">
-          <ChainDiagramPanel
-            chainRows={chainRows}
-            specification={specification}
-            analysis={analysis}
-            className="min-h-0 flex-1"
-          />
+          <DiagramSlot />
         </div>
       </Panel>
     </Group>
