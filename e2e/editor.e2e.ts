@@ -44,7 +44,7 @@ const handle = (page: Page, index: number) =>
 
 /** The drag code loads when the table is first used; a bound handle says it is sortable. */
 async function dragReady(page: Page) {
-  await page.locator('[data-slot="chain-input-table"]').hover();
+  await handle(page, 0).hover();
   await expect.poll(() => handle(page, 0).getAttribute('aria-roledescription')).toBe('sortable');
 }
 
@@ -226,6 +226,26 @@ describe('reordering rows', () => {
       await expect
         .poll(() => idsInOrder(page))
         .toEqual(['row-1', 'row-3', 'row-2', 'row-4', 'row-5']);
+    });
+  });
+
+  test('the table scrolls by itself while a row is held near its lower edge', async () => {
+    await withWorkbench(withChain(chainOfRows(30)), async (page) => {
+      await dragReady(page);
+      const viewport = page.locator('#chain-input [data-slot="scroll-area-viewport"]');
+      const area = (await viewport.boundingBox())!;
+      expect(await viewport.evaluate((element) => element.scrollTop)).toBe(0);
+      const start = await centre(handle(page, 0));
+      await page.mouse.move(start.x, start.y);
+      await page.mouse.down();
+      await page.mouse.move(start.x, start.y + 20, { steps: 4 });
+      await page.mouse.move(start.x, area.y + area.height - 4, { steps: 10 });
+      await expect
+        .poll(() => viewport.evaluate((element) => element.scrollTop), { timeout: 5_000 })
+        .toBeGreaterThan(100);
+      await page.keyboard.press('Escape');
+      await page.mouse.up();
+      expect(await idsInOrder(page)).toEqual(chainOfRows(30).map((stored) => stored.id));
     });
   });
 
