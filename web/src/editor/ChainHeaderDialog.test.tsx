@@ -1,14 +1,13 @@
 // @vitest-environment jsdom
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { createProject, type Axis, type Project } from '../model';
 import { useAppStore } from '../store';
 import { TooltipProvider } from '../ui/Tooltip';
 import { ChainHeaderDialog } from './ChainHeaderDialog';
 
-// Each test drives a whole screen keystroke by keystroke, which takes a while on a busy machine.
-vi.setConfig({ testTimeout: 20_000 });
+// A lazily loaded part can take more than the default second to show on a busy machine.
 const slowScreen = { timeout: 5_000 };
 
 const pristine = useAppStore.getState();

@@ -1,15 +1,14 @@
 // @vitest-environment jsdom
 import { render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { createProject, serializeProject, type ChainRow } from '../model';
 import { useAppStore } from '../store';
 import { linearRow, shaftHoleRow } from '../test/testRows';
 import { TooltipProvider } from '../ui/Tooltip';
 import { ChainInputTable } from './ChainInputTable';
 
-// Each test drives a whole screen keystroke by keystroke, which takes a while on a busy machine.
-vi.setConfig({ testTimeout: 20_000 });
+// A lazily loaded part can take more than the default second to show on a busy machine.
 const slowScreen = { timeout: 5_000 };
 
 const pristine = useAppStore.getState();

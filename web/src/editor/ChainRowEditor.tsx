@@ -27,9 +27,10 @@ interface ChainRowEditorProps {
 // Cells keep 0.125rem above and below and 0.25rem at the right, less in the narrow columns.
 const cell = 'py-0.5 pr-1 align-middle';
 // A keystroke changes one field's text; contained, it leaves the rest of the table, whose layout
-// and paint grow with every row, as it was.
-const field = 'h-7 px-1 text-xs contain-strict';
-const descriptionField = 'h-7 px-1.5 text-xs contain-strict';
+// and paint grow with every row, as it was. A contained field has no text baseline to sit on, so
+// it is laid out as a block.
+const field = 'block h-7 px-1 text-xs contain-strict';
+const descriptionField = 'block h-7 px-1.5 text-xs contain-strict';
 
 /** One member of a shaft-hole pair, as it maps onto the row's fields. */
 interface Member {

@@ -6,8 +6,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import type { Locale } from '../i18n';
 import { DateField } from './DateField';
 
-// Each test drives a whole screen keystroke by keystroke, which takes a while on a busy machine.
-vi.setConfig({ testTimeout: 20_000 });
+// A lazily loaded part can take more than the default second to show on a busy machine.
 const slowScreen = { timeout: 5_000 };
 
 let writes: string[] = [];

@@ -5,9 +5,6 @@ import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
 import { NumberField } from './NumberField';
 
-// Each test drives a whole screen keystroke by keystroke, which takes a while on a busy machine.
-vi.setConfig({ testTimeout: 20_000 });
-
 /** A field wired to its own value, as the store would hold it, with every write recorded. */
 function Harness({ initial, allowNegative }: { initial: number | null; allowNegative?: boolean }) {
   const [value, setValue] = useState(initial);

@@ -1,13 +1,10 @@
 // @vitest-environment jsdom
 import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { useAppStore } from '../store';
 import { TooltipProvider } from '../ui/Tooltip';
 import { Workspace } from './Workspace';
-
-// Each test drives a whole screen keystroke by keystroke, which takes a while on a busy machine.
-vi.setConfig({ testTimeout: 20_000 });
 
 const pristine = useAppStore.getState();
 
@@ -146,10 +143,21 @@ describe('row bar', () => {
   });
 });
 
-describe('placeholders', () => {
-  it('keeps named places for the diagram and the PDF button', () => {
+describe('the diagram under the table', () => {
+  it('draws the working copy and follows its edits', () => {
     renderWorkspace();
-    expect(document.querySelectorAll('[data-placeholder="chain-diagram"]')).toHaveLength(1);
+    const split = document.getElementById('workspace-split')!;
+    expect(within(split).getByText('Dimension Chain Diagram')).toBeInTheDocument();
+    expect(within(split).queryByText('Add chain data to generate the diagram')).toBeNull();
+    act(() => {
+      const { chainRows, removeChainRow } = useAppStore.getState();
+      for (const row of chainRows) removeChainRow(row.id);
+    });
+    expect(within(split).getByText('Add chain data to generate the diagram')).toBeInTheDocument();
+  });
+
+  it('keeps a named place for the PDF button', () => {
+    renderWorkspace();
     expect(document.querySelectorAll('[data-placeholder="export-chain-pdf"]')).toHaveLength(1);
   });
 });

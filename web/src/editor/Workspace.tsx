@@ -1,32 +1,25 @@
-import { useLayoutEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { PlusIcon } from 'lucide-react';
-import {
-  Group,
-  Panel,
-  Separator,
-  useGroupRef,
-  usePanelRef,
-  type PanelSize,
-} from 'react-resizable-panels';
+import { Group, Panel, Separator } from 'react-resizable-panels';
 import { lookupText, type TextKey } from '../i18n';
 import { useAppStore } from '../store';
 import { Button } from '../ui/Button';
+import { mergeClassNames } from '../ui/mergeClassNames';
 import {
   diagramPanelMinSize,
   isPanelCollapsed,
-  runIgnoringErrors,
   workspacePanelIds,
   workspacePanelSizes,
 } from '../ui/panelLayout';
 import { ScrollArea } from '../ui/ScrollArea';
+import { useKeptPanelLayout, type KeptPanel } from '../ui/useKeptPanelLayout';
 import { ChainHeaderDialog } from './ChainHeaderDialog';
 import { ChainInputTable } from './ChainInputTable';
 import { FormField } from './FormField';
 import { NumberField } from './NumberField';
-import { ChainDiagramPanel, ExportChainPdfButton } from './placeholders';
+import { ChainDiagramPanel } from '../diagram';
+import { ExportChainPdfButton } from './placeholders';
 import { SpecificationForm } from './SpecificationForm';
-
-const inputPanelMinSize = '120px';
 
 function TargetCpkField() {
   const targetCpk = useAppStore((state) => state.specification.targetCpk);
@@ -61,61 +54,61 @@ function DiagramSlot() {
   );
 }
 
+const inputPanel: KeptPanel = { id: workspacePanelIds.input, minSize: '120px' };
+const diagramPanel: KeptPanel = {
+  id: workspacePanelIds.diagram,
+  minSize: diagramPanelMinSize,
+  collapsible: true,
+  collapsedSize: 0,
+  isCollapsed: isPanelCollapsed,
+};
+// The input panel takes what the diagram leaves: 45 % beside the diagram's 55 %.
+const diagramDefaultSize = { [workspacePanelIds.diagram]: workspacePanelSizes.diagram };
+
+const separatorLook = mergeClassNames(
+  'h-px bg-border outline-none transition-colors',
+  'hover:bg-primary/40 data-[separator=active]:bg-primary data-[separator=hover]:bg-primary/40',
+  'focus-visible:bg-primary focus-visible:ring-1 focus-visible:ring-ring/50',
+);
+
+// A drag, a key or a double click on the handle that shuts or opens the diagram becomes the flag,
+// read from the store now and written only when it disagrees; a window resize leaves it alone.
+function writeDraggedFlag(open: Record<string, boolean>) {
+  const state = useAppStore.getState();
+  const diagramOpen = open[workspacePanelIds.diagram];
+  if (diagramOpen !== state.bottomPanelOpen) state.setBottomPanelOpen(diagramOpen);
+}
+
 /** The chain input table above the diagram, split by a handle; the split follows the store's flag. */
 function ChainSplit() {
   const bottomPanelOpen = useAppStore((state) => state.bottomPanelOpen);
   const layoutResetNonce = useAppStore((state) => state.layoutResetNonce);
-
-  const groupRef = useGroupRef();
-  const diagramRef = usePanelRef();
-  const applyingLayout = useRef(false);
-  const appliedResetNonce = useRef(0);
+  const layout = useKeptPanelLayout({
+    orientation: 'vertical',
+    panels: [inputPanel, diagramPanel],
+    defaultSizes: diagramDefaultSize,
+    open: { [workspacePanelIds.diagram]: bottomPanelOpen },
+    resetNonce: layoutResetNonce,
+    onUserResize: writeDraggedFlag,
+  });
   // Read once: a later change would make the panel register anew.
   const [diagramInitialSize] = useState(() =>
     bottomPanelOpen ? `${workspacePanelSizes.diagram}%` : 0,
   );
 
-  // Before paint, so a flag change never shows a frame with the old split.
-  useLayoutEffect(() => {
-    applyingLayout.current = true;
-    runIgnoringErrors(() => {
-      const group = groupRef.current;
-      if (layoutResetNonce > appliedResetNonce.current && group) {
-        group.setLayout({ ...workspacePanelSizes });
-        appliedResetNonce.current = layoutResetNonce;
-      }
-      const diagram = diagramRef.current;
-      if (!diagram) return;
-      if (bottomPanelOpen) {
-        if (diagram.isCollapsed()) diagram.expand();
-      } else if (!diagram.isCollapsed()) {
-        diagram.collapse();
-      }
-    });
-    queueMicrotask(() => {
-      applyingLayout.current = false;
-    });
-  }, [bottomPanelOpen, layoutResetNonce, groupRef, diagramRef]);
-
-  // A drag that shuts or opens the diagram becomes the flag, read from the store at that moment.
-  const onDiagramResize = (size: PanelSize) => {
-    if (applyingLayout.current) return;
-    const state = useAppStore.getState();
-    const collapsed = isPanelCollapsed(size);
-    if (collapsed === state.bottomPanelOpen) state.setBottomPanelOpen(!collapsed);
-  };
-
   return (
     <Group
       id="workspace-split"
       orientation="vertical"
-      groupRef={groupRef}
+      groupRef={layout.groupRef}
+      elementRef={layout.groupElementRef}
+      onLayoutChanged={layout.onLayoutChanged}
       className="min-h-0 flex-1"
     >
       <Panel
-        id={workspacePanelIds.input}
+        id={inputPanel.id}
         defaultSize={`${workspacePanelSizes['chain-input']}%`}
-        minSize={inputPanelMinSize}
+        minSize={inputPanel.minSize}
       >
         {/* The viewport's content box is held to the panel's width, so the fixed table fits it. */}
         <ScrollArea className="h-full [&_[data-slot=scroll-area-viewport]>div]:block!">
@@ -124,18 +117,16 @@ function ChainSplit() {
           </div>
         </ScrollArea>
       </Panel>
-      <Separator
-        id="workspace-split-separator"
-        className="h-px bg-border outline-none transition-colors hover:bg-primary/40 data-[separator=active]:bg-primary data-[separator=hover]:bg-primary/40"
-      />
+      <Separator id="workspace-split-separator" className={separatorLook} />
       <Panel
-        id={workspacePanelIds.diagram}
-        panelRef={diagramRef}
+        id={diagramPanel.id}
         defaultSize={diagramInitialSize}
-        minSize={diagramPanelMinSize}
+        minSize={layout.minSize(diagramPanel)}
+        maxSize={layout.maxSize(diagramPanel)}
         collapsible
-        collapsedSize={0}
-        onResize={onDiagramResize}
+        collapsedSize={diagramPanel.collapsedSize}
+        // A shut panel takes no focus: Tab never lands on what cannot be seen.
+        inert={!bottomPanelOpen}
       >
         <div className="flex h-full flex-col border-t bg-muted/20 px-4 py-3">
           <DiagramSlot />
