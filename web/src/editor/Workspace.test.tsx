@@ -143,8 +143,8 @@ describe('row bar', () => {
   });
 });
 
-describe('the diagram under the table', () => {
-  it('draws the working copy and follows its edits', () => {
+describe('the parts other screens bring', () => {
+  it('draws the working copy in the diagram and follows its edits', () => {
     renderWorkspace();
     const split = document.getElementById('workspace-split')!;
     expect(within(split).getByText('Dimension Chain Diagram')).toBeInTheDocument();
@@ -156,8 +156,14 @@ describe('the diagram under the table', () => {
     expect(within(split).getByText('Add chain data to generate the diagram')).toBeInTheDocument();
   });
 
-  it('keeps a named place for the PDF button', () => {
+  it('puts the PDF export before the chain info in the header', () => {
     renderWorkspace();
-    expect(document.querySelectorAll('[data-placeholder="export-chain-pdf"]')).toHaveLength(1);
+    const heading = screen.getByRole('heading', { name: 'Chain Input' });
+    const header = heading.parentElement!;
+    expect(
+      within(header)
+        .getAllByRole('button')
+        .map((button) => button.ariaLabel),
+    ).toEqual(['Export PDF', 'Chain Info']);
   });
 });

@@ -18,7 +18,7 @@ import { ChainInputTable } from './ChainInputTable';
 import { FormField } from './FormField';
 import { NumberField } from './NumberField';
 import { ChainDiagramPanel } from '../diagram';
-import { ExportChainPdfButton } from './placeholders';
+import { ExportChainPdfButton } from '../reports';
 import { SpecificationForm } from './SpecificationForm';
 
 function TargetCpkField() {
