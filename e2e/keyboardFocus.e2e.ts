@@ -7,6 +7,8 @@ const session = withBuiltPage();
 
 interface TabStop {
   name: string;
+  /** The same element was reached before: Tab has gone once round. */
+  repeated: boolean;
   inExplorer: boolean;
   inPreview: boolean;
   /** Part of it is on screen: inside the window and every box that clips it. */
@@ -31,7 +33,11 @@ function describeFocus(page: Page): Promise<TabStop | null> {
     }
     clip({ left: 0, top: 0, right: innerWidth, bottom: innerHeight });
     const shown = element.checkVisibility({ visibilityProperty: true });
+    // Marked on the element itself: the chain table repeats its controls' names on every row.
+    const repeated = element.hasAttribute('data-tab-stop-seen');
+    element.setAttribute('data-tab-stop-seen', '');
     return {
+      repeated,
       name:
         element.getAttribute('aria-label') ||
         element.id ||
@@ -48,11 +54,11 @@ function describeFocus(page: Page): Promise<TabStop | null> {
 async function tabStops(page: Page): Promise<TabStop[]> {
   await page.evaluate(() => (document.activeElement as HTMLElement | null)?.blur());
   const stops: TabStop[] = [];
-  for (let press = 0; press < 40; press++) {
+  for (let press = 0; press < 200; press++) {
     await page.keyboard.press('Tab');
     const stop = await describeFocus(page);
     if (!stop) continue;
-    if (stops.some((seen) => seen.name === stop.name && !stop.inExplorer)) break;
+    if (stop.repeated) break;
     stops.push(stop);
   }
   return stops;

@@ -11,7 +11,7 @@ import {
 } from '../ui/Dialog';
 import { Input } from '../ui/Input';
 import { Label } from '../ui/Label';
-import { isConfirmingEnter } from './dialogKeys';
+import { isConfirmingEnter } from '../ui/dialogKeys';
 import { projectDialogLook } from './projectDialogLook';
 
 interface ProjectNameDialogProps {

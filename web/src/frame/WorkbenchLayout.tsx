@@ -1,13 +1,13 @@
 import { lazy, Suspense, useEffect, useState } from 'react';
 import { Group, Panel, Separator, type PanelSize } from 'react-resizable-panels';
 import { ResultsPreview } from '../results/ResultsPreview';
+import { Workspace } from '../editor';
 import { useAppStore } from '../store';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { useKeptPanelLayout, type KeptPanel } from '../ui/useKeptPanelLayout';
 import { ActivityBar } from './ActivityBar';
 import { Explorer } from './Explorer';
 import { defaultPanelSizes, isPanelCollapsed } from './layoutConstants';
-import { WorkspacePlaceholder } from './placeholders';
 import { TopMenu } from './TopMenu';
 import { syncWindowTitle } from './windowTitle';
 
@@ -143,7 +143,7 @@ function WorkbenchLayout() {
                 <HelpView />
               </Suspense>
             ) : (
-              <WorkspacePlaceholder />
+              <Workspace />
             )}
           </Panel>
           <Separator

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { isPanelCollapsed, runIgnoringErrors } from './layoutConstants';
+import { isPanelCollapsed, runIgnoringErrors } from './panelLayout';
 
 describe('isPanelCollapsed', () => {
   it.each([

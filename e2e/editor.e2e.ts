@@ -1,0 +1,398 @@
+import { describe, expect, test } from 'vitest';
+import type { Locator, Page } from 'playwright-core';
+import { chainOfRows, linearRow, projectWithRows, type StoredRow } from './support/chains';
+import { withBuiltPage } from './support/session';
+import { appStorageKey, openWorkbench, type WorkbenchOptions } from './support/workbench';
+
+const session = withBuiltPage();
+
+async function withWorkbench(
+  options: WorkbenchOptions,
+  body: (page: Page) => Promise<void>,
+): Promise<void> {
+  const { page, context, errors } = await openWorkbench(session.browser, session.url, options);
+  try {
+    await body(page);
+    expect(errors).toEqual([]);
+  } finally {
+    await context.close();
+  }
+}
+
+const withChain = (rows: StoredRow[], extra: Record<string, unknown> = {}): WorkbenchOptions => ({
+  storedState: { project: projectWithRows(rows), activeChainId: 'chain-1', ...extra },
+});
+
+interface StoredState {
+  project: { chains: { chainRows: Record<string, unknown>[]; header: Record<string, unknown> }[] };
+  bottomPanelOpen: boolean;
+}
+
+/** What the store wrote into local storage after the last change. */
+async function stored(page: Page): Promise<StoredState> {
+  const text = await page.evaluate((key) => localStorage.getItem(key), appStorageKey);
+  if (!text) throw new Error('nothing stored yet');
+  return (JSON.parse(text) as { state: StoredState }).state;
+}
+
+const storedRows = async (page: Page) => (await stored(page)).project.chains[0].chainRows;
+
+const rowBodies = (page: Page) => page.locator('tbody[data-row-id]');
+const row = (page: Page, index: number) => rowBodies(page).nth(index);
+const handle = (page: Page, index: number) =>
+  row(page, index).getByRole('button', { name: 'Drag to reorder' });
+
+/** The drag code loads when the table is first used; a bound handle says it is sortable. */
+async function dragReady(page: Page) {
+  await handle(page, 0).hover();
+  await expect.poll(() => handle(page, 0).getAttribute('aria-roledescription')).toBe('sortable');
+}
+
+async function shownNumbers(page: Page): Promise<string[]> {
+  return rowBodies(page).evaluateAll((bodies) =>
+    bodies.map((body) => (body.querySelector('input') as HTMLInputElement).value),
+  );
+}
+
+async function centre(locator: Locator) {
+  const box = await locator.boundingBox();
+  if (!box) throw new Error('not visible');
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+}
+
+describe('typing a chain', () => {
+  test('a positive and a negative row and a shaft-hole pair reach the store as shown', async () => {
+    await withWorkbench(withChain([]), async (page) => {
+      const add = page.getByRole('button', { name: 'Add Dimension Row' });
+      for (let i = 0; i < 3; i += 1) await add.click();
+      await expect.poll(() => rowBodies(page).count()).toBe(3);
+
+      const first = row(page, 0);
+      const [, firstPart, firstDescription] = await first.getByRole('textbox').all();
+      await firstPart.fill('A');
+      await firstDescription.fill('Housing');
+      await first.getByRole('textbox', { name: 'Nominal dimension' }).pressSequentially('42.50');
+      await first.getByRole('textbox', { name: 'Dimension tolerance ±' }).pressSequentially('0.1');
+      const firstCp = first.getByRole('textbox', { name: 'Cp', exact: true });
+      await firstCp.fill('');
+      await firstCp.pressSequentially('1.33');
+
+      const second = row(page, 1);
+      await second.getByRole('button', { name: 'Positive (+1), click to toggle' }).click();
+      await second.getByRole('textbox', { name: 'Nominal dimension' }).pressSequentially('40');
+      // A tolerance refuses a minus sign.
+      await second
+        .getByRole('textbox', { name: 'Dimension tolerance ±' })
+        .pressSequentially('-0.05');
+
+      const third = row(page, 2);
+      await third.getByRole('button', { name: 'Hole/Shaft tolerance' }).click();
+      await third.getByRole('textbox', { name: 'Hole part' }).fill('H');
+      await third.getByRole('textbox', { name: 'Hole nominal' }).pressSequentially('10.2');
+      await third.getByRole('textbox', { name: 'Hole tolerance ±' }).pressSequentially('0.02');
+      await third.getByRole('textbox', { name: 'Shaft part' }).fill('S');
+      await third.getByRole('textbox', { name: 'Shaft nominal' }).pressSequentially('10');
+      await third.getByRole('textbox', { name: 'Shaft tolerance ±' }).pressSequentially('1.5e-2');
+
+      expect(await storedRows(page)).toMatchObject([
+        {
+          itemType: 'linear',
+          no: 1,
+          partCode: 'A',
+          description: 'Housing',
+          nominalDim: 42.5,
+          dimTolerance: 0.1,
+          cp: 1.33,
+          direction: 1,
+        },
+        { itemType: 'linear', no: 2, nominalDim: 40, dimTolerance: 0.05, direction: -1 },
+        {
+          itemType: 'shaft-hole',
+          no: 3,
+          partCode: 'H',
+          shaftPartCode: 'S',
+          holeNominal: 10.2,
+          holeTolerance: 0.02,
+          holeCp: 1,
+          shaftNominal: 10,
+          shaftTolerance: 0.015,
+          shaftCp: 1,
+          nominalDim: null,
+          shaftHoleAlign: 'center',
+          shaftHoleOrder: 'hole-first',
+        },
+      ]);
+
+      // A typed text stays until its field is left; then it takes its shortest form.
+      const shaftTolerance = third.getByRole('textbox', { name: 'Shaft tolerance ±' });
+      expect(await shaftTolerance.inputValue()).toBe('1.5e-2');
+      await shaftTolerance.blur();
+      expect(await shaftTolerance.inputValue()).toBe('0.015');
+      const firstNominal = first.getByRole('textbox', { name: 'Nominal dimension' });
+      expect(await firstNominal.inputValue()).toBe('42.5');
+      const secondTolerance = second.getByRole('textbox', { name: 'Dimension tolerance ±' });
+      expect(await secondTolerance.inputValue()).toBe('0.05');
+      expect(await shownNumbers(page)).toEqual(['1', '2', '3']);
+      expect(
+        await second.getByRole('button', { name: 'Negative (−1), click to toggle' }).count(),
+      ).toBe(1);
+    });
+  });
+});
+
+const fiveRows = [1, 2, 3, 4, 5].map((no) => linearRow(no));
+const originalOrder = fiveRows.map((stored) => stored.id);
+const idsInOrder = async (page: Page) => (await storedRows(page)).map((stored) => stored.id);
+
+/** Waits until the row at `index` has slid out of the dragged row's way (down, or up for -1). */
+async function makesRoom(page: Page, index: number, direction: 1 | -1 = 1) {
+  await expect
+    .poll(() =>
+      row(page, index).evaluate((body) => new DOMMatrix(getComputedStyle(body).transform).m42),
+    )
+    .toSatisfy((offset: number) => offset * direction > 0);
+}
+
+/**
+ * Picks the focused row up with `key`. The drag library starts listening for the arrow keys in a
+ * timer after the pick-up; a timer set once the row shows as dragged runs after that one.
+ */
+async function pickUp(page: Page, key: 'Space' | 'Enter') {
+  await page.keyboard.press(key);
+  await expect.poll(() => page.locator('tbody[data-dragging]').count()).toBe(1);
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+}
+
+describe('reordering rows', () => {
+  test('dragging the third of five rows onto the first with the pointer', async () => {
+    await withWorkbench(withChain(fiveRows), async (page) => {
+      await dragReady(page);
+      const from = await centre(handle(page, 2));
+      const to = await centre(row(page, 0));
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      await page.mouse.move(from.x, from.y - 10, { steps: 4 });
+      await expect.poll(() => page.locator('tbody[data-dragging]').count()).toBe(1);
+      await page.mouse.move(from.x, to.y, { steps: 12 });
+      await page.mouse.up();
+
+      await expect
+        .poll(() => idsInOrder(page))
+        .toEqual(['row-3', 'row-1', 'row-2', 'row-4', 'row-5']);
+      expect((await storedRows(page)).map((stored) => stored.no)).toEqual([1, 2, 3, 4, 5]);
+      await expect.poll(() => shownNumbers(page)).toEqual(['1', '2', '3', '4', '5']);
+      expect(await row(page, 0).getAttribute('data-row-id')).toBe('row-3');
+    });
+  });
+
+  test('with the keyboard: Space picks up, arrows move, Space drops, Escape cancels', async () => {
+    await withWorkbench(withChain(fiveRows), async (page) => {
+      await handle(page, 2).focus();
+      await expect
+        .poll(() => handle(page, 2).getAttribute('aria-roledescription'))
+        .toBe('sortable');
+
+      await pickUp(page, 'Space');
+      await page.keyboard.press('ArrowUp');
+      await makesRoom(page, 1);
+      await page.keyboard.press('Escape');
+      await expect.poll(() => page.locator('tbody[data-dragging]').count()).toBe(0);
+      expect(await rowBodies(page).evaluateAll((b) => b.map((e) => e.dataset.rowId))).toEqual([
+        'row-1',
+        'row-2',
+        'row-3',
+        'row-4',
+        'row-5',
+      ]);
+
+      await handle(page, 2).focus();
+      await pickUp(page, 'Enter');
+      await page.keyboard.press('ArrowUp');
+      await makesRoom(page, 1);
+      await page.keyboard.press('ArrowUp');
+      await makesRoom(page, 0);
+      await page.keyboard.press('Space');
+      await expect
+        .poll(() => idsInOrder(page))
+        .toEqual(['row-3', 'row-1', 'row-2', 'row-4', 'row-5']);
+      expect((await storedRows(page)).map((stored) => stored.no)).toEqual([1, 2, 3, 4, 5]);
+
+      // Tab drops too: the moved row goes back down one place.
+      await handle(page, 0).focus();
+      await pickUp(page, 'Space');
+      await page.keyboard.press('ArrowDown');
+      await makesRoom(page, 1, -1);
+      await page.keyboard.press('Tab');
+      await expect
+        .poll(() => idsInOrder(page))
+        .toEqual(['row-1', 'row-3', 'row-2', 'row-4', 'row-5']);
+    });
+  });
+
+  test('the table scrolls by itself while a row is held near its lower edge', async () => {
+    await withWorkbench(withChain(chainOfRows(30)), async (page) => {
+      await dragReady(page);
+      const viewport = page.locator('#chain-input [data-slot="scroll-area-viewport"]');
+      const area = (await viewport.boundingBox())!;
+      expect(await viewport.evaluate((element) => element.scrollTop)).toBe(0);
+      const start = await centre(handle(page, 0));
+      await page.mouse.move(start.x, start.y);
+      await page.mouse.down();
+      await page.mouse.move(start.x, start.y + 20, { steps: 4 });
+      await page.mouse.move(start.x, area.y + area.height - 4, { steps: 10 });
+      await expect
+        .poll(() => viewport.evaluate((element) => element.scrollTop), { timeout: 5_000 })
+        .toBeGreaterThan(100);
+      await page.keyboard.press('Escape');
+      await page.mouse.up();
+      expect(await idsInOrder(page)).toEqual(chainOfRows(30).map((stored) => stored.id));
+    });
+  });
+
+  test('a press that moves 6 px or less starts no drag; 7 px does', async () => {
+    await withWorkbench(withChain(fiveRows), async (page) => {
+      await dragReady(page);
+      const start = await centre(handle(page, 2));
+      await page.mouse.move(start.x, start.y);
+      await page.mouse.down();
+      await page.mouse.move(start.x + 3.6, start.y + 4.8, { steps: 3 });
+      await page.mouse.move(start.x, start.y - 6, { steps: 3 });
+      expect(await page.locator('tbody[data-dragging]').count()).toBe(0);
+      await page.mouse.up();
+      expect(await idsInOrder(page)).toEqual(originalOrder);
+
+      await page.mouse.move(start.x, start.y);
+      await page.mouse.down();
+      await page.mouse.move(start.x, start.y - 7, { steps: 3 });
+      await expect.poll(() => page.locator('tbody[data-dragging]').count()).toBe(1);
+      await page.mouse.move(start.x, start.y, { steps: 3 });
+      await page.mouse.up();
+      // Dropped on itself: nothing changes and nothing is written.
+      await expect.poll(() => page.locator('tbody[data-dragging]').count()).toBe(0);
+      expect(await idsInOrder(page)).toEqual(originalOrder);
+    });
+  });
+});
+
+const splitHeights = (page: Page) =>
+  page.evaluate(() => {
+    const height = (id: string) => document.getElementById(id)!.getBoundingClientRect().height;
+    return {
+      input: height('chain-input'),
+      diagram: height('diagram'),
+      group: height('workspace-split'),
+    };
+  });
+
+async function grabSplit(page: Page) {
+  const box = await page.locator('[id="workspace-split-separator"]').boundingBox();
+  if (!box) throw new Error('the split handle is not visible');
+  const x = box.x + box.width / 2;
+  const startY = box.y + box.height / 2;
+  await page.mouse.move(x, startY);
+  await page.mouse.down();
+  return {
+    moveBy: (dy: number) => page.mouse.move(x, startY + dy, { steps: 10 }),
+    release: () => page.mouse.up(),
+  };
+}
+
+describe('the diagram split', () => {
+  test('collapses by the layout control, by dragging, and comes back to 45/55 on reset', async () => {
+    await withWorkbench(withChain(chainOfRows(6)), async (page) => {
+      const initial = await splitHeights(page);
+      expect(initial.input / (initial.group - 1)).toBeCloseTo(0.45, 2);
+
+      const toggle = page.getByRole('button', { name: 'Toggle Bottom Panel', exact: true });
+      await toggle.click();
+      await expect.poll(async () => (await splitHeights(page)).diagram).toBe(0);
+      expect((await stored(page)).bottomPanelOpen).toBe(false);
+      await toggle.click();
+      await expect.poll(async () => (await splitHeights(page)).diagram).toBeGreaterThan(180);
+
+      // Dragged below half its 180 px minimum, the diagram snaps shut and the flag follows.
+      const { diagram } = await splitHeights(page);
+      const down = await grabSplit(page);
+      await down.moveBy(diagram - 120);
+      expect((await splitHeights(page)).diagram).toBeCloseTo(180, 0);
+      await down.moveBy(diagram - 80);
+      expect((await splitHeights(page)).diagram).toBe(0);
+      await down.release();
+      expect((await stored(page)).bottomPanelOpen).toBe(false);
+      expect(await toggle.getAttribute('aria-pressed')).toBe('false');
+
+      const up = await grabSplit(page);
+      await up.moveBy(-250);
+      await up.release();
+      expect((await splitHeights(page)).diagram).toBeGreaterThanOrEqual(180);
+      expect((await stored(page)).bottomPanelOpen).toBe(true);
+
+      await page.getByRole('button', { name: 'Reset Layout', exact: true }).click();
+      const reset = await splitHeights(page);
+      expect(reset.input / (reset.group - 1)).toBeCloseTo(0.45, 2);
+      expect(reset.diagram / (reset.group - 1)).toBeCloseTo(0.55, 2);
+    });
+  });
+
+  test('starts collapsed when the stored flag is off', async () => {
+    await withWorkbench(withChain(chainOfRows(3), { bottomPanelOpen: false }), async (page) => {
+      expect((await splitHeights(page)).diagram).toBe(0);
+    });
+  });
+});
+
+describe('the chain header dialog', () => {
+  test.each([
+    {
+      locale: 'en-US',
+      trigger: 'Chain Info',
+      today: 'Today',
+      save: 'Save',
+      firstWeekday: 'Su',
+      month: (date: Date) => date.toLocaleString('en-US', { month: 'long', year: 'numeric' }),
+    },
+    {
+      locale: 'zh-CN',
+      trigger: '公差链信息',
+      today: '今天',
+      save: '保存',
+      firstWeekday: '一',
+      month: (date: Date) => `${date.getFullYear()}年${date.getMonth() + 1}月`,
+    },
+  ])(
+    'the date popover in $locale',
+    async ({ locale, trigger, today, save, firstWeekday, month }) => {
+      await withWorkbench(withChain(chainOfRows(2), { locale }), async (page) => {
+        await page
+          .locator('[data-slot="workspace"]')
+          .getByRole('button', { name: trigger, exact: true })
+          .click();
+        const dialog = page.getByRole('dialog');
+        await dialog.waitFor();
+        // The modal popover hides the dialog from the accessibility tree while it is open.
+        const dateButton = page.locator('#hdr-date');
+        await dateButton.click();
+        const calendar = page.locator('[data-slot="calendar"]');
+        await calendar.waitFor();
+        const now = await page.evaluate(() => new Date().toISOString());
+        expect(await calendar.textContent()).toContain(month(new Date(now)));
+        expect(await calendar.locator('.rdp-weekday').first().textContent()).toBe(firstWeekday);
+
+        await calendar.locator('button[data-day]').filter({ hasText: /^15$/ }).first().click();
+        const picked = await page.evaluate(() => {
+          const d = new Date();
+          return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-15`;
+        });
+        expect(await dateButton.textContent()).toBe(picked);
+        // The popover stays open after a pick.
+        expect(await calendar.isVisible()).toBe(true);
+        await page.keyboard.press('Escape');
+        await expect.poll(() => calendar.count()).toBe(0);
+
+        expect(await dialog.getByRole('button', { name: today, exact: true }).count()).toBe(1);
+        await dialog.getByRole('button', { name: save, exact: true }).click();
+        expect((await stored(page)).project.chains[0].header.date).toBe(picked);
+      });
+    },
+  );
+});

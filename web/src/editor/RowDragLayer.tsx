@@ -1,0 +1,97 @@
+// The rows' drag and drop, fetched on first use of the table (see rowDragRegistry.ts). It renders
+// nothing of its own beyond the drag library's screen-reader texts; each binding writes the
+// sortable state onto its row's nodes.
+import { memo, useLayoutEffect } from 'react';
+import {
+  closestCenter,
+  DndContext,
+  KeyboardSensor,
+  PointerSensor,
+  useSensor,
+  useSensors,
+  type DragEndEvent,
+  type Modifier,
+} from '@dnd-kit/core';
+import {
+  SortableContext,
+  sortableKeyboardCoordinates,
+  useSortable,
+  verticalListSortingStrategy,
+} from '@dnd-kit/sortable';
+import { CSS } from '@dnd-kit/utilities';
+import type { RowDragRegistry } from './rowDragRegistry';
+
+// A press becomes a drag only after the pointer has moved more than this; less is a click.
+const dragThresholdPx = 6;
+
+// The rows form one vertical list; a row that followed the pointer sideways would leave its table.
+const alongTheList: Modifier = ({ transform }) => ({ ...transform, x: 0 });
+const modifiers = [alongTheList];
+
+function RowDragBinding({ id, registry }: { id: string; registry: RowDragRegistry }) {
+  const {
+    attributes,
+    listeners,
+    setNodeRef,
+    setActivatorNodeRef,
+    transform,
+    transition,
+    isDragging,
+  } = useSortable({ id });
+
+  useLayoutEffect(() => {
+    const body = registry.bodies.get(id) ?? null;
+    const handle = registry.handles.get(id) ?? null;
+    setNodeRef(body);
+    setActivatorNodeRef(handle);
+    registry.listeners.set(id, listeners);
+    if (handle) {
+      for (const [name, value] of Object.entries(attributes)) {
+        handle.setAttribute(name === 'tabIndex' ? 'tabindex' : name, String(value));
+      }
+    }
+    if (body) {
+      // A translation only: a scale would stretch rows of another height.
+      body.style.transform = CSS.Translate.toString(transform) ?? '';
+      body.style.transition = transition ?? '';
+      body.toggleAttribute('data-dragging', isDragging);
+    }
+  });
+  useLayoutEffect(() => () => void registry.listeners.delete(id), [id, registry]);
+  return null;
+}
+
+interface RowDragLayerProps {
+  /** The row ids in list order. */
+  rowIds: string[];
+  registry: RowDragRegistry;
+  onDragEnd: (event: DragEndEvent) => void;
+}
+
+const RowDragLayer = memo(function RowDragLayer({
+  rowIds,
+  registry,
+  onDragEnd,
+}: RowDragLayerProps) {
+  const sensors = useSensors(
+    useSensor(PointerSensor, { activationConstraint: { distance: dragThresholdPx } }),
+    useSensor(KeyboardSensor, { coordinateGetter: sortableKeyboardCoordinates }),
+  );
+  return (
+    <DndContext
+      sensors={sensors}
+      collisionDetection={closestCenter}
+      modifiers={modifiers}
+      onDragEnd={onDragEnd}
+    >
+      <SortableContext items={rowIds} strategy={verticalListSortingStrategy}>
+        {rowIds.map((id) => (
+          <RowDragBinding key={id} id={id} registry={registry} />
+        ))}
+      </SortableContext>
+    </DndContext>
+  );
+});
+
+export default RowDragLayer;
+export type { RowDragLayerProps };

@@ -1,0 +1,179 @@
+import { useState } from 'react';
+import { PlusIcon } from 'lucide-react';
+import { Group, Panel, Separator } from 'react-resizable-panels';
+import { lookupText, type TextKey } from '../i18n';
+import { useAppStore } from '../store';
+import { Button } from '../ui/Button';
+import { mergeClassNames } from '../ui/mergeClassNames';
+import {
+  diagramPanelMinSize,
+  isPanelCollapsed,
+  workspacePanelIds,
+  workspacePanelSizes,
+} from '../ui/panelLayout';
+import { ScrollArea } from '../ui/ScrollArea';
+import { useKeptPanelLayout, type KeptPanel } from '../ui/useKeptPanelLayout';
+import { ChainHeaderDialog } from './ChainHeaderDialog';
+import { ChainInputTable } from './ChainInputTable';
+import { FormField } from './FormField';
+import { NumberField } from './NumberField';
+import { ChainDiagramPanel } from '../diagram';
+import { ExportChainPdfButton } from '../reports';
+import { SpecificationForm } from './SpecificationForm';
+
+function TargetCpkField() {
+  const targetCpk = useAppStore((state) => state.specification.targetCpk);
+  const locale = useAppStore((state) => state.locale);
+  const setSpecification = useAppStore((state) => state.setSpecification);
+  return (
+    <FormField name="targetCpk" label={lookupText(locale, 'workspace.targetCpk')}>
+      <NumberField
+        className="h-7 text-xs"
+        allowNegative={false}
+        // The value the analysis uses for an empty field.
+        placeholder="1.5"
+        value={targetCpk}
+        onChange={(value) => setSpecification({ targetCpk: value })}
+      />
+    </FormField>
+  );
+}
+
+/** The diagram of the working copy; on its own, so an edit redraws it and not the split. */
+function DiagramSlot() {
+  const chainRows = useAppStore((state) => state.chainRows);
+  const specification = useAppStore((state) => state.specification);
+  const analysis = useAppStore((state) => state.analysis);
+  return (
+    <ChainDiagramPanel
+      chainRows={chainRows}
+      specification={specification}
+      analysis={analysis}
+      className="min-h-0 flex-1"
+    />
+  );
+}
+
+const inputPanel: KeptPanel = { id: workspacePanelIds.input, minSize: '120px' };
+const diagramPanel: KeptPanel = {
+  id: workspacePanelIds.diagram,
+  minSize: diagramPanelMinSize,
+  collapsible: true,
+  collapsedSize: 0,
+  isCollapsed: isPanelCollapsed,
+};
+// The input panel takes what the diagram leaves: 45 % beside the diagram's 55 %.
+const diagramDefaultSize = { [workspacePanelIds.diagram]: workspacePanelSizes.diagram };
+
+const separatorLook = mergeClassNames(
+  'h-px bg-border outline-none transition-colors',
+  'hover:bg-primary/40 data-[separator=active]:bg-primary data-[separator=hover]:bg-primary/40',
+  'focus-visible:bg-primary focus-visible:ring-1 focus-visible:ring-ring/50',
+);
+
+// A drag, a key or a double click on the handle that shuts or opens the diagram becomes the flag,
+// read from the store now and written only when it disagrees; a window resize leaves it alone.
+function writeDraggedFlag(open: Record<string, boolean>) {
+  const state = useAppStore.getState();
+  const diagramOpen = open[workspacePanelIds.diagram];
+  if (diagramOpen !== state.bottomPanelOpen) state.setBottomPanelOpen(diagramOpen);
+}
+
+/** The chain input table above the diagram, split by a handle; the split follows the store's flag. */
+function ChainSplit() {
+  const bottomPanelOpen = useAppStore((state) => state.bottomPanelOpen);
+  const layoutResetNonce = useAppStore((state) => state.layoutResetNonce);
+  const layout = useKeptPanelLayout({
+    orientation: 'vertical',
+    panels: [inputPanel, diagramPanel],
+    defaultSizes: diagramDefaultSize,
+    open: { [workspacePanelIds.diagram]: bottomPanelOpen },
+    resetNonce: layoutResetNonce,
+    onUserResize: writeDraggedFlag,
+  });
+  // Read once: a later change would make the panel register anew.
+  const [diagramInitialSize] = useState(() =>
+    bottomPanelOpen ? `${workspacePanelSizes.diagram}%` : 0,
+  );
+
+  return (
+    <Group
+      id="workspace-split"
+      orientation="vertical"
+      groupRef={layout.groupRef}
+      elementRef={layout.groupElementRef}
+      onLayoutChanged={layout.onLayoutChanged}
+      className="min-h-0 flex-1"
+    >
+      <Panel
+        id={inputPanel.id}
+        defaultSize={`${workspacePanelSizes['chain-input']}%`}
+        minSize={inputPanel.minSize}
+      >
+        {/* The viewport's content box is held to the panel's width, so the fixed table fits it. */}
+        <ScrollArea className="h-full [&_[data-slot=scroll-area-viewport]>div]:block!">
+          <div className="px-4 py-2">
+            <ChainInputTable />
+          </div>
+        </ScrollArea>
+      </Panel>
+      <Separator id="workspace-split-separator" className={separatorLook} />
+      <Panel
+        id={diagramPanel.id}
+        defaultSize={diagramInitialSize}
+        minSize={layout.minSize(diagramPanel)}
+        maxSize={layout.maxSize(diagramPanel)}
+        collapsible
+        collapsedSize={diagramPanel.collapsedSize}
+        // A shut panel takes no focus: Tab never lands on what cannot be seen.
+        inert={!bottomPanelOpen}
+      >
+        <div className="flex h-full flex-col border-t bg-muted/20 px-4 py-3">
+          <DiagramSlot />
+        </div>
+      </Panel>
+    </Group>
+  );
+}
+
+/** The chain editor of the active chain. */
+function Workspace() {
+  const specification = useAppStore((state) => state.specification);
+  const locale = useAppStore((state) => state.locale);
+  const setSpecification = useAppStore((state) => state.setSpecification);
+  const addChainRow = useAppStore((state) => state.addChainRow);
+  const text = (key: TextKey) => lookupText(locale, key);
+
+  return (
+    <div data-slot="workspace" className="flex h-full flex-col">
+      <div className="shrink-0 border-b px-4 py-3">
+        <div className="flex items-center justify-between gap-2">
+          <h2 className="text-sm font-semibold">{text('workspace.chainInput')}</h2>
+          <div className="flex items-center gap-2">
+            <ExportChainPdfButton />
+            <ChainHeaderDialog />
+          </div>
+        </div>
+        <div className="mt-3 grid grid-cols-1 gap-4 lg:grid-cols-2">
+          <SpecificationForm
+            spec={specification}
+            setSpecification={setSpecification}
+            locale={locale}
+          />
+          <div className="grid grid-cols-2 gap-3 sm:grid-cols-3">
+            <TargetCpkField />
+          </div>
+        </div>
+      </div>
+      <div className="flex shrink-0 items-center justify-end gap-3 border-b px-4 py-2">
+        <Button size="sm" className="shrink-0" onClick={addChainRow}>
+          <PlusIcon className="size-3.5" />
+          {text('workspace.addRow')}
+        </Button>
+      </div>
+      <ChainSplit />
+    </div>
+  );
+}
+
+export { Workspace };

@@ -1,0 +1,2 @@
+// What the frame mounts.
+export { Workspace } from './Workspace';

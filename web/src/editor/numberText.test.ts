@@ -1,0 +1,45 @@
+import { describe, expect, it } from 'vitest';
+import { numberFieldText, parseFieldNumber } from './numberText';
+
+describe('a number field reads its text and writes it back on blur', () => {
+  it.each<[text: string, stored: number | null, shownAfterBlur: string]>([
+    ['', null, ''],
+    ['   ', null, ''],
+    [' 3 ', 3, '3'],
+    ['2.50', 2.5, '2.5'],
+    ['.5', 0.5, '0.5'],
+    ['5.', 5, '5'],
+    ['.', null, ''],
+    ['+5', 5, '5'],
+    ['-', null, ''],
+    ['-0.25', -0.25, '-0.25'],
+    ['1e3', 1000, '1000'],
+    ['1E-3', 0.001, '0.001'],
+    ['1e', null, ''],
+    ['1e-5', 0.00001, '0.00001'],
+    ['1,5', null, ''],
+    ['1 000', null, ''],
+    ['12mm', null, ''],
+    ['abc', null, ''],
+    ['0x10', 16, '16'],
+    ['0o17', 15, '15'],
+    ['0b101', 5, '5'],
+    ['-0x10', null, ''],
+    ['0x', null, ''],
+    ['Infinity', null, ''],
+    ['-Infinity', null, ''],
+    ['1e309', null, ''],
+    ['0.000001', 0.000001, '0.000001'],
+    ['1e-7', 1e-7, '1e-7'],
+    ['123456789012345678901', 123456789012345680000, '123456789012345680000'],
+    ['1e21', 1e21, '1e+21'],
+    ['0.1', 0.1, '0.1'],
+  ])('%j stores %s and shows %j', (text, stored, shownAfterBlur) => {
+    expect(parseFieldNumber(text)).toBe(stored);
+    expect(numberFieldText(parseFieldNumber(text))).toBe(shownAfterBlur);
+  });
+
+  it('shows nothing for NaN', () => {
+    expect(numberFieldText(Number.NaN)).toBe('');
+  });
+});

@@ -1,0 +1,34 @@
+// How the numeric fields read and write their text. The field keeps what the user typed; the
+// store gets the number it reads as, or null.
+
+// Decimal digits with an optional point (digits on at least one side of it), an optional sign and
+// an optional exponent; or an unsigned integer in base 16, 8 or 2.
+const decimalNumber = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
+const prefixedInteger = /^0(?:[xX][0-9a-fA-F]+|[oO][0-7]+|[bB][01]+)$/;
+
+export function parseFieldNumber(text: string): number | null {
+  const trimmed = text.trim();
+  if (trimmed === '') return null;
+  if (!decimalNumber.test(trimmed) && !prefixedInteger.test(trimmed)) return null;
+  // The grammar is checked above; Number only rounds the checked text to the nearest double.
+  const value = Number(trimmed);
+  return Number.isFinite(value) ? value : null;
+}
+
+/** The shortest text that reads back as the same double; plain from 1e-6 up to below 1e21. */
+export function numberFieldText(value: number | null): string {
+  if (value === null || Number.isNaN(value)) return '';
+  return String(value);
+}
+
+/**
+ * For fields that refuse negatives: drops the hyphen-minus signs that would make the number
+ * negative or that belong to no number, but keeps the sign of an exponent, so "1e-5" stays a
+ * hundred-thousandth instead of turning into "1e5".
+ */
+export function withoutMinusSigns(text: string): string {
+  return text.replace(/-/g, (sign, offset: number) => {
+    const before = text[offset - 1];
+    return before === 'e' || before === 'E' ? sign : '';
+  });
+}
