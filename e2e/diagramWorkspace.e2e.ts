@@ -1,0 +1,66 @@
+import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import type { DiagramHarnessChain } from '../web/src/test/diagramHarnessApi';
+import { chain, twelveRows, twoFits } from './support/diagramChains';
+import { shotsDir, withBuiltPage } from './support/session';
+import { openWorkbench } from './support/workbench';
+import { seedRows } from '../web/src/test/testRows';
+
+const session = withBuiltPage();
+
+function storedChain({ chainRows, specification }: DiagramHarnessChain) {
+  return {
+    project: {
+      version: 6,
+      projectName: 'Gearbox',
+      createdAt: '2026-01-05T08:00:00.000Z',
+      updatedAt: '2026-01-05T08:00:00.000Z',
+      chains: [{ id: 'chain-1', header: { interfaceId: '1' }, specification, chainRows }],
+    },
+    activeChainId: 'chain-1',
+  };
+}
+
+async function settle(page: Page) {
+  await page.evaluate(() => document.fonts.ready);
+  await page.waitForTimeout(300);
+}
+
+const diagramText = (page: Page, text: string) =>
+  page.locator('[data-chain-diagram] svg text', { hasText: text });
+
+describe('the chain diagram in the workspace', () => {
+  test.each([
+    { name: 'seeded', shown: chain(seedRows()) },
+    { name: 'two-fits', shown: twoFits },
+    { name: 'twelve-rows', shown: twelveRows },
+  ])('screenshots of $name for a person to look at', async ({ name, shown }) => {
+    for (const theme of ['light', 'dark'] as const) {
+      const { page, context, errors } = await openWorkbench(session.browser, session.url, {
+        theme,
+        storedState: storedChain(shown),
+      });
+      await page.locator('[data-chain-diagram] svg').waitFor();
+      await settle(page);
+      await page.screenshot({ path: `${shotsDir}workspace-diagram-${name}-${theme}.png` });
+      expect(errors).toEqual([]);
+      await context.close();
+    }
+  });
+
+  test('follows an edit typed into the table and keeps its zoom', async () => {
+    const { page, context, errors } = await openWorkbench(session.browser, session.url, {
+      storedState: storedChain(chain(seedRows())),
+    });
+    await page.getByRole('button', { name: 'Zoom in' }).click();
+    const first = page.locator('tbody[data-row-id]').first();
+    const nominal = first.getByRole('textbox', { name: 'Nominal dimension' });
+    await nominal.fill('');
+    await nominal.pressSequentially('9.5');
+    await expect.poll(() => diagramText(page, 'A=9.500').count()).toBe(1);
+    await expect.poll(() => diagramText(page, 'Σ = 1.200').count()).toBe(1);
+    expect(await page.getByText(/^\d+%$/).textContent()).toBe('115%');
+    expect(errors).toEqual([]);
+    await context.close();
+  });
+});
