@@ -2,22 +2,16 @@ import { describe, expect, test } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { chainOfRows, linearRow, projectWithRows, type StoredRow } from './support/chains';
 import { withBuiltPage } from './support/session';
-import { appStorageKey, openWorkbench, type WorkbenchOptions } from './support/workbench';
+import {
+  appStorageKey,
+  type WorkbenchOptions,
+  withWorkbench as sharedWithWorkbench,
+} from './support/workbench';
 
 const session = withBuiltPage();
 
-async function withWorkbench(
-  options: WorkbenchOptions,
-  body: (page: Page) => Promise<void>,
-): Promise<void> {
-  const { page, context, errors } = await openWorkbench(session.browser, session.url, options);
-  try {
-    await body(page);
-    expect(errors).toEqual([]);
-  } finally {
-    await context.close();
-  }
-}
+const withWorkbench = (options: WorkbenchOptions, body: (page: Page) => Promise<void>) =>
+  sharedWithWorkbench(session, options, body);
 
 const withChain = (rows: StoredRow[], extra: Record<string, unknown> = {}): WorkbenchOptions => ({
   storedState: { project: projectWithRows(rows), activeChainId: 'chain-1', ...extra },

@@ -1,19 +1,12 @@
 import { describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { shotsDir, withBuiltPage } from './support/session';
-import { openWorkbench, type WorkbenchOptions } from './support/workbench';
+import { type WorkbenchOptions, withWorkbench as sharedWithWorkbench } from './support/workbench';
 
 const session = withBuiltPage();
 
-async function withHelp(options: WorkbenchOptions, body: (page: Page) => Promise<void>) {
-  const { page, context, errors } = await openWorkbench(session.browser, session.url, options);
-  try {
-    await body(page);
-    expect(errors).toEqual([]);
-  } finally {
-    await context.close();
-  }
-}
+const withHelp = (options: WorkbenchOptions, body: (page: Page) => Promise<void>) =>
+  sharedWithWorkbench(session, options, body);
 
 /** Opens the guide from the activity bar and waits until its first topic is typeset. */
 async function openGuide(page: Page, helpLabel: string) {

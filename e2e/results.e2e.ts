@@ -5,26 +5,16 @@ import { createDefaultProject, chainToWorkingCopy } from '../web/src/model';
 import { renderDistributionChartSvg } from '../web/src/results/distributionChartSvg';
 import { shotsDir, withBuiltPage } from './support/session';
 import {
-  openWorkbench,
   panelWidths,
   storedFlags,
   type WorkbenchOptions,
+  withWorkbench as sharedWithWorkbench,
 } from './support/workbench';
 
 const session = withBuiltPage();
 
-async function withWorkbench(
-  options: WorkbenchOptions,
-  body: (page: Page) => Promise<void>,
-): Promise<void> {
-  const { page, context, errors } = await openWorkbench(session.browser, session.url, options);
-  try {
-    await body(page);
-    expect(errors).toEqual([]);
-  } finally {
-    await context.close();
-  }
-}
+const withWorkbench = (options: WorkbenchOptions, body: (page: Page) => Promise<void>) =>
+  sharedWithWorkbench(session, options, body);
 
 // Leaves time for opening animations and fonts before a picture is taken.
 async function settle(page: Page) {
