@@ -49,7 +49,8 @@ host-test: native-tests
 
 # The shipped program driven from outside (menus clicked, dialogs answered) under Xvfb.
 desktop-e2e: native
-	xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
+	xvfb-run -a -s "-screen 0 1280x1024x24" \
+	  dbus-run-session --config-file=scripts/private-session-bus.conf -- \
 	  npx vitest run --config e2e/desktop.vitest.config.ts
 
 test: lint unit e2e host-test desktop-e2e

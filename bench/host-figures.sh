@@ -17,7 +17,8 @@ idle_seconds=${FENWARA_BENCH_IDLE:-5}
 
 if [[ -z "${FENWARA_BENCH_UNDER_XVFB:-}" ]]; then
   export FENWARA_BENCH_UNDER_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- "$self" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+    dbus-run-session --config-file=scripts/private-session-bus.conf -- "$self" "$@"
 fi
 
 watch=$build/bench/bench_paint_watch
