@@ -1,5 +1,6 @@
 // Stored projects for the editor's browser tests and benchmark: filled chains written into local
 // storage before the page loads.
+import { blankLinearRow } from '../../web/src/model/factories';
 
 export interface StoredRow extends Record<string, unknown> {
   id: string;
@@ -7,23 +8,12 @@ export interface StoredRow extends Record<string, unknown> {
 
 export function linearRow(no: number, values: Record<string, unknown> = {}): StoredRow {
   return {
+    ...blankLinearRow(no),
     id: `row-${no}`,
-    itemType: 'linear',
-    no,
     partCode: `P${no}`,
     description: `Part ${no}`,
-    shaftPartCode: '',
-    shaftDescription: '',
     nominalDim: no,
     dimTolerance: 0.05,
-    direction: 1,
-    cp: 1,
-    holeNominal: null,
-    holeTolerance: null,
-    holeCp: 1,
-    shaftNominal: null,
-    shaftTolerance: null,
-    shaftCp: 1,
     ...values,
   };
 }
