@@ -616,9 +616,11 @@ int main(int argc, char** argv) {
   fenwara::g_self = argv[0];
   testing::InitGoogleTest(&argc, argv);
   // A home of our own: file access is scoped to it, and the web view's data lands under it.
+  std::string own_home;
   if (std::getenv("FENWARA_E2E_STEP") == nullptr) {
     char pattern[] = "/tmp/fenwara-home-XXXXXX";
-    setenv("HOME", mkdtemp(pattern), 1);
+    own_home = mkdtemp(pattern);
+    setenv("HOME", own_home.c_str(), 1);
   }
   unsetenv("XDG_DATA_HOME");
   unsetenv("XDG_CACHE_HOME");
@@ -628,5 +630,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int status = RUN_ALL_TESTS();
+  std::error_code ignored;
+  if (!own_home.empty()) std::filesystem::remove_all(own_home, ignored);
   return status;
 }

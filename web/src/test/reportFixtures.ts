@@ -2,12 +2,12 @@
 // the web view's SVG rasteriser, SVG fixtures, report inputs, and reading real PDFs back with
 // poppler's tools.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { deflateSync, inflateSync } from 'node:zlib';
-import { vi } from 'vitest';
+import { afterAll, vi } from 'vitest';
 import { analyzeChain } from '../analysis';
 import type { Locale } from '../i18n';
 import { formatChainLabel } from '../model';
@@ -142,9 +142,17 @@ export interface PdfReadBack {
   fonts: string;
 }
 
+// Every test file that reads PDFs back gets its own folder for them, gone when the file's tests end.
+let pdfFolder: string | undefined;
+afterAll(() => {
+  if (pdfFolder) rmSync(pdfFolder, { recursive: true, force: true });
+  pdfFolder = undefined;
+});
+
 /** Writes the PDF to a temporary file and reads it back with poppler's tools. */
 export function readPdf(bytes: Uint8Array, name = 'report.pdf'): PdfReadBack {
-  const path = join(mkdtempSync(join(tmpdir(), 'fenwara-pdf-')), name);
+  pdfFolder ??= mkdtempSync(join(tmpdir(), 'fenwara-pdf-'));
+  const path = join(mkdtempSync(join(pdfFolder, 'read-')), name);
   writeFileSync(path, bytes);
   const text = execFileSync('pdftotext', ['-layout', path, '-'], { encoding: 'utf8' });
   return {
