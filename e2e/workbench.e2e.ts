@@ -154,6 +154,8 @@ describe('layout flags', () => {
           page.addInitScript(() => {
             const frames: number[][] = [];
             (window as unknown as { panelFrames: number[][] }).panelFrames = frames;
+            // Measured in a task after each frame, when the frame's layout is final: resize
+            // observers may still change it after the frame's animation callbacks.
             const watch = () => {
               const explorer = document.getElementById('explorer');
               const preview = document.getElementById('preview');
@@ -163,9 +165,9 @@ describe('layout flags', () => {
                   preview.getBoundingClientRect().width,
                 ]);
               }
-              if (frames.length < 5) requestAnimationFrame(watch);
+              if (frames.length < 5) requestAnimationFrame(() => setTimeout(watch));
             };
-            requestAnimationFrame(watch);
+            requestAnimationFrame(() => setTimeout(watch));
           }),
       },
       async (page) => {
@@ -265,7 +267,12 @@ describe('language and title', () => {
               configurable: true,
               get: () => descriptor.get!.call(document),
               set: (value: string) => {
-                sets.push([value, document.getElementById('root')?.childElementCount ?? -1]);
+                // Whether React has rendered the workbench yet (before it, the root holds the
+                // page's first frame).
+                const rendered = document.querySelector(
+                  '[data-slot="workbench"]:not([data-first-frame])',
+                );
+                sets.push([value, rendered ? 1 : 0]);
                 descriptor.set!.call(document, value);
               },
             });
