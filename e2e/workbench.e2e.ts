@@ -155,19 +155,24 @@ describe('layout flags', () => {
             const frames: number[][] = [];
             (window as unknown as { panelFrames: number[][] }).panelFrames = frames;
             // Measured in a task after each frame, when the frame's layout is final: resize
-            // observers may still change it after the frame's animation callbacks.
+            // observers may still change it after the frame's animation callbacks. Only panels
+            // that were there when the frame began were painted in it; a task may see the parser
+            // add them after a frame, before any frame has laid them out.
             const watch = () => {
-              const explorer = document.getElementById('explorer');
-              const preview = document.getElementById('preview');
-              if (explorer && preview) {
-                frames.push([
-                  explorer.getBoundingClientRect().width,
-                  preview.getBoundingClientRect().width,
-                ]);
-              }
-              if (frames.length < 5) requestAnimationFrame(() => setTimeout(watch));
+              const painted = !!document.getElementById('explorer');
+              setTimeout(() => {
+                const explorer = document.getElementById('explorer');
+                const preview = document.getElementById('preview');
+                if (painted && explorer && preview) {
+                  frames.push([
+                    explorer.getBoundingClientRect().width,
+                    preview.getBoundingClientRect().width,
+                  ]);
+                }
+                if (frames.length < 5) requestAnimationFrame(watch);
+              });
             };
-            requestAnimationFrame(() => setTimeout(watch));
+            requestAnimationFrame(watch);
           }),
       },
       async (page) => {

@@ -7,12 +7,15 @@ import { frameKey, type FirstFrames } from './showFirstFrame';
 
 let built: FirstFrames;
 
+// Renders the whole workbench 33 times: room for a busy machine.
+const renderTime = 60_000;
+
 beforeAll(() => {
   // The start-up release check runs in the rendered tree; it must not reach the network.
   vi.stubGlobal('fetch', () => Promise.reject(new Error('offline')));
   built = renderFirstFrames();
   vi.unstubAllGlobals();
-});
+}, renderTime);
 
 function frameOf(key: string): HTMLElement {
   const index = built.byLayout[key];
