@@ -78,7 +78,8 @@ describe('theme before the first paint', () => {
       const { page, context, errors, release } = await openWithStoredTheme(scheme, stored, true);
       await page.waitForFunction(() => window.firstStyledFrame !== undefined);
       const first = await page.evaluate(() => window.firstStyledFrame!);
-      expect(first.rootChildren).toBe(0);
+      // The workbench's first frame, shown before the script has run.
+      expect(first.rootChildren).toBe(1);
       expect(first.themeClass).toBe(shown);
       expect(first.background).toBe(backgrounds[shown]);
 

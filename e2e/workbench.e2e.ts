@@ -154,16 +154,23 @@ describe('layout flags', () => {
           page.addInitScript(() => {
             const frames: number[][] = [];
             (window as unknown as { panelFrames: number[][] }).panelFrames = frames;
+            // Measured in a task after each frame, when the frame's layout is final: resize
+            // observers may still change it after the frame's animation callbacks. Only panels
+            // that were there when the frame began were painted in it; a task may see the parser
+            // add them after a frame, before any frame has laid them out.
             const watch = () => {
-              const explorer = document.getElementById('explorer');
-              const preview = document.getElementById('preview');
-              if (explorer && preview) {
-                frames.push([
-                  explorer.getBoundingClientRect().width,
-                  preview.getBoundingClientRect().width,
-                ]);
-              }
-              if (frames.length < 5) requestAnimationFrame(watch);
+              const painted = !!document.getElementById('explorer');
+              setTimeout(() => {
+                const explorer = document.getElementById('explorer');
+                const preview = document.getElementById('preview');
+                if (painted && explorer && preview) {
+                  frames.push([
+                    explorer.getBoundingClientRect().width,
+                    preview.getBoundingClientRect().width,
+                  ]);
+                }
+                if (frames.length < 5) requestAnimationFrame(watch);
+              });
             };
             requestAnimationFrame(watch);
           }),
@@ -265,7 +272,12 @@ describe('language and title', () => {
               configurable: true,
               get: () => descriptor.get!.call(document),
               set: (value: string) => {
-                sets.push([value, document.getElementById('root')?.childElementCount ?? -1]);
+                // Whether React has rendered the workbench yet (before it, the root holds the
+                // page's first frame).
+                const rendered = document.querySelector(
+                  '[data-slot="workbench"]:not([data-first-frame])',
+                );
+                sets.push([value, rendered ? 1 : 0]);
                 descriptor.set!.call(document, value);
               },
             });

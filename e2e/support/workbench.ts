@@ -22,6 +22,9 @@ export interface OpenedWorkbench {
 
 export const appStorageKey = 'fenwara-app';
 
+/** The workbench React renders; the page shows a first frame of it before the script has run. */
+export const liveWorkbench = '[data-slot="workbench"]:not([data-first-frame])';
+
 // A window wide enough that the default percentages fit the panels' pixel limits.
 export const wideWindow = { width: 1280, height: 800 };
 
@@ -53,7 +56,7 @@ export async function openWorkbench(
   );
   await options.beforeLoad?.(page);
   await page.goto(url);
-  await page.locator('[data-slot="workbench"]').waitFor();
+  await page.locator(liveWorkbench).waitFor();
   return { page, context, errors };
 }
 

@@ -3,8 +3,10 @@
 // size (PSS) of the program and every process it started. The program under test needs no hook,
 // so the shipped executable and a bare web view are measured the same way.
 //
-// Usage: bench_paint_watch IDLE_SECONDS PROGRAM [ARGS...]
+// Usage: bench_paint_watch [--shot FILE.ppm] [--processes] IDLE_SECONDS PROGRAM [ARGS...]
 // Prints: first_paint_ms=<ms from exec to content>  pss_kib=<sum after the idle time>
+// --shot writes the grab that counted as the first content, so that one can see what was counted;
+// --processes adds a line "process=<name> pss_kib=<n>" for each process of the tree.
 //
 // "Content" is a window area of at least 320 x 240 whose pixels are not all one colour: at least
 // kContentPixels pixels differ from the area's most common colour. A mapped window that shows only
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -70,28 +73,45 @@ std::optional<Area> largest_window(Display* display) {
   return best;
 }
 
-bool shows_content(Display* display, const Area& area) {
-  ImagePtr image(XGetImage(display, DefaultRootWindow(display), area.x, area.y,
-                           static_cast<unsigned>(area.width), static_cast<unsigned>(area.height),
-                           AllPlanes, ZPixmap));
-  if (!image) return false;
-  std::unordered_map<unsigned long, long> counts;
-  if (image->bits_per_pixel == 32) {
-    // The common case on a 24-bit screen: read the pixels directly, which keeps a grab of the
-    // whole window within a few milliseconds.
-    for (int y = 0; y < area.height; ++y) {
-      const auto* row =
-          reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
-      for (int x = 0; x < area.width; ++x) ++counts[row[x] & 0xffffffu];
-    }
-  } else {
-    for (int y = 0; y < area.height; ++y) {
-      for (int x = 0; x < area.width; ++x) ++counts[XGetPixel(image.get(), x, y)];
-    }
+ImagePtr grab(Display* display, const Area& area) {
+  return ImagePtr(XGetImage(display, DefaultRootWindow(display), area.x, area.y,
+                            static_cast<unsigned>(area.width), static_cast<unsigned>(area.height),
+                            AllPlanes, ZPixmap));
+}
+
+// The pixel as 0xRRGGBB; on a 24-bit screen the 32-bit pixels are read directly, which keeps a
+// grab of the whole window within a few milliseconds.
+std::uint32_t rgb_at(XImage& image, int x, int y) {
+  if (image.bits_per_pixel == 32) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(image.data + y * image.bytes_per_line);
+    return row[x] & 0xffffffu;
+  }
+  return static_cast<std::uint32_t>(XGetPixel(&image, x, y)) & 0xffffffu;
+}
+
+bool shows_content(XImage& image) {
+  std::unordered_map<std::uint32_t, long> counts;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) ++counts[rgb_at(image, x, y)];
   }
   long most = 0;
   for (const auto& [pixel, count] : counts) most = std::max(most, count);
-  return static_cast<long>(area.width) * area.height - most >= kContentPixels;
+  return static_cast<long>(image.width) * image.height - most >= kContentPixels;
+}
+
+// A binary PPM, which ImageMagick turns into PNG; assumes the usual 8-8-8 RGB masks.
+bool write_ppm(const std::string& path, XImage& image) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << image.width << ' ' << image.height << "\n255\n";
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint32_t pixel = rgb_at(image, x, y);
+      const char rgb[3] = {static_cast<char>(pixel >> 16), static_cast<char>(pixel >> 8),
+                           static_cast<char>(pixel)};
+      out.write(rgb, 3);
+    }
+  }
+  return static_cast<bool>(out);
 }
 
 long pss_kib_of(pid_t pid) {
@@ -142,14 +162,36 @@ std::set<pid_t> process_tree(pid_t root) {
   return tree;
 }
 
+std::string command_name(pid_t pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s IDLE_SECONDS PROGRAM [ARGS...]\n", argv[0]);
+  std::string shot_path;
+  bool list_processes = false;
+  int next = 1;
+  for (; next < argc && std::strncmp(argv[next], "--", 2) == 0; ++next) {
+    if (std::strcmp(argv[next], "--shot") == 0 && next + 1 < argc) {
+      shot_path = argv[++next];
+    } else if (std::strcmp(argv[next], "--processes") == 0) {
+      list_processes = true;
+    } else {
+      break;
+    }
+  }
+  if (argc - next < 2) {
+    std::fprintf(stderr,
+                 "usage: %s [--shot FILE.ppm] [--processes] IDLE_SECONDS PROGRAM [ARGS...]\n",
+                 argv[0]);
     return 2;
   }
-  const double idle_seconds = std::atof(argv[1]);
+  const double idle_seconds = std::atof(argv[next]);
+  char** program = argv + next + 1;
   DisplayPtr display(XOpenDisplay(nullptr));
   if (!display) {
     std::fprintf(stderr, "no X display\n");
@@ -165,26 +207,36 @@ int main(int argc, char** argv) {
     setpgid(0, 0);
     // Only this program's own line goes to standard output.
     if (FILE* sink = std::freopen("/dev/null", "w", stdout); sink == nullptr) _exit(127);
-    execvp(argv[2], argv + 2);
+    execvp(program[0], program);
     _exit(127);
   }
   setpgid(child, child);
 
+  // A busy machine can stretch a start to many seconds; a minute means it is not coming.
   std::optional<double> paint_ms;
-  while (Clock::now() - start < std::chrono::seconds(30)) {
+  while (Clock::now() - start < std::chrono::seconds(60)) {
     if (waitpid(child, nullptr, WNOHANG) == child) break;
-    if (const auto area = largest_window(display.get());
-        area && shows_content(display.get(), *area)) {
-      paint_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-      break;
+    if (const auto area = largest_window(display.get())) {
+      if (ImagePtr image = grab(display.get(), *area); image && shows_content(*image)) {
+        paint_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (!shot_path.empty() && !write_ppm(shot_path, *image)) {
+          std::fprintf(stderr, "cannot write %s\n", shot_path.c_str());
+        }
+        break;
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 
   long pss = 0;
+  std::string per_process;
   if (paint_ms) {
     std::this_thread::sleep_for(std::chrono::duration<double>(idle_seconds));
-    for (const pid_t pid : process_tree(child)) pss += pss_kib_of(pid);
+    for (const pid_t pid : process_tree(child)) {
+      const long own = pss_kib_of(pid);
+      per_process += "process=" + command_name(pid) + " pss_kib=" + std::to_string(own) + "\n";
+      pss += own;
+    }
   }
   kill(-child, SIGTERM);
   waitpid(child, nullptr, 0);
@@ -194,5 +246,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("first_paint_ms=%.1f pss_kib=%ld\n", *paint_ms, pss);
+  if (list_processes) std::fputs(per_process.c_str(), stdout);
   return 0;
 }

@@ -1,23 +1,19 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { AppRoot } from './frame/AppRoot';
+import { InterfaceTree } from './frame/InterfaceTree';
 import { startTitleSync } from './frame/windowTitle';
-import { ThemeProvider } from './theme/ThemeProvider';
-import { TooltipProvider } from './ui/Tooltip';
 import './styles.css';
 
 // The store has restored itself while its module loaded; the title follows before the first paint.
 startTitleSync();
 
+// The root holds the workbench's frame that the page showed before this script ran; React's first
+// commit replaces it in one step, so no frame between the two is ever painted.
 const container = document.getElementById('root');
 if (container) {
   createRoot(container).render(
     <StrictMode>
-      <ThemeProvider>
-        <TooltipProvider>
-          <AppRoot />
-        </TooltipProvider>
-      </ThemeProvider>
+      <InterfaceTree />
     </StrictMode>,
   );
 }

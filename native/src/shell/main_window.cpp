@@ -198,6 +198,11 @@ Result<void> MainWindow::build() {
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
   webkit_settings_set_allow_file_access_from_file_urls(settings.get(), FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings.get(), FALSE);
+  // The page is flat panels of text and SVG with no video, WebGL or heavy animation: painted
+  // without the compositor it shows about a third sooner and its web process holds some 65 MB
+  // less (bench/host-figures.sh).
+  webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   web_view_ = adopt_floating(WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager",

@@ -1,54 +1,22 @@
 import { lazy, Suspense, useEffect, useState } from 'react';
-import { Group, Panel, Separator, type PanelSize } from 'react-resizable-panels';
+import { Group, Panel, Separator } from 'react-resizable-panels';
 import { ResultsPreview } from '../results/ResultsPreview';
 import { Workspace } from '../editor';
 import { useAppStore } from '../store';
 import { mergeClassNames } from '../ui/mergeClassNames';
-import { useKeptPanelLayout, type KeptPanel } from '../ui/useKeptPanelLayout';
+import { useKeptPanelLayout } from '../ui/useKeptPanelLayout';
 import { ActivityBar } from './ActivityBar';
 import { Explorer } from './Explorer';
-import { defaultPanelSizes, isPanelCollapsed } from './layoutConstants';
+import { defaultPanelSizes } from './layoutConstants';
 import { TopMenu } from './TopMenu';
 import { syncWindowTitle } from './windowTitle';
+import { sidePanelDefaults, sidePanelsShown, workbenchPanels } from './workbenchPanels';
 
 // The guide, its Markdown renderer and the math typesetter load on the first visit to help, not
 // with the first page.
 const HelpView = lazy(() =>
   import('../help/HelpView').then((module) => ({ default: module.HelpView })),
 );
-
-const explorerMinSize = '200px';
-const previewMinSize = '220px';
-// A collapsed preview keeps a strip to open it again; the help view takes the whole width.
-const previewCollapsedSize = (inHelp: boolean) => (inHelp ? 0 : 32);
-const previewCollapsedMaxPx = 36;
-
-function isPreviewCollapsed(size: Pick<PanelSize, 'inPixels'>): boolean {
-  return size.inPixels <= previewCollapsedMaxPx;
-}
-
-const explorerPanel: KeptPanel = {
-  id: 'explorer',
-  minSize: explorerMinSize,
-  maxSize: '90%',
-  collapsible: true,
-  collapsedSize: 0,
-  isCollapsed: isPanelCollapsed,
-};
-const workspacePanel: KeptPanel = { id: 'workspace', minSize: '10%', maxSize: '100%' };
-const previewPanel = (inHelp: boolean): KeptPanel => ({
-  id: 'preview',
-  minSize: previewMinSize,
-  maxSize: '45%',
-  collapsible: true,
-  collapsedSize: previewCollapsedSize(inHelp),
-  isCollapsed: isPreviewCollapsed,
-});
-
-const sidePanelDefaults = {
-  explorer: defaultPanelSizes.explorer,
-  preview: defaultPanelSizes.preview,
-};
 
 // A handle shows the keyboard focus as it shows a drag, with the ring of the other controls.
 const separatorLook = mergeClassNames(
@@ -74,15 +42,21 @@ function WorkbenchLayout() {
   const previewOpen = useAppStore((state) => state.previewOpen);
   const layoutResetNonce = useAppStore((state) => state.layoutResetNonce);
   const inHelp = activeView === 'help';
-  const explorerShown = sidebarVisible && !inHelp;
-  const previewShown = previewOpen && !inHelp;
+  const shown = sidePanelsShown(inHelp, sidebarVisible, previewOpen);
+  const explorerShown = shown.explorer;
+  const previewShown = shown.preview;
 
-  const preview = previewPanel(inHelp);
+  const {
+    explorer: explorerPanel,
+    workspace: workspacePanel,
+    preview,
+    inOrder,
+  } = workbenchPanels(inHelp);
   const layout = useKeptPanelLayout({
     orientation: 'horizontal',
-    panels: [explorerPanel, workspacePanel, preview],
+    panels: inOrder,
     defaultSizes: sidePanelDefaults,
-    open: { explorer: explorerShown, preview: previewShown },
+    open: shown,
     resetNonce: layoutResetNonce,
     onUserResize: writeDraggedFlags,
   });
@@ -90,7 +64,7 @@ function WorkbenchLayout() {
   // Initial sizes are read once: a later change would make the panels register anew.
   const [initialSizes] = useState(() => ({
     explorer: explorerShown ? `${defaultPanelSizes.explorer}%` : 0,
-    preview: previewShown ? `${defaultPanelSizes.preview}%` : previewCollapsedSize(inHelp),
+    preview: previewShown ? `${defaultPanelSizes.preview}%` : preview.collapsedSize,
   }));
 
   useEffect(() => {

@@ -1,12 +1,12 @@
 // What of the state survives a restart, where it is kept, and the rules that bring it back.
 import type { PersistOptions, PersistStorage, StateStorage } from 'zustand/middleware';
 import { isHelpTopicId } from '../help/topicIds';
-import { defaultLocale, type Locale } from '../i18n';
 import { createDefaultProject, normalizeProject } from '../model';
 import { activateChain } from './documentSlice';
-import { persistedKeys, type ActiveView, type AppState, type PersistedFields } from './types';
+import { appStorageKey, frameLayoutOf, persistedStateVersion } from './restoredLayout';
+import { persistedKeys, type AppState, type PersistedFields } from './types';
 
-export const appStorageKey = 'fenwara-app';
+export { appStorageKey };
 
 /** The storage the store reads and writes: the web view's local storage, or a test's own. */
 export type AppStorage = Pick<StateStorage, 'getItem' | 'setItem' | 'removeItem'>;
@@ -60,29 +60,17 @@ export class RestoreStopped extends Error {
 
 type Stored = Partial<Record<string, unknown>>;
 
-function isLocale(value: unknown): value is Locale {
-  return value === 'en-US' || value === 'zh-CN';
-}
-
-function isActiveView(value: unknown): value is ActiveView {
-  return value === 'explorer' || value === 'help';
-}
-
-function flagOr(value: unknown): boolean {
-  return typeof value === 'boolean' ? value : true;
-}
-
 // The stored text may come from an older build or a hand edit: every value outside its set takes
 // its default rather than reaching a screen that cannot show it.
 export function restoreAppState(stored: unknown, current: AppState): AppState {
   const saved: Stored =
     typeof stored === 'object' && stored !== null && !Array.isArray(stored) ? stored : {};
-  const locale = isLocale(saved.locale) ? saved.locale : defaultLocale;
+  const layout = frameLayoutOf(saved);
 
   const rawProject = saved.project;
   let project;
   if (rawProject === undefined || rawProject === null) {
-    project = createDefaultProject(true, locale);
+    project = createDefaultProject(true, layout.locale);
   } else {
     const record = rawProject as Stored;
     if (typeof rawProject !== 'object' || !Array.isArray(record.chains)) throw new RestoreStopped();
@@ -96,16 +84,12 @@ export function restoreAppState(stored: unknown, current: AppState): AppState {
   return {
     ...current,
     ...activateChain(project, active),
-    locale,
+    ...layout,
     projectFilePath:
       typeof saved.projectFilePath === 'string' && saved.projectFilePath !== ''
         ? saved.projectFilePath
         : null,
     isDirty: false,
-    previewOpen: flagOr(saved.previewOpen),
-    sidebarVisible: flagOr(saved.sidebarVisible),
-    bottomPanelOpen: flagOr(saved.bottomPanelOpen),
-    activeView: isActiveView(saved.activeView) ? saved.activeView : 'explorer',
     activeHelpTopic: isHelpTopicId(saved.activeHelpTopic) ? saved.activeHelpTopic : 'user-guide',
   };
 }
@@ -116,7 +100,7 @@ export function persistOptions(
 ): PersistOptions<AppState, PersistedFields> {
   return {
     name: appStorageKey,
-    version: 0,
+    version: persistedStateVersion,
     storage: jsonStorage(getStorage),
     partialize: persistedPart,
     merge: restoreAppState,

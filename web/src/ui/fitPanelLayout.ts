@@ -32,6 +32,20 @@ export interface FittedLayout {
   maxSizes: Record<string, number>;
 }
 
+/**
+ * The request at the start: open panels at their default sizes. A panel that starts shut has no
+ * size to go back to and opens at its minimum.
+ */
+export function openingPanelRequest(
+  open: Readonly<Record<string, boolean>>,
+  defaultSizes: Readonly<Record<string, number>>,
+): PanelRequest {
+  return {
+    open: { ...open },
+    sizes: Object.fromEntries(Object.entries(defaultSizes).filter(([id]) => open[id])),
+  };
+}
+
 export function panelLengthInPixels(length: PanelLength, groupSize: number): number {
   if (typeof length === 'number') return length;
   const value = Number.parseFloat(length);

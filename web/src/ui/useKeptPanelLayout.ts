@@ -9,6 +9,7 @@ import {
 } from 'react-resizable-panels';
 import {
   fitPanelLayout,
+  openingPanelRequest,
   panelLengthInPixels,
   type FitPanel,
   type PanelLength,
@@ -74,13 +75,7 @@ function createLayoutKeeper(
   const groupRef: { current: GroupImperativeHandle | null } = { current: null };
   const groupElementRef: { current: HTMLDivElement | null } = { current: null };
   const latest = { current: initialOptions };
-  // A panel that starts shut has no size to go back to and opens at its minimum.
-  let request: PanelRequest = {
-    open: { ...initialOptions.open },
-    sizes: Object.fromEntries(
-      Object.entries(initialOptions.defaultSizes).filter(([id]) => initialOptions.open[id]),
-    ),
-  };
+  let request: PanelRequest = openingPanelRequest(initialOptions.open, initialOptions.defaultSizes);
   let appliedResetNonce = 0;
   let applyingLayout = false;
   let fitQueued = false;
