@@ -23,17 +23,20 @@ interface SavedReport {
   openedTab: string;
 }
 
-async function printProjectReport(page: Page, menu: string, entry: string, name: string) {
+/**
+ * Starts an export with `start`, waits for the download and the new tab, and reads the file back
+ * with poppler's tools; its pages are rendered into test-results/reports/ to be looked at.
+ */
+async function exportedReport(page: Page, name: string, start: () => Promise<void>) {
   mkdirSync(reportsDir, { recursive: true });
   const fontRequests: string[] = [];
   page.on('request', (request) => {
     if (request.url().includes('NotoSansSC-Regular.ttf')) fontRequests.push(request.url());
   });
   const fontRequestsBeforeClick = fontRequests.length;
-  await page.getByRole('menuitem', { name: menu, exact: true }).click();
   const download = page.waitForEvent('download', { timeout: 60_000 });
   const tab = page.context().waitForEvent('page', { timeout: 60_000 });
-  await page.getByRole('menuitem', { name: entry, exact: true }).click();
+  await start();
   const saved = await download;
   const path = join(reportsDir, `${name}.pdf`);
   await saved.saveAs(path);
@@ -54,6 +57,25 @@ async function printProjectReport(page: Page, menu: string, entry: string, name:
     fontRequests: fontRequests.length,
     openedTab: opened.url(),
   } satisfies SavedReport;
+}
+
+async function printProjectReport(page: Page, menu: string, entry: string, name: string) {
+  return exportedReport(page, name, async () => {
+    await page.getByRole('menuitem', { name: menu, exact: true }).click();
+    await page.getByRole('menuitem', { name: entry, exact: true }).click();
+  });
+}
+
+/** The colours of the report's first picture, as "#RRGGBB" texts. */
+function firstPictureColours(report: SavedReport): Set<string> {
+  const prefix = join(reportsDir, 'picture');
+  execFileSync('pdfimages', ['-png', '-f', '1', '-l', '9', report.path, prefix]);
+  const histogram = execFileSync(
+    'convert',
+    [`${prefix}-000.png`, '-format', '%c', 'histogram:info:-'],
+    { encoding: 'utf8' },
+  );
+  return new Set(histogram.match(/#[0-9A-F]{6}/g) ?? []);
 }
 
 /** Chain 1 seeded-like, chain 2 without rows, chain 3 failing its target. */
@@ -126,9 +148,13 @@ describe('the project report in a plain browser', () => {
         expect(report.text).toContain(expected);
       }
       // The diagram (three drawing rows) and the chart, drawn by the browser at four times their
-      // size, in RGB without a mask.
+      // size, with a palette and without a mask.
       const sizes = report.images.map((line) => line.trim().split(/\s+/).slice(3, 7).join(' '));
-      expect(sizes).toEqual(['2080 688 rgb 3', '1280 672 rgb 3']);
+      expect(sizes).toEqual(['2080 688 index 1', '1280 672 index 1']);
+      // The diagram's bars keep their very colours: red stays red, blue stays blue.
+      const colours = firstPictureColours(report);
+      expect(colours).toContain('#FECACA');
+      expect(colours).toContain('#BFDBFE');
       expect(report.fonts.trim().split('\n').slice(2)).toHaveLength(1);
       expect(errors).toEqual([]);
     } finally {

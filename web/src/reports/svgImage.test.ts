@@ -101,10 +101,10 @@ describe('rasterizeSvg', () => {
     const browser = fakeBrowser('loads', 'with context');
     const image = await rasterizeSvg('<svg width="320" height="168"><path d="M0 0"/></svg>', 4);
     expect(image).toMatchObject({ width: 1280, height: 672 });
-    // An RGB PNG of the canvas's size.
+    // An indexed PNG of the canvas's size (all white here).
     const png = Buffer.from(image.dataUrl.replace('data:image/png;base64,', ''), 'base64');
     expect([png.readUInt32BE(16), png.readUInt32BE(20), png[24], png[25]]).toEqual([
-      1280, 672, 8, 2,
+      1280, 672, 8, 3,
     ]);
     const context = browser.canvases[0].context as Record<string, unknown>;
     expect(context.fillStyle).toBe('#ffffff');

@@ -1,5 +1,5 @@
 import { contentWidth, marginLeft } from './pageFrame';
-import { canEncodeRgbPng, encodeRgbPng, pngDataUrl } from './pngEncoder';
+import { canEncodePng, encodePicturePng, pngDataUrl } from './pngEncoder';
 import { ensureSpace, type Document } from './primitives';
 
 export interface SvgSize {
@@ -59,11 +59,15 @@ function withNamespace(svg: string): string {
     : svg.replace('<svg', '<svg xmlns="http://www.w3.org/2000/svg"');
 }
 
-/** The canvas as PNG data: RGB where the platform can deflate, else the canvas's own PNG. */
+/**
+ * The canvas as PNG data: indexed or RGB where the platform can deflate, else the canvas's own
+ * PNG.
+ */
 async function canvasPng(canvas: HTMLCanvasElement, context: CanvasRenderingContext2D) {
-  if (!canEncodeRgbPng()) return canvas.toDataURL('image/png');
+  if (!canEncodePng()) return canvas.toDataURL('image/png');
   const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
-  return pngDataUrl(await encodeRgbPng(data, canvas.width, canvas.height));
+  const pixels = new Uint32Array(data.buffer, data.byteOffset, canvas.width * canvas.height);
+  return pngDataUrl(await encodePicturePng(pixels, canvas.width, canvas.height, 'rgb'));
 }
 
 /** The SVG drawn on a white canvas, scale times its size, as PNG data. */
