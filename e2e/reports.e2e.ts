@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, test } from 'vitest';
 import { shotsDir, withBuiltPage } from './support/session';
-import { openWorkbench } from './support/workbench';
+import { openWorkbench, withWorkbench } from './support/workbench';
 
 const session = withBuiltPage();
 const reportsDir = join(shotsDir, 'reports');
@@ -186,4 +186,61 @@ describe('the project report in a plain browser', () => {
       await context.close();
     }
   });
+});
+
+describe('the chain report in a plain browser', () => {
+  test.each([
+    {
+      language: 'English',
+      options: {},
+      idle: 'Export PDF',
+      busy: 'Exporting PDF',
+      busyTitle: 'Exporting PDF\u2026',
+      fileName: 'Untitled Project_1_chain-report.pdf',
+      expected: [
+        'Tolerance Analysis Report',
+        'Project：Untitled Project · ID 1',
+        '4 Tolerance Chain Diagram',
+        'Conclusion：OK',
+      ],
+    },
+    {
+      language: 'Chinese',
+      options: { storedState: { locale: 'zh-CN', project: threeChainProject() } },
+      idle: '导出 PDF',
+      busy: '正在导出 PDF',
+      busyTitle: '正在导出 PDF\u2026',
+      fileName: '齿轮箱_1_尺寸链.pdf',
+      expected: ['公差分析报告', '项目：齿轮箱 · 编号 1', '4 公差链示意图', '结论：OK'],
+    },
+  ])(
+    'downloads the active chain from the workspace button in $language, busy until it is saved',
+    async ({ language, options, idle, busy, busyTitle, fileName, expected }) => {
+      await withWorkbench(session, options, async (page) => {
+        // The first export fetches the font: held back until the busy button has been seen.
+        let releaseFont: () => void = () => {};
+        const fontHeld = new Promise<void>((resolve) => (releaseFont = resolve));
+        await page.route('**/fonts/NotoSansSC-Regular.ttf', async (route) => {
+          await fontHeld;
+          await route.continue();
+        });
+        const report = await exportedReport(page, `chain-${language}`, async () => {
+          await page.getByRole('button', { name: idle, exact: true }).click();
+          const working = page.getByRole('button', { name: busy, exact: true });
+          await expect.poll(() => working.isDisabled()).toBe(true);
+          expect(await working.getAttribute('aria-busy')).toBe('true');
+          expect(await working.getAttribute('title')).toBe(busyTitle);
+          releaseFont();
+        });
+        expect(report.fileName).toBe(fileName);
+        expect(report.openedTab).toMatch(/^blob:/);
+        for (const text of expected) expect(report.text).toContain(text);
+        // The chain's diagram and chart.
+        expect(report.images).toHaveLength(2);
+        const button = page.getByRole('button', { name: idle, exact: true });
+        await expect.poll(() => button.isEnabled()).toBe(true);
+        expect(await button.getAttribute('aria-busy')).toBe('false');
+      });
+    },
+  );
 });
