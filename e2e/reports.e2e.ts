@@ -243,4 +243,21 @@ describe('the chain report in a plain browser', () => {
       });
     },
   );
+
+  test('is still made when the picture encoders cannot start: the page encodes the pictures', async () => {
+    await withWorkbench(session, {}, async (page) => {
+      const blocked: string[] = [];
+      await page.route('**/pictureEncoder.worker-*.js', async (route) => {
+        blocked.push(route.request().url());
+        await route.abort();
+      });
+      const report = await exportedReport(page, 'chain-without-workers', () =>
+        page.getByRole('button', { name: 'Export PDF', exact: true }).click(),
+      );
+      expect(blocked.length).toBeGreaterThan(0);
+      expect(report.text).toContain('4 Tolerance Chain Diagram');
+      const sizes = report.images.map((line) => line.trim().split(/\s+/).slice(3, 7).join(' '));
+      expect(sizes).toEqual(['2080 688 index 1', '1280 672 index 1']);
+    });
+  });
 });
