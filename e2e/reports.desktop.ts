@@ -143,7 +143,17 @@ describe('the project report in the desktop program', () => {
       .split('\n')
       .slice(2)
       .map((line) => line.trim().split(/\s+/).slice(3, 6).join(' '));
-    expect(images).toEqual(['2080 688 rgb', '1280 672 rgb']);
+    expect(images).toEqual(['2080 688 index', '1280 672 index']);
+    // With a palette, and the diagram's bars keep their very colours: red stays red, blue blue.
+    const picture = join(shotsDir, 'desktop-picture');
+    execFileSync('pdfimages', ['-png', '-f', '1', '-l', '9', target, picture]);
+    const colours = execFileSync(
+      'convert',
+      [`${picture}-000.png`, '-format', '%c', 'histogram:info:-'],
+      { encoding: 'utf8' },
+    );
+    expect(colours).toContain('#FECACA');
+    expect(colours).toContain('#BFDBFE');
 
     const started = Date.now();
     while (!existsSync(fake.openedNote) && Date.now() - started < 15_000) await sleep(250);

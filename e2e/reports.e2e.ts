@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { describe, expect, test } from 'vitest';
 import { shotsDir, withBuiltPage } from './support/session';
-import { openWorkbench } from './support/workbench';
+import { openWorkbench, withWorkbench } from './support/workbench';
 
 const session = withBuiltPage();
 const reportsDir = join(shotsDir, 'reports');
@@ -23,17 +23,20 @@ interface SavedReport {
   openedTab: string;
 }
 
-async function printProjectReport(page: Page, menu: string, entry: string, name: string) {
+/**
+ * Starts an export with `start`, waits for the download and the new tab, and reads the file back
+ * with poppler's tools; its pages are rendered into test-results/reports/ to be looked at.
+ */
+async function exportedReport(page: Page, name: string, start: () => Promise<void>) {
   mkdirSync(reportsDir, { recursive: true });
   const fontRequests: string[] = [];
   page.on('request', (request) => {
     if (request.url().includes('NotoSansSC-Regular.ttf')) fontRequests.push(request.url());
   });
   const fontRequestsBeforeClick = fontRequests.length;
-  await page.getByRole('menuitem', { name: menu, exact: true }).click();
   const download = page.waitForEvent('download', { timeout: 60_000 });
   const tab = page.context().waitForEvent('page', { timeout: 60_000 });
-  await page.getByRole('menuitem', { name: entry, exact: true }).click();
+  await start();
   const saved = await download;
   const path = join(reportsDir, `${name}.pdf`);
   await saved.saveAs(path);
@@ -54,6 +57,25 @@ async function printProjectReport(page: Page, menu: string, entry: string, name:
     fontRequests: fontRequests.length,
     openedTab: opened.url(),
   } satisfies SavedReport;
+}
+
+async function printProjectReport(page: Page, menu: string, entry: string, name: string) {
+  return exportedReport(page, name, async () => {
+    await page.getByRole('menuitem', { name: menu, exact: true }).click();
+    await page.getByRole('menuitem', { name: entry, exact: true }).click();
+  });
+}
+
+/** The colours of the report's first picture, as "#RRGGBB" texts. */
+function firstPictureColours(report: SavedReport): Set<string> {
+  const prefix = join(reportsDir, 'picture');
+  execFileSync('pdfimages', ['-png', '-f', '1', '-l', '9', report.path, prefix]);
+  const histogram = execFileSync(
+    'convert',
+    [`${prefix}-000.png`, '-format', '%c', 'histogram:info:-'],
+    { encoding: 'utf8' },
+  );
+  return new Set(histogram.match(/#[0-9A-F]{6}/g) ?? []);
 }
 
 /** Chain 1 seeded-like, chain 2 without rows, chain 3 failing its target. */
@@ -126,9 +148,13 @@ describe('the project report in a plain browser', () => {
         expect(report.text).toContain(expected);
       }
       // The diagram (three drawing rows) and the chart, drawn by the browser at four times their
-      // size, in RGB without a mask.
+      // size, with a palette and without a mask.
       const sizes = report.images.map((line) => line.trim().split(/\s+/).slice(3, 7).join(' '));
-      expect(sizes).toEqual(['2080 688 rgb 3', '1280 672 rgb 3']);
+      expect(sizes).toEqual(['2080 688 index 1', '1280 672 index 1']);
+      // The diagram's bars keep their very colours: red stays red, blue stays blue.
+      const colours = firstPictureColours(report);
+      expect(colours).toContain('#FECACA');
+      expect(colours).toContain('#BFDBFE');
       expect(report.fonts.trim().split('\n').slice(2)).toHaveLength(1);
       expect(errors).toEqual([]);
     } finally {
@@ -159,5 +185,79 @@ describe('the project report in a plain browser', () => {
     } finally {
       await context.close();
     }
+  });
+});
+
+describe('the chain report in a plain browser', () => {
+  test.each([
+    {
+      language: 'English',
+      options: {},
+      idle: 'Export PDF',
+      busy: 'Exporting PDF',
+      busyTitle: 'Exporting PDF\u2026',
+      fileName: 'Untitled Project_1_chain-report.pdf',
+      expected: [
+        'Tolerance Analysis Report',
+        'Project：Untitled Project · ID 1',
+        '4 Tolerance Chain Diagram',
+        'Conclusion：OK',
+      ],
+    },
+    {
+      language: 'Chinese',
+      options: { storedState: { locale: 'zh-CN', project: threeChainProject() } },
+      idle: '导出 PDF',
+      busy: '正在导出 PDF',
+      busyTitle: '正在导出 PDF\u2026',
+      fileName: '齿轮箱_1_尺寸链.pdf',
+      expected: ['公差分析报告', '项目：齿轮箱 · 编号 1', '4 公差链示意图', '结论：OK'],
+    },
+  ])(
+    'downloads the active chain from the workspace button in $language, busy until it is saved',
+    async ({ language, options, idle, busy, busyTitle, fileName, expected }) => {
+      await withWorkbench(session, options, async (page) => {
+        // The first export fetches the font: held back until the busy button has been seen.
+        let releaseFont: () => void = () => {};
+        const fontHeld = new Promise<void>((resolve) => (releaseFont = resolve));
+        await page.route('**/fonts/NotoSansSC-Regular.ttf', async (route) => {
+          await fontHeld;
+          await route.continue();
+        });
+        const report = await exportedReport(page, `chain-${language}`, async () => {
+          await page.getByRole('button', { name: idle, exact: true }).click();
+          const working = page.getByRole('button', { name: busy, exact: true });
+          await expect.poll(() => working.isDisabled()).toBe(true);
+          expect(await working.getAttribute('aria-busy')).toBe('true');
+          expect(await working.getAttribute('title')).toBe(busyTitle);
+          releaseFont();
+        });
+        expect(report.fileName).toBe(fileName);
+        expect(report.openedTab).toMatch(/^blob:/);
+        for (const text of expected) expect(report.text).toContain(text);
+        // The chain's diagram and chart.
+        expect(report.images).toHaveLength(2);
+        const button = page.getByRole('button', { name: idle, exact: true });
+        await expect.poll(() => button.isEnabled()).toBe(true);
+        expect(await button.getAttribute('aria-busy')).toBe('false');
+      });
+    },
+  );
+
+  test('is still made when the picture encoders cannot start: the page encodes the pictures', async () => {
+    await withWorkbench(session, {}, async (page) => {
+      const blocked: string[] = [];
+      await page.route('**/pictureEncoder.worker-*.js', async (route) => {
+        blocked.push(route.request().url());
+        await route.abort();
+      });
+      const report = await exportedReport(page, 'chain-without-workers', () =>
+        page.getByRole('button', { name: 'Export PDF', exact: true }).click(),
+      );
+      expect(blocked.length).toBeGreaterThan(0);
+      expect(report.text).toContain('4 Tolerance Chain Diagram');
+      const sizes = report.images.map((line) => line.trim().split(/\s+/).slice(3, 7).join(' '));
+      expect(sizes).toEqual(['2080 688 index 1', '1280 672 index 1']);
+    });
   });
 });

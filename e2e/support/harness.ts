@@ -8,23 +8,35 @@ import type { ServedPage } from './server';
 const repoRoot = fileURLToPath(new URL('../..', import.meta.url));
 const configFile = `${repoRoot}/vite.config.ts`;
 
+async function buildTestPage(page: string, outDir: string): Promise<void> {
+  // Vitest runs with NODE_ENV "test", with which Vite would build React's development code into
+  // the page: a test page runs the code the application ships.
+  const nodeEnv = process.env.NODE_ENV;
+  process.env.NODE_ENV = 'production';
+  try {
+    await build({
+      configFile,
+      logLevel: 'warn',
+      build: {
+        outDir,
+        emptyOutDir: true,
+        // A test page carries React's static renderer in its one chunk; its size is no concern.
+        chunkSizeWarningLimit: 4096,
+        rollupOptions: { input: join(repoRoot, 'web/src/test', page) },
+      },
+    });
+  } finally {
+    process.env.NODE_ENV = nodeEnv;
+  }
+}
+
 /**
  * Builds one of the test pages under web/src/test/ the way the application is built and serves
  * it on a free loopback port. The page's address is returned in `url`.
  */
 export async function serveTestPage(page: string): Promise<ServedPage> {
   const outDir = await mkdtemp(join(tmpdir(), 'fenwara-test-page-'));
-  await build({
-    configFile,
-    logLevel: 'warn',
-    build: {
-      outDir,
-      emptyOutDir: true,
-      // A test page carries React's static renderer in its one chunk; its size is no concern.
-      chunkSizeWarningLimit: 4096,
-      rollupOptions: { input: join(repoRoot, 'web/src/test', page) },
-    },
-  });
+  await buildTestPage(page, outDir);
   const server: PreviewServer = await preview({
     configFile,
     logLevel: 'silent',

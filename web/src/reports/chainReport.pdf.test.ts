@@ -30,6 +30,8 @@ afterEach(() => {
 
 const nokRedFill = '0.863 0.149 0.149 rg';
 
+const chainReportModule = () => import('./chainReport');
+
 async function chainPdf(...args: Parameters<typeof chainInput>) {
   const bytes = pdfBytes(await buildChainPdf(chainInput(...args)));
   return { ...readPdf(bytes), bytes };
@@ -75,6 +77,23 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
     expect(fonts[0]).toMatch(/^[A-Z]{6}\+NotoSansSC\s+CID TrueType\s+Identity-H\s+yes yes yes/);
     expect(pdf.bytes.length).toBeLessThan(200_000);
     expect(contentStreams(pdf.bytes)).not.toContain(nokRedFill);
+  });
+
+  it('prints a report after another one in the run exactly as the first report of a run', async () => {
+    // The font file is parsed for the first report only; later ones share its tables.
+    const chineseReport = async (build: typeof buildChainPdf) => {
+      const bytes = pdfBytes(await build(chainInput({ locale: 'zh-CN' })));
+      const embedded = /\/Length1 (\d+)/.exec(Buffer.from(bytes).toString('latin1'))?.[1];
+      return { text: readPdf(bytes).text, embedded };
+    };
+    vi.resetModules();
+    const alone = await chineseReport((await chainReportModule()).buildChainPdf);
+    vi.resetModules();
+    const { buildChainPdf: build } = await chainReportModule();
+    await build(chainInput({ locale: 'en-US' }));
+    const after = await chineseReport(build);
+    expect(after.text).toContain('结论：OK');
+    expect(after).toEqual(alone);
   });
 
   it('keeps the four gasket columns in Chinese, where they fit', async () => {

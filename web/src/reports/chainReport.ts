@@ -11,10 +11,19 @@ import {
   pdfBytes,
 } from './reportDocument';
 import type { ChainReportInput } from './reportInput';
+import { attachPictures, ReportPictures } from './reportPictures';
 import { savePdf } from './savePdf';
 
+/** The chain's pictures, in the order the report places them. */
+export function chainPictures(input: ChainReportInput): (string | undefined)[] {
+  return [input.diagramSvg, input.distributionChartSvg];
+}
+
 export async function buildChainPdf(input: ChainReportInput): Promise<Document> {
+  // Drawn while the font is set up and the first sections are written.
+  const pictures = new ReportPictures().askFor(chainPictures(input));
   const { doc, printable } = await newReportDocument(input);
+  attachPictures(doc, pictures);
   const t = reportTexts(printable.locale);
   drawReportTitle(doc, t.reportTitle);
   const y = drawReportHeaderLine(

@@ -34,7 +34,8 @@ import {
   type Document,
 } from './primitives';
 import type { ChainReportInput } from './reportInput';
-import { fitImageBox, placeImage, rasterizeSvg, reportImageScale, type ImageBox } from './svgImage';
+import { picturesOf } from './reportPictures';
+import { fitImageBox, placeImage, type ImageBox } from './svgImage';
 
 const bodyLine = lineHeightMm(fontSizes.body);
 const cellPaddingY = 2.2;
@@ -187,7 +188,7 @@ async function drawAnalysisSection(
   y = drawResultsTable(doc, input, y) + gaps.betweenBlocks + gaps.betweenBlocks;
 
   const chart = input.distributionChartSvg
-    ? await rasterizeSvg(input.distributionChartSvg, reportImageScale)
+    ? await picturesOf(doc).get(input.distributionChartSvg)
     : undefined;
   const box: ImageBox = {
     maxWidthMm: contentWidth,
@@ -236,7 +237,7 @@ export async function drawChainSections(
   y = drawChainInputTable(doc, input, y) + 11.5;
 
   if (input.diagramSvg) {
-    const diagram = await rasterizeSvg(input.diagramSvg, reportImageScale);
+    const diagram = await picturesOf(doc).get(input.diagramSvg);
     const diagramNumber = (number += 1);
     const box: ImageBox = {
       maxWidthMm: contentWidth,

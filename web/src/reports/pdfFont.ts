@@ -62,6 +62,8 @@ export function loadPdfFont(): Promise<string> {
 interface ParsedFont {
   cmap?: { unicode?: { codeMap?: Record<number, number> } };
   glyIdsUsed?: number[];
+  toUnicode?: Record<number, number>;
+  Unicode?: { encoding: object; kerning: object; widths: unknown[] };
 }
 
 interface RegisteredFont {
@@ -72,26 +74,54 @@ interface RegisteredFont {
 }
 
 /**
- * Registers "bold" as a second name of the already added regular font. Bold looks like normal
- * anyway; a second registration would parse the 7 MB file again and embed a second copy of it.
+ * Adds the font file under a style with an entry made by `fill` instead of the writer's own
+ * listeners (among them the one that parses the file).
  */
-function registerBoldAsRegular(doc: jsPDF, regular: RegisteredFont): void {
-  // The writer announces a new font to its listeners (the one that parses the file among them)
-  // before it files the font under its id and style. For this one announcement only our listener
-  // hears it, and gives the entry the regular font's id and parsed file.
+function addFontWithEntry(
+  doc: jsPDF,
+  style: 'normal' | 'bold',
+  fill: (font: RegisteredFont) => void,
+) {
+  // The writer announces a new font to its listeners before it files the font under its id and
+  // style. For this one announcement only our listener hears it.
   const listeners = doc.internal.events.getTopics()['addFont'] ?? {};
   const others = { ...listeners };
   for (const token of Object.keys(others)) delete listeners[token];
-  const token = doc.internal.events.subscribe('addFont', ({ font }: { font: RegisteredFont }) => {
-    font.id = regular.id;
-    font.metadata = regular.metadata;
-  });
+  const token = doc.internal.events.subscribe('addFont', ({ font }: { font: RegisteredFont }) =>
+    fill(font),
+  );
   try {
-    doc.addFont(reportFontFile, reportFontFamily, 'bold');
+    doc.addFont(reportFontFile, reportFontFamily, style);
   } finally {
     doc.internal.events.unsubscribe(token);
     Object.assign(doc.internal.events.getTopics()['addFont'] ?? {}, others);
   }
+}
+
+/**
+ * Registers "bold" as a second name of the already added regular font. Bold looks like normal
+ * anyway; a second registration would parse the 7 MB file again and embed a second copy of it.
+ */
+function registerBoldAsRegular(doc: jsPDF, regular: RegisteredFont): void {
+  addFontWithEntry(doc, 'bold', (font) => {
+    font.id = regular.id;
+    font.metadata = regular.metadata;
+  });
+}
+
+// Parsing the font file takes a tenth of a second and more, for every report. The parsed tables
+// never change, so later documents share them; what a document writes into the parsed font (the
+// glyphs it used, their widths and characters) each document gets afresh.
+let parsed: { base64: string; font: ParsedFont } | null = null;
+
+function parsedFontForNewDocument(font: ParsedFont): ParsedFont {
+  // A copy of the parsed font's own fields (the writer asks for some as own properties), with the
+  // parsed tables shared.
+  return Object.assign(Object.create(Object.getPrototypeOf(font)) as ParsedFont, font, {
+    glyIdsUsed: [0],
+    toUnicode: {},
+    Unicode: { encoding: {}, kerning: {}, widths: [] },
+  });
 }
 
 // Six capital letters from the glyphs in use: a subset's name must carry a tag of its own.
@@ -131,12 +161,18 @@ function fontEntry(doc: jsPDF, style: 'normal' | 'bold'): RegisteredFont {
 export async function applyPdfFont(doc: jsPDF): Promise<void> {
   const base64 = await loadPdfFont();
   doc.addFileToVFS(reportFontFile, base64);
-  doc.addFont(reportFontFile, reportFontFamily, 'normal');
+  const known = parsed?.base64 === base64 ? parsed.font : null;
+  if (known) {
+    addFontWithEntry(doc, 'normal', (font) => (font.metadata = parsedFontForNewDocument(known)));
+  } else {
+    doc.addFont(reportFontFile, reportFontFamily, 'normal');
+  }
   const regular = fontEntry(doc, 'normal');
   // The writer swallows a failed parse and would fail later, obscurely, at the first text.
   if (regular.fontName !== reportFontFamily || !regular.metadata?.cmap?.unicode?.codeMap) {
     throw new Error(fontLoadFailed);
   }
+  if (!known) parsed = { base64, font: regular.metadata };
   registerBoldAsRegular(doc, regular);
   // The bold entry now stands under the regular font's id for both styles.
   const shared = fontEntry(doc, 'bold');

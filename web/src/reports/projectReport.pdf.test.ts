@@ -1,4 +1,5 @@
 // Real project reports written by the PDF writer and read back with poppler's tools.
+import { execFileSync } from 'node:child_process';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createChain, createProject } from '../model/factories';
 import type { Project } from '../model';
@@ -11,13 +12,14 @@ import {
   squeeze,
 } from '../test/reportFixtures';
 import { buildProjectPdf } from './projectReport';
+import { rasterizeSvg } from './svgImage';
 import { pdfBytes } from './reportDocument';
 import { projectReportInput, type ReportSource } from './reportInputs';
 import { analyzeChain } from '../analysis';
 
 vi.mock('./svgImage', async (importOriginal) => ({
   ...(await importOriginal<typeof import('./svgImage')>()),
-  rasterizeSvg: rasterizeStandIn,
+  rasterizeSvg: vi.fn(rasterizeStandIn),
 }));
 
 beforeEach(() => {
@@ -119,5 +121,25 @@ describe('the project report read back', { timeout: 120_000 }, () => {
       /编号 1 Z — -0\.3000 ±0\.3000 ±0\.1344 -1\.0000 1\.0000 2\.48 1\.74 1\.50 OK/,
     );
     expect(text).toContain('编号 3 — Cover gap');
+  });
+
+  it('keeps a picture that two chains share once, and places it for each', async () => {
+    // Chains 1 and 2 alike (their pictures are the same), chain 3 different.
+    const project = threeChainProject();
+    const twin = { ...project.chains[0], id: 'twin', header: { ...project.chains[0].header } };
+    const shared = { ...project, chains: [project.chains[0], twin, project.chains[2]] };
+    const input = projectReportInput(sourceOf(shared), exportTime);
+    vi.mocked(rasterizeSvg).mockClear();
+    const { path, text } = readPdf(pdfBytes(await buildProjectPdf(input)));
+    expect(rasterizeSvg).toHaveBeenCalledTimes(4);
+    const placed = execFileSync('pdfimages', ['-list', path], { encoding: 'utf8' })
+      .trim()
+      .split('\n')
+      .slice(2)
+      .map((line) => line.trim().split(/\s+/));
+    // Columns: page, number, type, width, height, ..., object id.
+    expect(placed).toHaveLength(6);
+    expect(new Set(placed.map((columns) => columns[10])).size).toBe(4);
+    expect(squeeze(text).match(/4 Tolerance Chain Diagram/g)).toHaveLength(3);
   });
 });

@@ -7,6 +7,7 @@ import {
   summaryHeaderLabels,
   summaryPdfColumnStyles,
 } from '../results/projectSummary';
+import { chainPictures } from './chainReport';
 import { drawChainSections } from './chainSections';
 import { reportProjectName } from './chainReportValues';
 import { projectPdfFileName } from './fileNames';
@@ -35,6 +36,7 @@ import {
   pdfBytes,
 } from './reportDocument';
 import type { ProjectReportInput } from './reportInput';
+import { attachPictures, ReportPictures } from './reportPictures';
 import { savePdf } from './savePdf';
 
 // Column places are the same in both languages.
@@ -102,7 +104,10 @@ const chainRuleY = 26;
 const chainSectionsY = 36;
 
 export async function buildProjectPdf(input: ProjectReportInput): Promise<Document> {
+  // Every chain's pictures are drawn while the summary and the chains before them are written.
+  const pictures = new ReportPictures().askFor(input.chains.flatMap(chainPictures));
   const { doc, printable } = await newReportDocument(input);
+  attachPictures(doc, pictures);
   const t = reportTexts(printable.locale);
   drawReportTitle(doc, t.projectReportTitle);
   const name = reportProjectName(printable.projectName, printable.locale);

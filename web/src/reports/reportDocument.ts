@@ -28,6 +28,10 @@ export async function newReportDocument<T>(input: T): Promise<{ doc: Document; p
     putOnlyUsedFonts: true,
   });
   await applyPdfFont(doc);
+  // The table add-on asks for the list of fonts at every cell, and the writer builds it anew from
+  // every registered font each time; no font is added after this point.
+  const fonts = doc.getFontList();
+  doc.getFontList = () => fonts;
   return { doc, printable: printableInput(input, reportFontCovers(doc)) };
 }
 

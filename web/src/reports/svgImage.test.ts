@@ -1,6 +1,12 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { fitImageBox, rasterizeSvg, readSvgSize } from './svgImage';
+import { fitImageBox, readSvgSize } from './svgImage';
+
+// The rasteriser keeps its canvas between pictures; each test draws with a fresh copy of it.
+async function freshRasterizeSvg() {
+  vi.resetModules();
+  return (await import('./svgImage')).rasterizeSvg;
+}
 
 afterEach(() => {
   vi.restoreAllMocks();
@@ -49,7 +55,10 @@ interface FakeCanvas {
 }
 
 // jsdom neither loads images nor draws: stand-ins that load (or fail) and record the drawing.
-function fakeBrowser(load: 'loads' | 'fails', context: 'with context' | 'without context') {
+function fakeBrowser(
+  load: 'loads' | 'fails' | 'second fails',
+  context: 'with context' | 'without context',
+) {
   const canvases: FakeCanvas[] = [];
   const sources: string[] = [];
   class FakeImage {
@@ -57,7 +66,8 @@ function fakeBrowser(load: 'loads' | 'fails', context: 'with context' | 'without
     onerror: (() => void) | null = null;
     set src(url: string) {
       sources.push(url);
-      queueMicrotask(() => (load === 'loads' ? this.onload?.() : this.onerror?.()));
+      const fails = load === 'fails' || (load === 'second fails' && sources.length === 2);
+      queueMicrotask(() => (fails ? this.onerror?.() : this.onload?.()));
     }
   }
   vi.stubGlobal('Image', FakeImage);
@@ -99,13 +109,15 @@ function fakeBrowser(load: 'loads' | 'fails', context: 'with context' | 'without
 describe('rasterizeSvg', () => {
   it('draws an SVG without a view box at four times its size on white, smoothed', async () => {
     const browser = fakeBrowser('loads', 'with context');
+    const rasterizeSvg = await freshRasterizeSvg();
     const image = await rasterizeSvg('<svg width="320" height="168"><path d="M0 0"/></svg>', 4);
     expect(image).toMatchObject({ width: 1280, height: 672 });
-    // An RGB PNG of the canvas's size.
+    // An indexed PNG of the picture's size (all white here), the same as bytes and as address.
     const png = Buffer.from(image.dataUrl.replace('data:image/png;base64,', ''), 'base64');
     expect([png.readUInt32BE(16), png.readUInt32BE(20), png[24], png[25]]).toEqual([
-      1280, 672, 8, 2,
+      1280, 672, 8, 3,
     ]);
+    expect(Buffer.from(image.png ?? []).equals(png)).toBe(true);
     const context = browser.canvases[0].context as Record<string, unknown>;
     expect(context.fillStyle).toBe('#ffffff');
     expect(context.imageSmoothingEnabled).toBe(true);
@@ -121,11 +133,40 @@ describe('rasterizeSvg', () => {
     expect(browser.revoked).toEqual(['blob:svg-1']);
   });
 
+  it('draws pictures asked for together one after the other, and one that fails holds none up', async () => {
+    const browser = fakeBrowser('second fails', 'with context');
+    const rasterizeSvg = await freshRasterizeSvg();
+    const results = await Promise.allSettled(
+      [
+        [10, 5],
+        [30, 20],
+        [40, 10],
+      ].map(([w, h]) => rasterizeSvg(`<svg width="${w}" height="${h}"><path d="M0 0"/></svg>`, 4)),
+    );
+    expect(results.map((result) => result.status)).toEqual(['fulfilled', 'rejected', 'fulfilled']);
+    const pngSizes = results.map((result) => {
+      if (result.status === 'rejected') return (result.reason as Error).message;
+      const png = Buffer.from(result.value.png ?? []);
+      return [result.value.width, result.value.height, png.readUInt32BE(16), png.readUInt32BE(20)];
+    });
+    expect(pngSizes).toEqual([[40, 20, 40, 20], '无法渲染尺寸链示意图', [160, 40, 160, 40]]);
+    // One canvas, grown for the larger picture; each picture drawn over its own size only.
+    const drawn = browser.canvases.flatMap((canvas) =>
+      (canvas.context?.calls as unknown[][]).filter((call) => call[0] === 'drawImage'),
+    );
+    expect(drawn).toEqual([
+      ['drawImage', 0, 0, 40, 20],
+      ['drawImage', 0, 0, 160, 40],
+    ]);
+    expect([...browser.revoked].sort()).toEqual(['blob:svg-1', 'blob:svg-2', 'blob:svg-3']);
+  });
+
   it.each<[Parameters<typeof fakeBrowser>, string]>([
     [['loads', 'without context'], '无法创建 diagram 画布'],
     [['fails', 'with context'], '无法渲染尺寸链示意图'],
   ])('fails with the fixed message when the picture %j', async (setup, message) => {
     const browser = fakeBrowser(...setup);
+    const rasterizeSvg = await freshRasterizeSvg();
     await expect(rasterizeSvg('<svg xmlns="x" viewBox="0 0 1 1"/>', 4)).rejects.toThrow(message);
     expect(browser.revoked).toEqual(['blob:svg-1']);
   });
