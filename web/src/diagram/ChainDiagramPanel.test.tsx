@@ -220,4 +220,18 @@ describe('ChainDiagramPanel', () => {
     expect(screen.getByText('E=1')).toBeInTheDocument();
     expect(zoomLabel()).toBe('130%');
   });
+
+  it('redraws what changed even where nothing moved', () => {
+    containerSize = { width: 545, height: 182 };
+    const [a, b, fit] = seedRows();
+    const { show } = renderPanel([a, b, fit]);
+    // New names leave every position as it was; the blocks and the fit must still show them.
+    show([{ ...a, partCode: 'A2' }, b, { ...fit, partCode: 'D2' }]);
+    expect(screen.getByText('A2=8')).toBeInTheDocument();
+    expect(screen.getByText('D2= Ø3.400/Ø3')).toBeInTheDocument();
+    expect(screen.queryByText('A=8')).toBeNull();
+    // A row turned round moves the drawing and changes the block's colour and sign.
+    show([{ ...a, partCode: 'A2', direction: -1 }, b, fit]);
+    expect(screen.getByText('A2=−8')).toBeInTheDocument();
+  });
 });
