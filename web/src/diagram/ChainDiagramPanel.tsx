@@ -1,4 +1,4 @@
-import { useDeferredValue, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { RotateCcw, ZoomIn, ZoomOut } from 'lucide-react';
 import type { AnalysisResult } from '../analysis';
 import { lookupText } from '../i18n';
@@ -18,6 +18,7 @@ import {
   type MeasuredSize,
 } from './diagramZoom';
 import { useChainDiagram } from './useChainDiagram';
+import { useValueAfterPaint } from './useValueAfterPaint';
 
 interface ChainDiagramPanelProps {
   chainRows: readonly ChainRow[];
@@ -52,13 +53,13 @@ function ChainDiagramPanel({
 }: ChainDiagramPanelProps) {
   const locale = useAppStore((state) => state.locale);
   // An edit may move every element of the drawing, which for a long chain takes longer than a
-  // frame. The table and the results are painted first; the drawing follows in a render of its
-  // own that the next edit interrupts, so a run of keystrokes never waits for it.
+  // frame. The table and the results are painted first; the drawing follows a frame later, in a
+  // render that the next edit interrupts.
   const edited = useMemo(
     () => ({ chainRows, specification, analysis }),
     [chainRows, specification, analysis],
   );
-  const shown = useDeferredValue(edited);
+  const shown = useValueAfterPaint(edited);
   const diagram = useChainDiagram(shown.chainRows, shown.specification, shown.analysis.nominalGap);
   const [zoom, setZoom] = useState(1);
   const [room, setRoom] = useState<MeasuredSize>({ width: 0, height: 0 });
