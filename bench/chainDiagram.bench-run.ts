@@ -189,6 +189,30 @@ describe(`chain diagram of ${rowCount} rows`, () => {
           document.body.getBoundingClientRect();
           return performance.now() - started;
         };
+        // The panel draws an edit once the frame that answers it has been painted: timed until
+        // the drawing has changed and been laid out, that wait included.
+        const timedUntilDrawn = (action: () => void) =>
+          new Promise<number>((resolve) => {
+            const started = performance.now();
+            const observer = new MutationObserver((records) => {
+              const drawn = records.some(
+                (record) =>
+                  record.target instanceof Element && record.target.closest('svg') !== null,
+              );
+              if (drawn) {
+                observer.disconnect();
+                document.body.getBoundingClientRect();
+                resolve(performance.now() - started);
+              }
+            });
+            observer.observe(document.body, {
+              subtree: true,
+              childList: true,
+              attributes: true,
+              characterData: true,
+            });
+            harness.flush(action);
+          });
         const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
         const mount: number[] = [];
         const edit: number[] = [];
@@ -201,7 +225,9 @@ describe(`chain diagram of ${rowCount} rows`, () => {
           const rows = chain.chainRows.map((row, index) =>
             index === 100 ? { ...row, nominalDim: (row.nominalDim ?? 0) + 0.5 + sample } : row,
           );
-          const edited = timed(() => void harness.show({ ...chain, chainRows: rows }));
+          const edited = await timedUntilDrawn(
+            () => void harness.show({ ...chain, chainRows: rows }),
+          );
           await nextFrame();
           const zoomIn = document.querySelector<HTMLButtonElement>('[aria-label="Zoom in"]')!;
           const zoomed = timed(() => zoomIn.click());
@@ -222,7 +248,7 @@ describe(`chain diagram of ${rowCount} rows`, () => {
     console.log(
       `chain diagram, ${rowCount} rows, Chromium (render, commit and layout; ${figures.elements} SVG elements):\n` +
         `  mount: ${describeTimes(figures.mount)}\n` +
-        `  edit of one row: ${describeTimes(figures.edit)}\n` +
+        `  edit of one row, until drawn (a frame's wait included): ${describeTimes(figures.edit)}\n` +
         `  zoom step: ${describeTimes(figures.zoom)}`,
     );
   });

@@ -142,7 +142,8 @@ describe('the diagram panel in a browser', () => {
       await window.diagramHarness!.show(shown);
     }, twoFits);
     await expect.poll(() => page.getByText('尺寸链示意图', { exact: true }).count()).toBe(1);
-    expect(await page.locator('svg text', { hasText: 'HSG=20' }).count()).toBe(1);
+    // The drawing follows a frame after the title.
+    await expect.poll(() => page.locator('svg text', { hasText: 'HSG=20' }).count()).toBe(1);
     expect(await zoomLabel(page)).toBe('115%');
     expect(errors).toEqual([]);
     await close();

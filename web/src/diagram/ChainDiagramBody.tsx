@@ -1,15 +1,22 @@
 import { memo } from 'react';
-import { shaftHoleConnectors, shaftHoleDiagramGeometry, type AnalysisResult } from '../analysis';
+import { shaftHoleConnectors, type AnalysisResult } from '../analysis';
 import { formatLabelNumber, formatPlusMinus, lookupText, type Locale } from '../i18n';
+import type { ShaftHoleAlign } from '../model';
 import { diagramColors, diagramFontFamily } from './diagramColors';
 import {
+  axisLabelPlacements,
+  besideLabelPlacement,
+  centredLabelPlacement,
+  type AxisLabel,
+} from './diagramLabels';
+import {
   diagramChainEnd,
+  diagramPlacements,
   diagramRowEnd,
   drawnLimit,
-  segmentVisualExtent,
   type ChainDiagramLayout,
   type DiagramRow,
-  type SegmentVisualExtent,
+  type SegmentPlacement,
 } from './diagramLayout';
 import type { ChainDiagramModel, DiagramSegment } from './diagramModel';
 import { DimensionLine, FitConnector, FitSymbol, SegmentBlock } from './diagramPieces';
@@ -20,11 +27,6 @@ interface ChainDiagramBodyProps {
   layout: ChainDiagramLayout;
   analysis: Pick<AnalysisResult, 'worstCaseTolerance' | 'rssTolerance'>;
   locale: Locale;
-}
-
-interface DrawContext {
-  layout: ChainDiagramLayout;
-  extentOf: (segment: DiagramSegment) => SegmentVisualExtent;
 }
 
 function HatchPatterns() {
@@ -47,40 +49,62 @@ function HatchPatterns() {
   );
 }
 
-/** A hole-and-shaft symbol with its centre lines, the connector between them and its label. */
-function FitDrawing({
-  segment,
-  row,
-  sx,
-  ex,
-  extent,
-  context,
-}: {
-  segment: DiagramSegment;
-  row: DiagramRow;
+/** The fit's label size; its place beside the hole keeps it inside the drawing. */
+const fitLabelSize = 7;
+
+interface FitDrawingProps {
+  label: string;
+  /** The row's top and the y of the symbol's middle. */
+  top: number;
+  cy: number;
+  /** Where the centre lines end: the next row's top, or below the last row's dimension line. */
+  lineBottom: number;
+  /** x of the centre line where the chain enters the fit and where it leaves it. */
+  entryX: number;
+  exitX: number;
+  /** Whether the entry and exit lie apart in millimetres, joined by a connector. */
+  hasConnector: boolean;
+  holeCenterX: number;
+  /** The hole's edges at the drawing's scale. */
   sx: number;
   ex: number;
-  extent: SegmentVisualExtent;
-  context: DrawContext;
-}) {
-  const { layout } = context;
-  const { blockTop, blockHeight, dimLineY } = layout.getRowLayout(row.rowIndex);
-  const cy = blockTop + blockHeight / 2;
-  const geometry = shaftHoleDiagramGeometry(segment);
-  const first = layout.scale(geometry.diagramFirstRowCenterMm);
-  const second = layout.scale(geometry.diagramSecondRowCenterMm);
-  const drawsSecond = Math.abs(second - first) > 0.5;
-  const isLastRow = row.rowIndex === layout.rows.length - 1;
-  const lineBottom = isLastRow ? dimLineY + 5 : layout.getRowLayout(row.rowIndex + 1).blockTop;
+  align: ShaftHoleAlign;
+  isPositive: boolean;
+  holeNominal: number | null;
+  shaftNominal: number | null;
+  drawingWidth: number;
+}
+
+/** A hole-and-shaft symbol with its centre lines, the connector between them and its label. */
+const FitDrawing = memo(function FitDrawing({
+  label,
+  top,
+  cy,
+  lineBottom,
+  entryX,
+  exitX,
+  hasConnector,
+  holeCenterX,
+  sx,
+  ex,
+  align,
+  isPositive,
+  holeNominal,
+  shaftNominal,
+  drawingWidth,
+}: FitDrawingProps) {
+  const drawsExit = Math.abs(exitX - entryX) > 0.5;
+  const text = xmlSafeText(label);
+  const placed = besideLabelPlacement(sx, ex, text, fitLabelSize, drawingWidth, 4);
 
   // The line where the chain leaves the fit is solid; the one where it enters, when apart, dashed.
   const centreLine = (x: number) => (
     <line
       x1={x}
-      y1={blockTop}
+      y1={top}
       x2={x}
       y2={lineBottom}
-      {...(Math.abs(x - second) < 0.75
+      {...(Math.abs(x - exitX) < 0.75
         ? { stroke: diagramColors.fg, strokeOpacity: 0.8, strokeWidth: 1 }
         : {
             stroke: diagramColors.muted,
@@ -93,53 +117,59 @@ function FitDrawing({
 
   return (
     <g>
-      {shaftHoleConnectors(geometry).map((connector) => (
-        <FitConnector
-          key={`${connector.fromMm}-${connector.toMm}`}
-          x1={layout.scale(connector.fromMm)}
-          x2={layout.scale(connector.toMm)}
-          y={cy}
-          withArrowhead={connector.hasArrowhead}
-        />
-      ))}
-      {centreLine(first)}
-      {drawsSecond && centreLine(second)}
-      {drawsSecond && <circle cx={second} cy={cy} r={2} fill={diagramColors.fg} />}
+      {hasConnector && <FitConnector x1={entryX} x2={exitX} y={cy} withArrowhead />}
+      {centreLine(entryX)}
+      {drawsExit && centreLine(exitX)}
+      {drawsExit && <circle cx={exitX} cy={cy} r={2} fill={diagramColors.fg} />}
       <FitSymbol
-        cx={layout.scale(extent.holeCenterMm ?? segment.start)}
+        cx={holeCenterX}
         cy={cy}
         holeWPx={Math.abs(ex - sx)}
-        align={segment.shaftHoleAlign}
-        isPositive={segment.signedValue >= 0}
-        holeNominal={segment.holeNominal}
-        shaftNominal={segment.shaftNominal}
+        align={align}
+        isPositive={isPositive}
+        holeNominal={holeNominal}
+        shaftNominal={shaftNominal}
       />
       <text
-        x={Math.max(sx, ex) + 4}
+        x={placed.x}
         y={cy}
-        textAnchor="start"
+        textAnchor={placed.anchor}
         dominantBaseline="middle"
         fill={diagramColors.fg}
-        fontSize={7}
+        fontSize={fitLabelSize}
         fontWeight={600}
         fontFamily={diagramFontFamily}
       >
-        {xmlSafeText(fitLabel(segment))}
+        {text}
       </text>
     </g>
   );
-}
+});
 
-function RowDrawing({ row, context }: { row: DiagramRow; context: DrawContext }) {
-  const { layout } = context;
+function RowDrawing({
+  row,
+  layout,
+  placements,
+}: {
+  row: DiagramRow;
+  layout: ChainDiagramLayout;
+  placements: ReadonlyMap<DiagramSegment, SegmentPlacement>;
+}) {
+  const { scale } = layout;
   const { blockTop, blockHeight, dimLineY } = layout.getRowLayout(row.rowIndex);
+  const isLastRow = row.rowIndex === layout.rows.length - 1;
+  const lineBottom = isLastRow ? dimLineY + 5 : layout.getRowLayout(row.rowIndex + 1).blockTop;
   const placed = row.segments.map((segment) => {
-    const extent = context.extentOf(segment);
+    // Every segment of the model is placed; a stray one is drawn at its running totals.
+    const placement = placements.get(segment) ?? {
+      visualStart: segment.start,
+      visualEnd: segment.end,
+    };
     return {
       segment,
-      extent,
-      sx: layout.scale(extent.visualStart),
-      ex: layout.scale(extent.visualEnd),
+      placement,
+      sx: scale(placement.visualStart),
+      ex: scale(placement.visualEnd),
     };
   });
 
@@ -153,28 +183,43 @@ function RowDrawing({ row, context }: { row: DiagramRow; context: DrawContext })
         stroke={diagramColors.border}
         strokeWidth={1}
       />
-      {placed.map(({ segment, extent, sx, ex }) =>
-        segment.itemType === 'shaft-hole' ? (
+      {placed.map(({ segment, placement, sx, ex }) => {
+        const { fit } = placement;
+        if (!fit) {
+          return (
+            <SegmentBlock
+              key={segment.id}
+              segment={segment}
+              x1={sx}
+              x2={ex}
+              top={blockTop}
+              height={blockHeight}
+            />
+          );
+        }
+        const entryX = scale(fit.diagramFirstRowCenterMm);
+        const exitX = scale(fit.diagramSecondRowCenterMm);
+        return (
           <FitDrawing
             key={segment.id}
-            segment={segment}
-            row={row}
+            label={fitLabel(segment)}
+            top={blockTop}
+            cy={blockTop + blockHeight / 2}
+            lineBottom={lineBottom}
+            entryX={entryX}
+            exitX={exitX}
+            hasConnector={shaftHoleConnectors(fit).length > 0}
+            holeCenterX={scale(fit.holeCenterMm)}
             sx={sx}
             ex={ex}
-            extent={extent}
-            context={context}
+            align={segment.shaftHoleAlign}
+            isPositive={segment.signedValue >= 0}
+            holeNominal={segment.holeNominal}
+            shaftNominal={segment.shaftNominal}
+            drawingWidth={layout.width}
           />
-        ) : (
-          <SegmentBlock
-            key={segment.id}
-            segment={segment}
-            x1={sx}
-            x2={ex}
-            top={blockTop}
-            height={blockHeight}
-          />
-        ),
-      )}
+        );
+      })}
       {placed.map(
         ({ segment, sx, ex }) =>
           segment.itemType !== 'shaft-hole' &&
@@ -220,43 +265,43 @@ function RowLinks({ layout }: { layout: ChainDiagramLayout }) {
   return <>{links}</>;
 }
 
-function LimitLine({
-  model,
-  layout,
-  locale,
-}: {
-  model: ChainDiagramModel;
-  layout: ChainDiagramLayout;
-  locale: Locale;
-}) {
-  const lower = drawnLimit(model.specLower);
-  const upper = drawnLimit(model.specUpper);
-  if (lower === undefined && upper === undefined) {
-    return null;
+const limitLabelSize = 8;
+
+interface LimitLineProps {
+  lower: number | undefined;
+  upper: number | undefined;
+  /** x of each limit; the drawing's edge for an open one. */
+  lowerX: number;
+  upperX: number;
+  y: number;
+  lowerText: string;
+  upperText: string;
+  drawingWidth: number;
+}
+
+const LimitLine = memo(function LimitLine({
+  lower,
+  upper,
+  lowerX,
+  upperX,
+  y,
+  lowerText,
+  upperText,
+  drawingWidth,
+}: LimitLineProps) {
+  const marks: (AxisLabel & { key: string })[] = [];
+  if (lower !== undefined) {
+    const text = xmlSafeText(`${lowerText} ${formatLabelNumber(lower)}`);
+    marks.push({ key: 'lower', x: lowerX, text });
   }
-  const y = layout.summaryY + 18;
-  const lowerX = lower === undefined ? layout.padding.left : layout.scale(lower);
-  const upperX = upper === undefined ? layout.width - layout.padding.right : layout.scale(upper);
-  const limitMark = (
-    value: number | undefined,
-    x: number,
-    key: 'diagramLowerLimit' | 'diagramUpperLimit',
-  ) =>
-    value !== undefined && (
-      <g key={key}>
-        <line x1={x} y1={y - 4} x2={x} y2={y + 4} stroke={diagramColors.red} strokeWidth={1.5} />
-        <text
-          x={x}
-          y={y + 12}
-          textAnchor="middle"
-          fill={diagramColors.spec}
-          fontSize={8}
-          fontFamily={diagramFontFamily}
-        >
-          {xmlSafeText(`${lookupText(locale, `chain.${key}`)} ${formatLabelNumber(value)}`)}
-        </text>
-      </g>
-    );
+  if (upper !== undefined) {
+    const text = xmlSafeText(`${upperText} ${formatLabelNumber(upper)}`);
+    marks.push({ key: 'upper', x: upperX, text });
+  }
+  const places =
+    marks.length === 2
+      ? axisLabelPlacements([marks[0], marks[1]], limitLabelSize, drawingWidth)
+      : marks.map(({ x, text }) => centredLabelPlacement(x, text, limitLabelSize, drawingWidth));
   return (
     <g>
       <line
@@ -268,28 +313,36 @@ function LimitLine({
         strokeWidth={1.5}
         strokeDasharray={lower === undefined || upper === undefined ? '4 2' : undefined}
       />
-      {limitMark(lower, lowerX, 'diagramLowerLimit')}
-      {limitMark(upper, upperX, 'diagramUpperLimit')}
+      {marks.map(({ key, x, text }, index) => (
+        <g key={key}>
+          <line x1={x} y1={y - 4} x2={x} y2={y + 4} stroke={diagramColors.red} strokeWidth={1.5} />
+          <text
+            x={places[index].x}
+            y={y + 12}
+            textAnchor={places[index].anchor}
+            fill={diagramColors.spec}
+            fontSize={limitLabelSize}
+            fontFamily={diagramFontFamily}
+          >
+            {text}
+          </text>
+        </g>
+      ))}
     </g>
   );
-}
+});
 
 function ChainDiagramBodyImpl({ model, layout, analysis, locale }: ChainDiagramBodyProps) {
   const { segments } = model;
-  const indexOf = new Map(segments.map((segment, index) => [segment, index]));
-  const context: DrawContext = {
-    layout,
-    extentOf: (segment) => {
-      const index = indexOf.get(segment);
-      return index === undefined
-        ? { visualStart: segment.start, visualEnd: segment.end }
-        : segmentVisualExtent(segments, index);
-    },
-  };
+  const placementList = diagramPlacements(segments);
+  const placements = new Map(segments.map((segment, index) => [segment, placementList[index]]));
 
-  const { summaryY } = layout;
-  const x0 = layout.scale(layout.originMm);
-  const xe = layout.scale(diagramChainEnd(segments));
+  const { summaryY, scale } = layout;
+  const x0 = scale(layout.originMm);
+  const xe = scale(diagramChainEnd(segments));
+  // The sum is drawn to its own value, so its length and its label agree on the drawing's scale.
+  const sum = model.nominalTotalSigned;
+  const xSum = Number.isFinite(sum) ? scale(layout.originMm + sum) : xe;
   const lastRow = layout.rows.at(-1);
   const lastRowTop = layout.getRowLayout(lastRow?.rowIndex ?? 0).blockTop;
   // A chain that ends in a fit ends at the top of its symbol.
@@ -306,25 +359,38 @@ function ChainDiagramBodyImpl({ model, layout, analysis, locale }: ChainDiagramB
     ' · RSS ',
     formatPlusMinus(analysis.rssTolerance, 3),
   ].join('');
+  const lower = drawnLimit(model.specLower);
+  const upper = drawnLimit(model.specUpper);
 
   return (
     <>
       <HatchPatterns />
       {layout.rows.map((row) => (
-        <RowDrawing key={row.rowIndex} row={row} context={context} />
+        <RowDrawing key={row.rowIndex} row={row} layout={layout} placements={placements} />
       ))}
       <RowLinks layout={layout} />
       <line x1={x0} y1={layout.padding.top} x2={x0} y2={summaryY + 18} {...guide} />
       <line x1={xe} y1={endTop - 4} x2={xe} y2={summaryY + 18} {...guide} />
       <DimensionLine
         x1={x0}
-        x2={xe}
+        x2={xSum}
         y={summaryY}
         showArrow="both"
-        label={`Σ = ${formatLabelNumber(model.nominalTotalSigned)}`}
+        label={`Σ = ${formatLabelNumber(sum)}`}
         subLabel={lookupText(locale, 'chain.diagramAccumulatedSum')}
       />
-      <LimitLine model={model} layout={layout} locale={locale} />
+      {(lower !== undefined || upper !== undefined) && (
+        <LimitLine
+          lower={lower}
+          upper={upper}
+          lowerX={lower === undefined ? layout.padding.left : scale(lower)}
+          upperX={upper === undefined ? layout.width - layout.padding.right : scale(upper)}
+          y={summaryY + 18}
+          lowerText={lookupText(locale, 'chain.diagramLowerLimit')}
+          upperText={lookupText(locale, 'chain.diagramUpperLimit')}
+          drawingWidth={layout.width}
+        />
+      )}
       <text
         x={layout.width / 2}
         y={summaryY + 46}

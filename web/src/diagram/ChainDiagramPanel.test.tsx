@@ -97,7 +97,13 @@ function renderPanel(rows: ChainRow[] = seedRows()) {
   const view = render(<ChainDiagramPanel {...props(rows)} />);
   return {
     ...view,
-    show: (chainRows: ChainRow[]) => view.rerender(<ChainDiagramPanel {...props(chainRows)} />),
+    /** Hands the panel new rows and lets the frame pass after which the drawing follows. */
+    show: async (chainRows: ChainRow[]) => {
+      view.rerender(<ChainDiagramPanel {...props(chainRows)} />);
+      await act(
+        () => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve))),
+      );
+    },
   };
 }
 
@@ -110,7 +116,7 @@ const button = (name: string) => screen.getByRole('button', { name });
 const scrollArea = () => document.querySelector<HTMLElement>('[data-chain-diagram]')!;
 
 describe('ChainDiagramPanel', () => {
-  it('shows the empty box without zoom controls until the chain has something to draw', () => {
+  it('shows the empty box without zoom controls until the chain has something to draw', async () => {
     useAppStore.setState({ locale: 'zh-CN' });
     const { show } = renderPanel([linearRow(), linearRow({ dimTolerance: 0.2 })]);
     expect(screen.getByText('尺寸链示意图')).toBeInTheDocument();
@@ -119,7 +125,7 @@ describe('ChainDiagramPanel', () => {
     expect(screen.queryByRole('img')).toBeNull();
 
     containerSize = { width: 545, height: 182 };
-    show(seedRows());
+    await show(seedRows());
     expect(screen.queryByText('添加尺寸链数据以生成示意图')).toBeNull();
     expect(screen.getByRole('img', { name: '尺寸链示意图' })).toBeInTheDocument();
     expect(button('放大')).toHaveAttribute('title', '放大');
@@ -127,7 +133,7 @@ describe('ChainDiagramPanel', () => {
     expect(svgSize()).toEqual([520, 172]);
     expect(observers.some((observer) => observer.targets.length === 1)).toBe(true);
 
-    show([linearRow()]);
+    await show([linearRow()]);
     expect(observers.every((observer) => observer.targets.length === 0)).toBe(true);
   });
 
@@ -212,12 +218,26 @@ describe('ChainDiagramPanel', () => {
     resizeContainer(800, 400);
     act(() => fireEvent.wheel(scrollArea(), { deltaY: -1, ctrlKey: true }));
     // A new analysis of the same rows with the same μ is no reason either.
-    show(rows);
+    await show(rows);
     expect(layouts()).toBe(1);
 
-    show([...rows, linearRow({ partCode: 'E', nominalDim: 1 })]);
+    await show([...rows, linearRow({ partCode: 'E', nominalDim: 1 })]);
     expect(layouts()).toBe(2);
     expect(screen.getByText('E=1')).toBeInTheDocument();
     expect(zoomLabel()).toBe('130%');
+  });
+
+  it('redraws what changed even where nothing moved', async () => {
+    containerSize = { width: 545, height: 182 };
+    const [a, b, fit] = seedRows();
+    const { show } = renderPanel([a, b, fit]);
+    // New names leave every position as it was; the blocks and the fit must still show them.
+    await show([{ ...a, partCode: 'A2' }, b, { ...fit, partCode: 'D2' }]);
+    expect(screen.getByText('A2=8')).toBeInTheDocument();
+    expect(screen.getByText('D2= Ø3.400/Ø3')).toBeInTheDocument();
+    expect(screen.queryByText('A=8')).toBeNull();
+    // A row turned round moves the drawing and changes the block's colour and sign.
+    await show([{ ...a, partCode: 'A2', direction: -1 }, b, fit]);
+    expect(screen.getByText('A2=−8')).toBeInTheDocument();
   });
 });

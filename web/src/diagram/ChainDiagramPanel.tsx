@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { RotateCcw, ZoomIn, ZoomOut } from 'lucide-react';
 import type { AnalysisResult } from '../analysis';
 import { lookupText } from '../i18n';
@@ -18,6 +18,7 @@ import {
   type MeasuredSize,
 } from './diagramZoom';
 import { useChainDiagram } from './useChainDiagram';
+import { useValueAfterPaint } from './useValueAfterPaint';
 
 interface ChainDiagramPanelProps {
   chainRows: readonly ChainRow[];
@@ -51,7 +52,15 @@ function ChainDiagramPanel({
   className,
 }: ChainDiagramPanelProps) {
   const locale = useAppStore((state) => state.locale);
-  const diagram = useChainDiagram(chainRows, specification, analysis.nominalGap);
+  // An edit may move every element of the drawing, which for a long chain takes longer than a
+  // frame. The table and the results are painted first; the drawing follows a frame later, in a
+  // render that the next edit interrupts.
+  const edited = useMemo(
+    () => ({ chainRows, specification, analysis }),
+    [chainRows, specification, analysis],
+  );
+  const shown = useValueAfterPaint(edited);
+  const diagram = useChainDiagram(shown.chainRows, shown.specification, shown.analysis.nominalGap);
   const [zoom, setZoom] = useState(1);
   const [room, setRoom] = useState<MeasuredSize>({ width: 0, height: 0 });
   const containerRef = useRef<HTMLDivElement>(null);
@@ -145,22 +154,25 @@ function ChainDiagramPanel({
         </div>
       ) : (
         <div ref={containerRef} className="relative min-h-0 flex-1">
+          {/* Contained: a new drawing lays out and paints nothing outside the scroll area. */}
           <div
             ref={scrollAreaRef}
             data-chain-diagram=""
-            className="absolute inset-0 overflow-auto rounded border border-border bg-background [scrollbar-gutter:stable]"
+            className="absolute inset-0 overflow-auto rounded [contain:strict] border border-border bg-background [scrollbar-gutter:stable]"
           >
             <div className="flex min-h-full min-w-full items-center justify-center p-1">
               <ChainDiagramFigure
                 diagram={diagram}
-                analysis={analysis}
+                analysis={shown.analysis}
                 locale={locale}
                 width={layout.width * scale}
                 height={layout.height * scale}
                 className="block shrink-0"
                 // The drawing keeps its own dark-on-light colours in both themes, so on screen
                 // it lies on the same white paper as in the reports.
-                style={{ backgroundColor: diagramPaper }}
+                // A layer of its own: the drawing of a long chain is painted again only when it
+                // changes, not on every keystroke elsewhere on the page.
+                style={{ backgroundColor: diagramPaper, willChange: 'transform' }}
               />
             </div>
           </div>

@@ -394,3 +394,72 @@ describe('values that are not finite', () => {
     expect(texts(svg).map((text) => text.textContent)).toEqual(expect.arrayContaining(labels));
   });
 });
+
+describe('labels and lines that stay readable', () => {
+  const anchorOf = (text: Element) => text.getAttribute('text-anchor');
+
+  it('turns two limit labels that would run into each other away from each other', () => {
+    // 48 px to the mm from 0 mm at x 116: the ticks lie 4.8 apart, the labels are 40 wide.
+    const svg = drawing(seedRows(), specification({ lowerLimit: -0.05, upperLimit: 0.05 }));
+    const [lower, upper] = [textOf(svg, 'LL -0.050'), textOf(svg, 'UL 0.050')];
+    expectNear([num(lower, 'x'), num(upper, 'x')], [113.6, 118.4]);
+    expect([anchorOf(lower), anchorOf(upper)]).toEqual(['end', 'start']);
+  });
+
+  it('puts the label of a fit at the right edge before its hole, inside the drawing', () => {
+    // A (10) then a centred fit with a hole of 4 around 10 mm: 40 px to the mm, the hole from
+    // x 340 to the drawing's edge at 500, where a label after it would run out of the picture.
+    const svg = drawing(
+      [
+        linearRow({ partCode: 'A', nominalDim: 10 }),
+        shaftHoleRow({ partCode: 'F', holeNominal: 4, shaftNominal: 3.9 }),
+      ],
+      openLimits,
+    );
+    const label = textOf(svg, 'F= Ø4/Ø3.900');
+    expect([num(label, 'x'), anchorOf(label)]).toEqual([336, 'end']);
+  });
+
+  // A (5), a right-aligned clearance fit (hole 10, shaft 9.8), B (2), C (−3): Σ 3.9 mm. Hole
+  // first the drawing leaves the fit at 5.1 and ends at 4.1, drawn from 0 mm at x 20; shaft
+  // first the hole lies around 4.9, where the drawing leaves it, and the drawing ends at 3.9,
+  // drawn from −0.1 mm at x 20. 48 px to the mm; Σ at y 140.
+  it.each([
+    { order: 'hole-first', x0: 20, rowEnd: 360.8, chainEnd: 216.8, sumEnd: 207.2 },
+    { order: 'shaft-first', x0: 24.8, rowEnd: 356, chainEnd: 212, sumEnd: 212 },
+  ] as const)(
+    'after a right-aligned $order fit: no gap between the rows, Σ as long as its value',
+    ({ order, x0, rowEnd, chainEnd, sumEnd }) => {
+      const svg = drawing(
+        [
+          linearRow({ partCode: 'A', nominalDim: 5 }),
+          shaftHoleRow({
+            partCode: 'F',
+            holeNominal: 10,
+            shaftNominal: 9.8,
+            shaftHoleAlign: 'right',
+            shaftHoleOrder: order,
+          }),
+          linearRow({ partCode: 'B', nominalDim: 2 }),
+          linearRow({ partCode: 'C', nominalDim: 3, direction: -1 }),
+        ],
+        openLimits,
+      );
+      const [b, c] = [blockOf(svg, 'B=2'), blockOf(svg, 'C=−3')];
+      // B runs right and C back from where B ends.
+      expectNear(
+        [num(b, 'x') + num(b, 'width'), num(c, 'x') + num(c, 'width'), num(c, 'x')],
+        [rowEnd, rowEnd, chainEnd],
+      );
+      expect(textOf(svg, 'Σ = 3.900Accumulated sum')).toBeDefined();
+      const [sum] = linesWhere(svg, { y1: '140', y2: '140', stroke: diagramColors.fg });
+      expectNear([num(sum, 'x1'), num(sum, 'x2')], [x0, sumEnd]);
+      // The end line still marks where the drawing of the chain ends.
+      const guides = linesWhere(svg, { y2: '158', 'stroke-dasharray': '3 3' });
+      expectNear(
+        guides.map((line) => num(line, 'x1')),
+        [x0, chainEnd],
+      );
+    },
+  );
+});

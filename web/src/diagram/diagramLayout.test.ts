@@ -163,29 +163,44 @@ describe('model and layout edge cases', () => {
 });
 
 describe('where segments are drawn around a fit', () => {
-  // A (5) then the fit starting at 5, then B (2).
+  // A (5) then the fit starting at 5, then B (2) and C (−3).
   it.each([
     { order: 'hole-first', align: 'right', exit: 5.1 },
     { order: 'shaft-first', align: 'right', exit: 4.9 },
     { order: 'hole-first', align: 'left', exit: 4.9 },
     { order: 'shaft-first', align: 'left', exit: 5.1 },
-  ] as const)('$align-aligned, $order: the next row starts at $exit', ({ order, align, exit }) => {
-    const { segments } = modelOf([line('A', 5), clearanceFit(order, align), line('B', 2)]);
-    const [a, fit, b] = segments.map((_, index) => segmentVisualExtent(segments, index));
-    // The row before a fit runs to where the chain enters it, which is always its start.
-    expect(a).toEqual({ visualStart: 0, visualEnd: 5 });
-    expect(fit.firstRowCenterMm).toBe(5);
-    expect(fit.secondRowCenterMm).toBeCloseTo(exit, 12);
-    expect(b.visualStart).toBeCloseTo(exit, 12);
-    expect(b.visualEnd).toBeCloseTo(exit + 2, 12);
-    // The running total is left alone: it moved right by half the clearance.
-    expect(segments[2].start).toBeCloseTo(5.1, 12);
-    expect(diagramChainEnd(segments)).toBeCloseTo(exit + 2, 12);
-    const rows = groupDiagramRows(segments);
-    expect(diagramRowEnd(rows[0])).toBe(5);
-    expect(diagramRowEnd(rows[1])).toBeCloseTo(exit, 12);
-    expect(diagramRowEnd(rows[2])).toBeCloseTo(7.1, 12);
-  });
+  ] as const)(
+    '$align-aligned, $order: the rows after it go on from $exit',
+    ({ order, align, exit }) => {
+      const { segments } = modelOf([
+        line('A', 5),
+        clearanceFit(order, align),
+        line('B', 2),
+        line('C', 3, -1),
+      ]);
+      const [a, fit, b, c] = segments.map((_, index) => segmentVisualExtent(segments, index));
+      // The row before a fit runs to where the chain enters it, which is always its start.
+      expect(a).toEqual({ visualStart: 0, visualEnd: 5 });
+      expect(fit.firstRowCenterMm).toBe(5);
+      expect(fit.secondRowCenterMm).toBeCloseTo(exit, 12);
+      expect(b.visualStart).toBeCloseTo(exit, 12);
+      expect(b.visualEnd).toBeCloseTo(exit + 2, 12);
+      // Every later row goes on from where the one before it ends: no gap after B either.
+      expect(c.visualStart).toBe(b.visualEnd);
+      expect(c.visualEnd).toBeCloseTo(exit - 1, 12);
+      // The running totals are left alone: the fit moved them right by half the clearance.
+      expect([segments[2].start, segments[3].start]).toEqual([
+        expect.closeTo(5.1, 12),
+        expect.closeTo(7.1, 12),
+      ]);
+      expect(diagramChainEnd(segments)).toBeCloseTo(exit - 1, 12);
+      // The links down to the next row stand where each row's drawing ends.
+      const rows = groupDiagramRows(segments);
+      expect(diagramRowEnd(rows[0])).toBe(5);
+      expect(diagramRowEnd(rows[1])).toBeCloseTo(exit, 12);
+      expect(diagramRowEnd(rows[2])).toBeCloseTo(exit + 2, 12);
+    },
+  );
 
   it('draws the hole around its centre and a row between two fits from the first exit', () => {
     const { segments } = modelOf([
@@ -202,6 +217,26 @@ describe('where segments are drawn around a fit', () => {
     expect(between.visualStart).toBeCloseTo(0.1, 12);
     expect(between.visualEnd).toBeCloseTo(2.1, 12);
     expect(diagramChainEnd(segments)).toBeCloseTo(2, 12);
+  });
+
+  it('enters a fit where the drawing has got to, after a fit that let the chain out elsewhere', () => {
+    // Left, hole first: out at −0.1 while the running total goes to 0.1. B is drawn −0.1 to 1.9.
+    const { segments } = modelOf([
+      clearanceFit('hole-first', 'left'),
+      line('B', 2),
+      clearanceFit('shaft-first', 'right'),
+    ]);
+    const second = segmentVisualExtent(segments, 2);
+    expect(segments[2].start).toBeCloseTo(2.1, 12);
+    expect(second.firstRowCenterMm).toBeCloseTo(1.9, 12);
+    // Right, shaft first: the hole, and the exit, lie half the clearance before the entry.
+    expect(second.holeCenterMm).toBeCloseTo(1.8, 12);
+    expect(second.secondRowCenterMm).toBeCloseTo(1.8, 12);
+    expect([second.visualStart, second.visualEnd]).toEqual([
+      expect.closeTo(-3.2, 12),
+      expect.closeTo(6.8, 12),
+    ]);
+    expect(diagramChainEnd(segments)).toBeCloseTo(1.8, 12);
   });
 
   it('ends an empty chain at 0 and a row without segments nowhere', () => {

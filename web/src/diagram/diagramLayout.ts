@@ -1,4 +1,4 @@
-import { shaftHoleDiagramGeometry } from '../analysis';
+import { shaftHoleDiagramGeometry, type ShaftHoleGeometry } from '../analysis';
 import type { LimitValue } from '../model';
 import type { ChainDiagramModel, DiagramSegment } from './diagramModel';
 
@@ -61,20 +61,25 @@ function isShaftHole(segment: DiagramSegment): boolean {
 }
 
 export function groupDiagramRows(segments: readonly DiagramSegment[]): DiagramRow[] {
+  const placements = diagramPlacements(segments);
   const rows: DiagramRow[] = [];
-  for (const segment of segments) {
+  segments.forEach((segment, index) => {
     const fit = isShaftHole(segment);
     if (!fit && segment.value === 0 && segment.signedValue === 0) {
-      continue;
+      return;
     }
     const sign = segment.signedValue >= 0 ? 1 : -1;
     const last = rows.at(-1);
+    let row: DiagramRow;
     if (!fit && last && !last.isShaftHole && last.sign === sign) {
-      last.segments.push(segment);
+      row = last;
+      row.segments.push(segment);
     } else {
-      rows.push({ sign, segments: [segment], rowIndex: rows.length, isShaftHole: fit });
+      row = { sign, segments: [segment], rowIndex: rows.length, isShaftHole: fit };
+      rows.push(row);
     }
-  }
+    rowDrawnEnds.set(row, drawnEnd(placements[index]));
+  });
   return rows;
 }
 
@@ -85,55 +90,93 @@ export function fitHalfHole(segment: DiagramSegment): number {
   return isShaftHole(segment) && hole !== null && hole > 0 && Number.isFinite(hole) ? hole / 2 : 0;
 }
 
+/** Where a segment is drawn: its extent, and a fit's geometry where the drawing enters it. */
+export interface SegmentPlacement {
+  visualStart: number;
+  visualEnd: number;
+  fit?: ShaftHoleGeometry;
+}
+
+const placementsBySegments = new WeakMap<readonly DiagramSegment[], SegmentPlacement[]>();
+/** Where each grouped row's drawing ends, in the segment list it was grouped from. */
+const rowDrawnEnds = new WeakMap<DiagramRow, number>();
+
+/**
+ * Places every segment in one pass. The drawing goes on from where a fit lets the chain out,
+ * which for some alignments and orders is not where the fit's running total ends; every later
+ * segment, fits included, is drawn from there, so the chain stays unbroken. Without such a fit
+ * every segment lies at its running totals. Segment lists are never changed once built, so the
+ * result is kept with the list.
+ */
+export function diagramPlacements(segments: readonly DiagramSegment[]): SegmentPlacement[] {
+  const known = placementsBySegments.get(segments);
+  if (known) {
+    return known;
+  }
+  const placements: SegmentPlacement[] = [];
+  // Where the drawing has got to: the next segment starts here.
+  let reached = segments[0]?.start ?? 0;
+  for (const segment of segments) {
+    let placement: SegmentPlacement;
+    if (isShaftHole(segment)) {
+      const end = reached + segment.signedValue;
+      const fit = shaftHoleDiagramGeometry(
+        reached === segment.start && end === segment.end
+          ? segment
+          : { ...segment, start: reached, end },
+      );
+      const half = fitHalfHole(segment);
+      placement = { visualStart: fit.holeCenterMm - half, visualEnd: fit.holeCenterMm + half, fit };
+      reached = fit.diagramSecondRowCenterMm;
+    } else {
+      placement = { visualStart: reached, visualEnd: reached + segment.signedValue };
+      reached = placement.visualEnd;
+    }
+    placements.push(placement);
+  }
+  placementsBySegments.set(segments, placements);
+  return placements;
+}
+
 export function segmentVisualExtent(
   segments: readonly DiagramSegment[],
   index: number,
 ): SegmentVisualExtent {
-  const segment = segments[index];
-  if (isShaftHole(segment)) {
-    const geometry = shaftHoleDiagramGeometry(segment);
-    const half = fitHalfHole(segment);
-    return {
-      visualStart: geometry.holeCenterMm - half,
-      visualEnd: geometry.holeCenterMm + half,
-      holeCenterMm: geometry.holeCenterMm,
-      firstRowCenterMm: geometry.firstRowCenterMm,
-      secondRowCenterMm: geometry.diagramSecondRowCenterMm,
-    };
-  }
-  const previous = segments[index - 1];
-  if (previous && isShaftHole(previous)) {
-    const exit = shaftHoleDiagramGeometry(previous).diagramSecondRowCenterMm;
-    return { visualStart: exit, visualEnd: exit + segment.signedValue };
-  }
-  const next = segments[index + 1];
-  if (next && isShaftHole(next)) {
-    return {
-      visualStart: segment.start,
-      visualEnd: shaftHoleDiagramGeometry(next).diagramFirstRowCenterMm,
-    };
-  }
-  return { visualStart: segment.start, visualEnd: segment.end };
+  const { visualStart, visualEnd, fit } = diagramPlacements(segments)[index];
+  return fit
+    ? {
+        visualStart,
+        visualEnd,
+        holeCenterMm: fit.holeCenterMm,
+        firstRowCenterMm: fit.firstRowCenterMm,
+        secondRowCenterMm: fit.diagramSecondRowCenterMm,
+      }
+    : { visualStart, visualEnd };
 }
 
-/** Where the link line down to the next drawing row stands. */
+/** Where a segment's drawing ends: a fit's exit, a linear segment's visual end. */
+function drawnEnd(placement: SegmentPlacement): number {
+  return placement.fit ? placement.fit.diagramSecondRowCenterMm : placement.visualEnd;
+}
+
+/** Where the link line down to the next drawing row stands: where the row's drawing ends. */
 export function diagramRowEnd(row: DiagramRow): number | undefined {
   const last = row.segments.at(-1);
   if (!last) {
     return undefined;
   }
+  const known = rowDrawnEnds.get(row);
+  if (known !== undefined) {
+    return known;
+  }
+  // A row put together elsewhere has no list to be placed in: its running totals stand for it.
   return isShaftHole(last) ? shaftHoleDiagramGeometry(last).diagramSecondRowCenterMm : last.end;
 }
 
 export function diagramChainEnd(segments: readonly DiagramSegment[]): number {
-  const index = segments.length - 1;
-  if (index < 0) {
-    return 0;
-  }
-  const last = segments[index];
-  return isShaftHole(last)
-    ? shaftHoleDiagramGeometry(last).diagramSecondRowCenterMm
-    : segmentVisualExtent(segments, index).visualEnd;
+  const placements = diagramPlacements(segments);
+  const last = placements.at(-1);
+  return last ? drawnEnd(last) : 0;
 }
 
 /** A limit that is open, or not a finite number, takes no place on the axis. */
@@ -143,28 +186,30 @@ export function drawnLimit(limit: LimitValue): number | undefined {
 
 function shownPositions(model: ChainDiagramModel, origin: number): number[] {
   const { segments } = model;
+  const placements = diagramPlacements(segments);
   const positions: number[] = [];
   segments.forEach((segment, index) => {
-    const extent = segmentVisualExtent(segments, index);
-    positions.push(extent.visualStart, extent.visualEnd);
-    if (isShaftHole(segment)) {
-      const geometry = shaftHoleDiagramGeometry(segment);
+    const { visualStart, visualEnd, fit } = placements[index];
+    positions.push(visualStart, visualEnd);
+    if (fit) {
       positions.push(
-        geometry.holeCenterMm,
-        geometry.shaftCenterMm,
-        geometry.diagramFirstRowCenterMm,
-        geometry.diagramSecondRowCenterMm,
+        fit.holeCenterMm,
+        fit.shaftCenterMm,
+        fit.diagramFirstRowCenterMm,
+        fit.diagramSecondRowCenterMm,
       );
       const half = fitHalfHole(segment);
       if (half > 0) {
-        positions.push(geometry.holeCenterMm - half, geometry.holeCenterMm + half);
+        positions.push(fit.holeCenterMm - half, fit.holeCenterMm + half);
       }
     }
   });
   if (model.nominalGap !== null) {
     positions.push(model.nominalGap);
   }
-  positions.push(origin, model.totalSigned, diagramChainEnd(segments));
+  // Σ is drawn to its own value, which is μ unless the engine and the drawing disagree.
+  positions.push(origin, origin + model.nominalTotalSigned, model.totalSigned);
+  positions.push(diagramChainEnd(segments));
   for (const limit of [drawnLimit(model.specLower), drawnLimit(model.specUpper)]) {
     if (limit !== undefined) {
       positions.push(limit);

@@ -1,4 +1,6 @@
-// The small parts the chain diagram is drawn from. Coordinates are the layout's SVG units.
+// The small parts the chain diagram is drawn from. Coordinates are the layout's SVG units. Each
+// part is memoised on plain values, so an edit redraws only the parts whose place or text moved.
+import { memo } from 'react';
 import type { ShaftHoleAlign } from '../model';
 import { diagramColors, diagramFontFamily } from './diagramColors';
 import type { DiagramSegment } from './diagramModel';
@@ -22,7 +24,7 @@ interface DimensionLineProps {
   showLabel?: boolean;
 }
 
-function DimensionLine({
+const DimensionLine = memo(function DimensionLine({
   x1,
   x2,
   y,
@@ -73,7 +75,7 @@ function DimensionLine({
       )}
     </g>
   );
-}
+});
 
 interface SegmentBlockProps {
   segment: DiagramSegment;
@@ -83,7 +85,26 @@ interface SegmentBlockProps {
   height: number;
 }
 
-function SegmentBlock({ segment, x1, x2, top, height }: SegmentBlockProps) {
+/** Whether two blocks look the same: the same place, colour and label. */
+function sameBlock(previous: SegmentBlockProps, next: SegmentBlockProps): boolean {
+  const [a, b] = [previous.segment, next.segment];
+  return (
+    previous.x1 === next.x1 &&
+    previous.x2 === next.x2 &&
+    previous.top === next.top &&
+    previous.height === next.height &&
+    (a === b || (segmentLabel(a) === segmentLabel(b) && a.signedValue >= 0 === b.signedValue >= 0))
+  );
+}
+
+// A new model brings new segment records; the block is drawn again only when what it shows changed.
+const SegmentBlock = memo(function SegmentBlock({
+  segment,
+  x1,
+  x2,
+  top,
+  height,
+}: SegmentBlockProps) {
   const x = Math.min(x1, x2);
   const distance = Math.abs(x2 - x1);
   const positive = segment.signedValue >= 0;
@@ -113,7 +134,7 @@ function SegmentBlock({ segment, x1, x2, top, height }: SegmentBlockProps) {
       </text>
     </g>
   );
-}
+}, sameBlock);
 
 interface FitConnectorProps {
   x1: number;
@@ -122,7 +143,7 @@ interface FitConnectorProps {
   withArrowhead: boolean;
 }
 
-function FitConnector({ x1, x2, y, withArrowhead }: FitConnectorProps) {
+const FitConnector = memo(function FitConnector({ x1, x2, y, withArrowhead }: FitConnectorProps) {
   // Closer than this the two centre lines read as one; a connector would be a smudge.
   if (Math.abs(x2 - x1) < 0.75) {
     return null;
@@ -141,7 +162,7 @@ function FitConnector({ x1, x2, y, withArrowhead }: FitConnectorProps) {
       {withArrowhead && <Arrowhead x={x2} y={y} dir={x2 >= x1 ? 'right' : 'left'} />}
     </g>
   );
-}
+});
 
 interface FitSymbolProps {
   cx: number;
@@ -163,7 +184,7 @@ function shaftRatio(holeNominal: number | null, shaftNominal: number | null): nu
 }
 
 /** A hatched shaft inside the outline of its hole, pushed to the wall it is aligned with. */
-function FitSymbol({
+const FitSymbol = memo(function FitSymbol({
   cx,
   cy,
   holeWPx,
@@ -223,7 +244,7 @@ function FitSymbol({
       />
     </g>
   );
-}
+});
 
 export { Arrowhead, DimensionLine, FitConnector, FitSymbol, SegmentBlock };
 export type { ArrowDirection, DimensionLineProps, FitConnectorProps, FitSymbolProps };

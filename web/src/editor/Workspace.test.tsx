@@ -144,7 +144,7 @@ describe('row bar', () => {
 });
 
 describe('the parts other screens bring', () => {
-  it('draws the working copy in the diagram and follows its edits', () => {
+  it('draws the working copy in the diagram and follows its edits', async () => {
     renderWorkspace();
     const split = document.getElementById('workspace-split')!;
     expect(within(split).getByText('Dimension Chain Diagram')).toBeInTheDocument();
@@ -153,7 +153,10 @@ describe('the parts other screens bring', () => {
       const { chainRows, removeChainRow } = useAppStore.getState();
       for (const row of chainRows) removeChainRow(row.id);
     });
-    expect(within(split).getByText('Add chain data to generate the diagram')).toBeInTheDocument();
+    // The drawing follows once the frame that answers the edit has been painted.
+    expect(
+      await within(split).findByText('Add chain data to generate the diagram'),
+    ).toBeInTheDocument();
   });
 
   it('puts the PDF export before the chain info in the header', () => {
