@@ -4,10 +4,10 @@ import { Group, Panel, Separator } from 'react-resizable-panels';
 import { lookupText, type TextKey } from '../i18n';
 import { useAppStore } from '../store';
 import { Button } from '../ui/Button';
-import { mergeClassNames } from '../ui/mergeClassNames';
 import {
   diagramPanelMinSize,
   isPanelCollapsed,
+  separatorLook,
   workspacePanelIds,
   workspacePanelSizes,
 } from '../ui/panelLayout';
@@ -65,11 +65,7 @@ const diagramPanel: KeptPanel = {
 // The input panel takes what the diagram leaves: 45 % beside the diagram's 55 %.
 const diagramDefaultSize = { [workspacePanelIds.diagram]: workspacePanelSizes.diagram };
 
-const separatorLook = mergeClassNames(
-  'h-px bg-border outline-none transition-colors',
-  'hover:bg-primary/40 data-[separator=active]:bg-primary data-[separator=hover]:bg-primary/40',
-  'focus-visible:bg-primary focus-visible:ring-1 focus-visible:ring-ring/50',
-);
+const handleLook = separatorLook('h-px');
 
 // A drag, a key or a double click on the handle that shuts or opens the diagram becomes the flag,
 // read from the store now and written only when it disagrees; a window resize leaves it alone.
@@ -117,7 +113,7 @@ function ChainSplit() {
           </div>
         </ScrollArea>
       </Panel>
-      <Separator id="workspace-split-separator" className={separatorLook} />
+      <Separator id="workspace-split-separator" className={handleLook} />
       <Panel
         id={diagramPanel.id}
         defaultSize={diagramInitialSize}

@@ -4,6 +4,7 @@ import { ResultsPreview } from '../results/ResultsPreview';
 import { Workspace } from '../editor';
 import { useAppStore } from '../store';
 import { mergeClassNames } from '../ui/mergeClassNames';
+import { separatorLook } from '../ui/panelLayout';
 import { useKeptPanelLayout } from '../ui/useKeptPanelLayout';
 import { ActivityBar } from './ActivityBar';
 import { Explorer } from './Explorer';
@@ -18,12 +19,7 @@ const HelpView = lazy(() =>
   import('../help/HelpView').then((module) => ({ default: module.HelpView })),
 );
 
-// A handle shows the keyboard focus as it shows a drag, with the ring of the other controls.
-const separatorLook = mergeClassNames(
-  'w-px bg-border outline-none transition-colors',
-  'hover:bg-primary/40 data-[separator=active]:bg-primary data-[separator=hover]:bg-primary/40',
-  'focus-visible:bg-primary focus-visible:ring-1 focus-visible:ring-ring/50',
-);
+const handleLook = separatorLook('w-px');
 
 // A drag, a key or a double click on a handle that shuts or opens a side panel becomes its flag;
 // the flags are read from the store now, not from the last render, and written only when they
@@ -103,7 +99,7 @@ function WorkbenchLayout() {
           <Separator
             id="explorer-separator"
             disabled={inHelp}
-            className={mergeClassNames(separatorLook, inHelp && 'hidden')}
+            className={mergeClassNames(handleLook, inHelp && 'hidden')}
           />
           <Panel
             id="workspace"
@@ -123,7 +119,7 @@ function WorkbenchLayout() {
           <Separator
             id="preview-separator"
             disabled={inHelp}
-            className={mergeClassNames(separatorLook, inHelp && 'hidden')}
+            className={mergeClassNames(handleLook, inHelp && 'hidden')}
           />
           <Panel
             id="preview"
