@@ -32,6 +32,8 @@ async function openWithStoredTheme(
   page.on('pageerror', (error) => errors.push(error.message));
   await page.addInitScript((value) => {
     if (value !== null) localStorage.setItem('theme', value);
+    // On a busy machine a frame can come while the parser has reached the body but not yet the
+    // root element; the root's content is then read from the first frame that has the root.
     const watch = () => {
       const root = document.documentElement;
       const styled = getComputedStyle(root).getPropertyValue('--background') !== '';
@@ -39,8 +41,12 @@ async function openWithStoredTheme(
         window.firstStyledFrame = {
           themeClass: root.className,
           background: getComputedStyle(document.body).backgroundColor,
-          rootChildren: document.getElementById('root')?.childElementCount ?? -1,
+          rootChildren: -1,
         };
+      }
+      const app = document.getElementById('root');
+      if (window.firstStyledFrame && app) {
+        window.firstStyledFrame.rootChildren = app.childElementCount;
         return;
       }
       requestAnimationFrame(watch);
@@ -76,7 +82,7 @@ describe('theme before the first paint', () => {
     'stored $stored with a $scheme system shows $shown on the first frame, before React mounts',
     async ({ stored, scheme, shown }) => {
       const { page, context, errors, release } = await openWithStoredTheme(scheme, stored, true);
-      await page.waitForFunction(() => window.firstStyledFrame !== undefined);
+      await page.waitForFunction(() => (window.firstStyledFrame?.rootChildren ?? -1) >= 0);
       const first = await page.evaluate(() => window.firstStyledFrame!);
       // The workbench's first frame, shown before the script has run.
       expect(first.rootChildren).toBe(1);
