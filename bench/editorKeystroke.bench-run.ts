@@ -11,6 +11,8 @@ import { appStorageKey, openWorkbench } from '../e2e/support/workbench';
 const sizes = [50, 500];
 const keystrokes = 41;
 const warmUpKeystrokes = 4;
+/** A brisk typist's pace: keys come on time, whether or not the last one has been painted. */
+const typingIntervalMs = 120;
 
 interface KeyTiming {
   /** Keydown to the page having handled the input: store, analysis, storage and render. */
@@ -145,6 +147,21 @@ describe('keystroke to painted result in the chain editor', () => {
       // The floor of this machine and browser: keys that only move the caret change nothing.
       const caretMoves = await press((index) => (index % 2 === 0 ? 'ArrowLeft' : 'ArrowRight'));
       expect(await storedNominal(page)).toBe(67);
+
+      // Typed at a steady pace: a key that lands in a long frame waits for it.
+      await page.keyboard.press('End');
+      await expect.poll(() => page.evaluate(() => window.keyTimings.length)).toBe(46);
+      await page.evaluate(() => {
+        window.keyTimings = [];
+      });
+      const pacedKeys = warmUpKeystrokes + keystrokes;
+      for (let index = 0; index < pacedKeys; index += 1) {
+        await page.keyboard.press(index % 2 === 0 ? '7' : 'Backspace');
+        await page.waitForTimeout(typingIntervalMs);
+      }
+      await expect.poll(() => page.evaluate(() => window.keyTimings.length)).toBe(pacedKeys);
+      const paced = (await page.evaluate(() => window.keyTimings)).slice(warmUpKeystrokes);
+      expect(await storedNominal(page)).toBe(677);
       expect(errors).toEqual([]);
 
       const figure = (timings: KeyTiming[], pick: (timing: KeyTiming) => number) =>
@@ -155,7 +172,9 @@ describe('keystroke to painted result in the chain editor', () => {
           `painted ${figure(edits, (t) => t.painted)} ms (slowest ${slowest}); ` +
           `input handled ${figure(edits, (t) => t.handled)} ms, ` +
           `of which storing the project ${figure(edits, (t) => t.storage)} ms; ` +
-          `a caret move painted ${figure(caretMoves, (t) => t.painted)} ms`,
+          `a caret move painted ${figure(caretMoves, (t) => t.painted)} ms; ` +
+          `typed one key every ${typingIntervalMs} ms: painted ${figure(paced, (t) => t.painted)} ms ` +
+          `(slowest ${Math.max(...paced.map((timing) => timing.painted)).toFixed(1)})`,
       );
     } finally {
       await context.close();

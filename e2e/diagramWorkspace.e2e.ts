@@ -1,6 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import type { DiagramHarnessChain } from '../web/src/test/diagramHarnessApi';
+import { chainOfRows, projectWithRows } from './support/chains';
 import { chain, twelveRows, twoFits } from './support/diagramChains';
 import { shotsDir, withBuiltPage } from './support/session';
 import { openWorkbench } from './support/workbench';
@@ -60,6 +61,23 @@ describe('the chain diagram in the workspace', () => {
     await expect.poll(() => diagramText(page, 'A=9.500').count()).toBe(1);
     await expect.poll(() => diagramText(page, 'Σ = 1.200').count()).toBe(1);
     expect(await page.getByText(/^\d+%$/).textContent()).toBe('115%');
+    expect(errors).toEqual([]);
+    await context.close();
+  });
+
+  test('shows a long chain with the last edit once typing pauses', async () => {
+    const { page, context, errors } = await openWorkbench(session.browser, session.url, {
+      storedState: { project: projectWithRows(chainOfRows(120)), activeChainId: 'chain-1' },
+    });
+    await diagramText(page, 'P1=6').waitFor();
+    const nominal = page
+      .locator('tbody[data-row-id]')
+      .first()
+      .getByRole('textbox', { name: 'Nominal dimension' });
+    await nominal.fill('');
+    await nominal.pressSequentially('9.25');
+    await expect.poll(() => diagramText(page, 'P1=9.25').count()).toBe(1);
+    expect(await diagramText(page, 'P1=6').count()).toBe(0);
     expect(errors).toEqual([]);
     await context.close();
   });

@@ -95,11 +95,15 @@ function renderPanel(rows: ChainRow[] = seedRows()) {
     className: 'min-h-0 flex-1',
   });
   const view = render(<ChainDiagramPanel {...props(rows)} />);
+  /** Hands the panel new rows, as an edit does. */
+  const hand = (chainRows: ChainRow[]) =>
+    view.rerender(<ChainDiagramPanel {...props(chainRows)} />);
   return {
     ...view,
+    hand,
     /** Hands the panel new rows and lets the frame pass after which the drawing follows. */
     show: async (chainRows: ChainRow[]) => {
-      view.rerender(<ChainDiagramPanel {...props(chainRows)} />);
+      hand(chainRows);
       await act(
         () => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve))),
       );
@@ -239,5 +243,29 @@ describe('ChainDiagramPanel', () => {
     // A row turned round moves the drawing and changes the block's colour and sign.
     await show([{ ...a, partCode: 'A2', direction: -1 }, b, fit]);
     expect(screen.getByText('A2=−8')).toBeInTheDocument();
+  });
+
+  it('draws a long chain once typing pauses, and then its last edit', () => {
+    containerSize = { width: 545, height: 182 };
+    const rows = Array.from({ length: 100 }, (_, index) =>
+      linearRow({ partCode: `P${index}`, nominalDim: 1 }),
+    );
+    vi.useFakeTimers();
+    try {
+      const { hand } = renderPanel(rows);
+      expect(screen.getByText('P0=1')).toBeInTheDocument();
+      // Keystrokes 100 ms apart, each one painted (frames come every 16 ms), none a pause.
+      for (const nominalDim of [2, 23, 4]) {
+        hand([{ ...rows[0], nominalDim }, ...rows.slice(1)]);
+        act(() => vi.advanceTimersByTime(100));
+      }
+      expect(screen.getByText('P0=1')).toBeInTheDocument();
+      // A pause of a second.
+      act(() => vi.advanceTimersByTime(1000));
+      expect(screen.getByText('P0=4')).toBeInTheDocument();
+      expect(screen.queryByText('P0=1')).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

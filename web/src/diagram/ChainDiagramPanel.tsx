@@ -27,6 +27,14 @@ interface ChainDiagramPanelProps {
   className?: string;
 }
 
+/**
+ * From this many rows on, drawing the chain takes a frame too long to interrupt, and the drawing
+ * waits for typing to pause rather than following every painted keystroke.
+ */
+const longChainRows = 100;
+/** The pause in typing after which a long chain's drawing follows. */
+const longChainQuietMs = 300;
+
 /** The centring box's padding (p-1) on each side. */
 const centringPaddingPx = 4;
 
@@ -54,12 +62,15 @@ function ChainDiagramPanel({
   const locale = useAppStore((state) => state.locale);
   // An edit may move every element of the drawing, which for a long chain takes longer than a
   // frame. The table and the results are painted first; the drawing follows a frame later, in a
-  // render that the next edit interrupts.
+  // render that the next edit interrupts; a long chain's drawing waits for typing to pause.
   const edited = useMemo(
     () => ({ chainRows, specification, analysis }),
     [chainRows, specification, analysis],
   );
-  const shown = useValueAfterPaint(edited);
+  const shown = useValueAfterPaint(
+    edited,
+    chainRows.length >= longChainRows ? longChainQuietMs : 0,
+  );
   const diagram = useChainDiagram(shown.chainRows, shown.specification, shown.analysis.nominalGap);
   const [zoom, setZoom] = useState(1);
   const [room, setRoom] = useState<MeasuredSize>({ width: 0, height: 0 });

@@ -1,10 +1,14 @@
 // @vitest-environment jsdom
 import { act, renderHook } from '@testing-library/react';
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { useValueAfterPaint } from './useValueAfterPaint';
 
 const nextPaint = () =>
   act(() => new Promise<void>((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
+
+afterEach(() => {
+  vi.useRealTimers();
+});
 
 describe('useValueAfterPaint', () => {
   it('starts with the value, follows a change after the frame, and skips one replaced before', async () => {
@@ -29,5 +33,32 @@ describe('useValueAfterPaint', () => {
 
     await nextPaint();
     expect(result.current).toBe('c');
+  });
+
+  it('given a quiet time, follows only once changes pause that long, and then the last one', () => {
+    vi.useFakeTimers();
+    const seen: string[] = [];
+    const { result, rerender } = renderHook(
+      ({ value }) => {
+        const shown = useValueAfterPaint(value, 150);
+        seen.push(shown);
+        return shown;
+      },
+      { initialProps: { value: 'a' } },
+    );
+
+    rerender({ value: 'b' });
+    act(() => vi.advanceTimersByTime(149));
+    // Typing goes on: every change starts the pause again, however many frames have passed.
+    rerender({ value: 'c' });
+    act(() => vi.advanceTimersByTime(149));
+    expect(result.current).toBe('a');
+    act(() => vi.advanceTimersByTime(1));
+    expect(result.current).toBe('c');
+    expect(seen).not.toContain('b');
+
+    rerender({ value: 'd' });
+    act(() => vi.advanceTimersByTime(150));
+    expect(result.current).toBe('d');
   });
 });
