@@ -1,14 +1,10 @@
 // Cost of one analysis per row, for chains of 10, 1,000 and 100,000 rows. Prints figures only:
 // timings depend on the machine, so nothing here asserts on time.
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { ChainRow, ChainWorkingCopy, ShaftHoleAlign } from '../web/src/model/records';
 import { linearRow, shaftHoleRow, workingCopy } from '../web/src/test/testRows';
+import { loadAsShipped, median, seededRandom, type ShippedModules } from './benchSupport';
 
 const sizes = [10, 1_000, 100_000];
 const samples = 21;
@@ -16,18 +12,9 @@ const warmUpSamples = 5;
 /** Each sample analyses at least this many rows, so short chains are not lost in timer noise. */
 const rowsPerSample = 200_000;
 
-/** Deterministic, so every run measures the same chains. */
-function generator(seed: number): () => number {
-  let state = seed;
-  return () => {
-    state = (state * 1_664_525 + 1_013_904_223) >>> 0;
-    return state / 2 ** 32;
-  };
-}
-
 /** About one row in four is a shaft-hole pair; Cp fields are sometimes empty, as users leave them. */
 function realisticChain(rowCount: number): ChainWorkingCopy {
-  const next = generator(rowCount);
+  const next = seededRandom(rowCount);
   const aligns: ShaftHoleAlign[] = ['center', 'left', 'right'];
   const rows: ChainRow[] = [];
   for (let index = 0; index < rowCount; index += 1) {
@@ -63,45 +50,10 @@ function realisticChain(rowCount: number): ChainWorkingCopy {
   return JSON.parse(JSON.stringify(workingCopy(rows, { lowerLimit: -5, upperLimit: 5 })));
 }
 
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
-
 type Engine = typeof import('../web/src/analysis') & typeof import('../web/src/analysis/chainSums');
 
-const repositoryRoot = fileURLToPath(new URL('..', import.meta.url));
-let outDir = '';
+let shipped: ShippedModules<Engine> | undefined;
 let engine: Engine;
-
-/**
- * The engine is measured as the page ships it, bundled into one scope. Imported through the test
- * runner, every call between its modules would go through a module accessor, which costs more
- * than the arithmetic on short chains.
- */
-async function buildEngine(): Promise<Engine> {
-  outDir = await mkdtemp(join(tmpdir(), 'fenwara-bench-'));
-  await build({
-    configFile: false,
-    root: repositoryRoot,
-    logLevel: 'warn',
-    build: {
-      outDir,
-      write: true,
-      minify: true,
-      lib: {
-        entry: {
-          engine: join(repositoryRoot, 'web/src/analysis/index.ts'),
-          chainSums: join(repositoryRoot, 'web/src/analysis/chainSums.ts'),
-        },
-        formats: ['es'],
-        fileName: (_format, entryName) => `${entryName}.js`,
-      },
-    },
-  });
-  const load = (name: string) => import(pathToFileURL(join(outDir, `${name}.js`)).href);
-  return { ...(await load('engine')), ...(await load('chainSums')) } as Engine;
-}
 
 /** Median ns per row of `run` over the chain, after a warm-up. */
 function nsPerRow(copy: ChainWorkingCopy, run: (copy: ChainWorkingCopy) => number) {
@@ -124,12 +76,15 @@ function nsPerRow(copy: ChainWorkingCopy, run: (copy: ChainWorkingCopy) => numbe
 
 describe('analyzeChain speed', () => {
   beforeAll(async () => {
-    engine = await buildEngine();
+    // The engine as the page ships it, bundled into one scope.
+    shipped = await loadAsShipped<Engine>({
+      engine: 'web/src/analysis/index.ts',
+      chainSums: 'web/src/analysis/chainSums.ts',
+    });
+    engine = shipped.modules;
   });
   afterAll(async () => {
-    if (outDir) {
-      await rm(outDir, { recursive: true, force: true });
-    }
+    await shipped?.dispose();
   });
 
   it.each(sizes)('%i rows', (rowCount) => {

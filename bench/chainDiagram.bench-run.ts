@@ -1,14 +1,10 @@
 // Cost of the chain diagram of a 200-row chain: building the model and layout, writing the static
 // SVG text that the reports take, and in Chromium mounting the panel, following an edit and a
 // zoom step. Prints figures only: timings depend on the machine, so nothing asserts on time.
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
-import { build } from 'vite';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from '../e2e/support/browser';
+import { loadAsShipped, median, seededRandom, type ShippedModules } from './benchSupport';
 import { serveTestPage } from '../e2e/support/harness';
 import type { ServedPage } from '../e2e/support/server';
 import type { AnalysisResult } from '../web/src/analysis/types';
@@ -20,18 +16,9 @@ const rowCount = 200;
 const samples = 21;
 const warmUpSamples = 5;
 
-/** Deterministic, so every run measures the same chain. */
-function generator(seed: number): () => number {
-  let state = seed;
-  return () => {
-    state = (state * 1_664_525 + 1_013_904_223) >>> 0;
-    return state / 2 ** 32;
-  };
-}
-
 /** About one row in four is a fit; directions are mixed, so signs change and rows are many. */
 function realisticChain(): DiagramHarnessChain {
-  const next = generator(rowCount);
+  const next = seededRandom(rowCount);
   const aligns: ShaftHoleAlign[] = ['center', 'left', 'right'];
   const rows: ChainRow[] = [];
   for (let index = 0; index < rowCount; index += 1) {
@@ -66,16 +53,9 @@ function realisticChain(): DiagramHarnessChain {
   return { chainRows: copy.chainRows, specification: copy.specification };
 }
 
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
-
 function describeTimes(times: number[]): string {
   return `median ${median(times).toFixed(2)} ms (fastest ${Math.min(...times).toFixed(2)}; ${times.length} samples)`;
 }
-
-const repositoryRoot = fileURLToPath(new URL('..', import.meta.url));
 
 interface Diagram {
   buildChainDiagramModel: (
@@ -90,37 +70,6 @@ interface Diagram {
     analysis: AnalysisResult,
   ) => string | undefined;
   analyzeChain: (copy: unknown) => AnalysisResult;
-}
-
-let outDir = '';
-
-/** The diagram as the page ships it: one minified bundle with React's production build. */
-async function buildDiagram(): Promise<Diagram> {
-  outDir = await mkdtemp(join(tmpdir(), 'fenwara-bench-'));
-  await build({
-    configFile: false,
-    root: repositoryRoot,
-    logLevel: 'error',
-    // The runner sets NODE_ENV to "test"; the page ships React's and the JSX production forms.
-    define: { 'process.env.NODE_ENV': JSON.stringify('production') },
-    oxc: { jsx: { runtime: 'automatic', development: false } },
-    build: {
-      outDir,
-      write: true,
-      minify: true,
-      lib: {
-        entry: {
-          diagram: join(repositoryRoot, 'web/src/diagram/index.ts'),
-          markup: join(repositoryRoot, 'web/src/diagram/chainDiagramSvgMarkup.ts'),
-          engine: join(repositoryRoot, 'web/src/analysis/index.ts'),
-        },
-        formats: ['es'],
-        fileName: (_format, entryName) => `${entryName}.js`,
-      },
-    },
-  });
-  const load = (name: string) => import(pathToFileURL(join(outDir, `${name}.js`)).href);
-  return { ...(await load('diagram')), ...(await load('markup')), ...(await load('engine')) };
 }
 
 function timeEach(run: () => number): number[] {
@@ -138,11 +87,17 @@ function timeEach(run: () => number): number[] {
 describe(`chain diagram of ${rowCount} rows`, () => {
   const chain = realisticChain();
   let diagram: Diagram;
+  let shipped: ShippedModules<Diagram> | undefined;
   let browser: Browser | undefined;
   let served: ServedPage | undefined;
 
   beforeAll(async () => {
-    diagram = await buildDiagram();
+    shipped = await loadAsShipped<Diagram>({
+      diagram: 'web/src/diagram/index.ts',
+      markup: 'web/src/diagram/chainDiagramSvgMarkup.ts',
+      engine: 'web/src/analysis/index.ts',
+    });
+    diagram = shipped.modules;
     served = await serveTestPage('diagram-harness.html');
     browser = await launchChromium();
   }, 120_000);
@@ -150,7 +105,7 @@ describe(`chain diagram of ${rowCount} rows`, () => {
   afterAll(async () => {
     await browser?.close();
     await served?.close();
-    if (outDir) await rm(outDir, { recursive: true, force: true });
+    await shipped?.dispose();
   });
 
   it('in Node: model and layout, and the SVG text for the reports', () => {

@@ -7,6 +7,7 @@ import { launchChromium } from '../e2e/support/browser';
 import { chainOfRows, projectWithRows } from '../e2e/support/chains';
 import { serveBuiltPage, type ServedPage } from '../e2e/support/server';
 import { appStorageKey, openWorkbench } from '../e2e/support/workbench';
+import { median } from './benchSupport';
 
 const sizes = [50, 500];
 const keystrokes = 41;
@@ -82,11 +83,6 @@ function instrument() {
     current.handled = performance.now() - start;
     current.storage = storage;
   });
-}
-
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
 }
 
 let served: ServedPage;

@@ -6,6 +6,7 @@ import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from '../e2e/support/browser';
 import { serveBuiltPage, type ServedPage } from '../e2e/support/server';
+import { median } from './benchSupport';
 
 const runs = 15;
 
@@ -52,11 +53,6 @@ function armTimer(page: Page, title: string, withFormulas: boolean) {
 
 function timed(page: Page) {
   return page.evaluate(() => (window as unknown as { helpTiming: Promise<number> }).helpTiming);
-}
-
-function median(values: number[]) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
 }
 
 function line(label: string, values: number[]) {

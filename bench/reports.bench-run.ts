@@ -8,13 +8,9 @@ import { launchChromium } from '../e2e/support/browser';
 import { serveTestPage } from '../e2e/support/harness';
 import type { ServedPage } from '../e2e/support/server';
 import type { BuiltReport } from '../web/src/test/reportHarnessApi';
+import { median } from './benchSupport';
 
 const samples = 7;
-
-function median(values: number[]): number {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
 
 describe('PDF reports in Chromium', () => {
   let browser: Browser | undefined;
