@@ -33,6 +33,7 @@
 // Prints one JSON object on standard output: {"result": <what the driver returned>, "memory":
 // [samples in the order taken], "downloads": [...], "loadAverage": "<1, 5 and 15 min>"}. The page's
 // console errors and warnings, uncaught errors and unhandled rejections go to standard error.
+// Nothing but 127.0.0.1 is reached.
 // Exit status: 0 done, 1 the driver threw or the page failed, 2 timed out, 64 wrong arguments.
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -283,6 +284,14 @@ class Harness {
     data_manager_ = adopt(
         webkit_website_data_manager_new("base-data-directory", (data / "data").c_str(),
                                         "base-cache-directory", (data / "cache").c_str(), nullptr));
+    // Only the loopback address is reached: everything else goes to a proxy where nothing
+    // listens, so the page's own outside requests (the release check) fail at once.
+    const char* const loopback[] = {"127.0.0.1", nullptr};
+    std::unique_ptr<WebKitNetworkProxySettings, decltype(&webkit_network_proxy_settings_free)>
+        proxy(webkit_network_proxy_settings_new("http://127.0.0.1:9", loopback),
+              webkit_network_proxy_settings_free);
+    webkit_website_data_manager_set_network_proxy_settings(
+        data_manager_.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy.get());
     context_ = adopt(webkit_web_context_new_with_website_data_manager(data_manager_.get()));
     signals_.emplace_back(context_.get(), "download-started", G_CALLBACK(on_download_started),
                           this);
