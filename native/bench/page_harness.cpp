@@ -6,7 +6,8 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24"
 //     dbus-run-session --config-file=scripts/private-session-bus.conf --
 //     build/native/bench/bench_page_harness --serve dist --driver driver.js
-//       [--page index.html] [--size 800x600] [--storage KEY=FILE]... [--data-dir DIR] [--timeout S]
+//       [--page index.html] [--size 800x600] [--storage KEY=FILE]... [--data-dir DIR] [--port N]
+//       [--timeout S]
 // (one command line)
 //
 // --serve DIR      the folder served on a free loopback port (the built dist/, or a bench page)
@@ -15,8 +16,11 @@
 // --storage K=FILE local-storage entry K gets FILE's text, written by a script injected at document
 //                  start of the first load, before the page's own scripts run (a reload keeps what
 //                  the page stored since)
-// --data-dir DIR   where the web view keeps local storage and caches; kept afterwards, so a second
-//                  run can read what the first stored (default: a temporary folder, removed)
+// --data-dir DIR   where the web view keeps local storage and caches; kept afterwards, so that a
+//                  second run with the same --port reads what the first stored (default: a
+//                  temporary folder, removed)
+// --port N         serve on this port (default: a free one); local storage belongs to the origin,
+//                  port included
 // --timeout S      give up after S seconds (default 300)
 // --driver FILE    the body of an async function, run in the page once it has loaded; it may
 //                  return a promise. Besides the page's own objects it has `pageHarness`:
@@ -78,6 +82,7 @@ struct Options {
   int height = 600;
   std::vector<std::pair<std::string, fs::path>> storage;
   std::optional<fs::path> data_dir;
+  std::uint16_t port = 0;
   double timeout_seconds = 300;
   fs::path driver;
 };
@@ -110,6 +115,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
       options.storage.emplace_back(value.substr(0, equals), value.substr(equals + 1));
     } else if (flag == "--data-dir") {
       options.data_dir = fs::path(value);
+    } else if (flag == "--port") {
+      options.port = static_cast<std::uint16_t>(std::stoi(value));
     } else if (flag == "--timeout") {
       options.timeout_seconds = std::stod(value);
     } else if (flag == "--driver") {
@@ -276,9 +283,15 @@ class Harness {
     }
     const fs::path root = fs::absolute(options_.serve);
     if (!fs::is_directory(root)) return fail(kUsage, root.string() + " is not a folder");
-    server_.emplace([root](const http_test::Request& request, http_test::Connection& connection) {
-      serve(root, request, connection);
-    });
+    try {
+      server_.emplace(
+          [root](const http_test::Request& request, http_test::Connection& connection) {
+            serve(root, request, connection);
+          },
+          nullptr, options_.port);
+    } catch (const std::exception& error) {
+      return fail(kFailed, std::string("cannot serve on the loopback address: ") + error.what());
+    }
 
     const fs::path data = options_.data_dir.value_or(data_dir_.path());
     data_manager_ = adopt(
@@ -592,7 +605,7 @@ int main(int argc, char** argv) {
   if (!options) {
     std::fprintf(stderr,
                  "usage: %s --serve DIR --driver FILE [--page PATH] [--size WxH] "
-                 "[--storage KEY=FILE]... [--data-dir DIR] [--timeout SECONDS]\n",
+                 "[--storage KEY=FILE]... [--data-dir DIR] [--port N] [--timeout SECONDS]\n",
                  argv[0]);
     return kUsage;
   }
