@@ -11,6 +11,7 @@ import {
   DialogTitle,
 } from '../ui/Dialog';
 import { safeDownloadUrl } from './downloadAddress';
+import { readableReleaseTime } from './resultShape';
 import type { UpdateAvailableResult } from './types';
 
 interface UpdateDialogProps {
@@ -19,11 +20,12 @@ interface UpdateDialogProps {
   result: UpdateAvailableResult | null | undefined;
 }
 
-// A missing time has no date to show; null is kept from being read as 1970. Either shows the
-// platform's text for an invalid date, as an unreadable time does.
+// Read only from a text or a finite number: any other value (null, which would read as 1970, or
+// an object, whose conversion can throw) counts as absent and shows the platform's text for an
+// invalid date, as an unreadable time does.
 function releaseTimeText(locale: Locale, releasedAt: unknown): string {
-  const date = releasedAt == null ? new Date(Number.NaN) : new Date(releasedAt as string);
-  return date.toLocaleString(locale);
+  const readable = readableReleaseTime(releasedAt);
+  return new Date(readable ?? Number.NaN).toLocaleString(locale);
 }
 
 function UpdateDialog({ open, onOpenChange, result }: UpdateDialogProps) {
