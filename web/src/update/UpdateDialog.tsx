@@ -39,25 +39,30 @@ function UpdateDialog({ open, onOpenChange, result }: UpdateDialogProps) {
 
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent className="gap-0 p-0 sm:max-w-md">
-        <DialogHeader className="border-b px-6 py-4">
+      {/* Texts from the network may be long and unbroken: they wrap anywhere, and a label too
+          long for the window scrolls between header and footer, so the buttons stay in view. */}
+      <DialogContent className="flex max-h-[calc(100dvh-2rem)] flex-col gap-0 p-0 sm:max-w-md">
+        <DialogHeader className="shrink-0 border-b px-6 py-4">
           <DialogTitle>{text('update.title')}</DialogTitle>
-          <DialogDescription>
+          <DialogDescription className="wrap-anywhere">
             {lookupText(locale, 'update.description', {
               current: result.currentVersion,
               latest: result.remoteVersion,
             })}
           </DialogDescription>
         </DialogHeader>
-        <div className="flex flex-col gap-3 px-6 py-5 text-sm">
-          <p className="wrap-break-word">{result.downloadLabel}</p>
+        <div
+          data-slot="update-body"
+          className="flex min-h-0 flex-col gap-3 overflow-y-auto px-6 py-5 text-sm"
+        >
+          <p className="wrap-anywhere">{result.downloadLabel}</p>
           <p className="text-xs text-muted-foreground">
             {lookupText(locale, 'update.releasedAt', {
               date: releaseTimeText(locale, result.releasedAt),
             })}
           </p>
         </div>
-        <DialogFooter className="border-t px-6 py-4 sm:justify-between">
+        <DialogFooter className="shrink-0 border-t px-6 py-4 sm:justify-between">
           <Button
             type="button"
             variant="outline"
