@@ -241,6 +241,7 @@ describe('release texts the dialog must hold', () => {
       { name: 'label-87', version: '0.2.0', label: `fenwara_${'x'.repeat(69)}.AppImage` },
       { name: 'label-100000', version: '0.2.0', label: 'y'.repeat(100_000) },
       { name: 'version-300', version: `1${'0'.repeat(299)}`, label: 'fenwara.deb' },
+      { name: 'version-100000', version: `1${'0'.repeat(99_999)}`, label: 'fenwara.deb' },
     ];
     let current = cases[0];
     const { page, context, errors } = await openWith({

@@ -39,10 +39,10 @@ function UpdateDialog({ open, onOpenChange, result }: UpdateDialogProps) {
 
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
-      {/* Texts from the network may be long and unbroken: they wrap anywhere, and a label too
-          long for the window scrolls between header and footer, so the buttons stay in view. */}
+      {/* Texts from the network may be long and unbroken: they wrap anywhere, and a label or a
+          version too long for the window scrolls in its own part, so the buttons stay in view. */}
       <DialogContent className="flex max-h-[calc(100dvh-2rem)] flex-col gap-0 p-0 sm:max-w-md">
-        <DialogHeader className="shrink-0 border-b px-6 py-4">
+        <DialogHeader className="max-h-[33dvh] shrink-0 overflow-y-auto border-b px-6 py-4">
           <DialogTitle>{text('update.title')}</DialogTitle>
           <DialogDescription className="wrap-anywhere">
             {lookupText(locale, 'update.description', {
