@@ -5,7 +5,6 @@ import { useAppStore } from '../store';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import {
   capabilityMarkerElements,
-  chartLabelText,
   distributionChartElements,
   type ChartElement,
   type ChartInk,
@@ -63,10 +62,16 @@ function ChartLineShape({ line }: { line: ChartLine }) {
   );
 }
 
-function ChartTextShape({ text, locale }: { text: ChartText; locale: Locale }) {
+function ChartTextShape({ text }: { text: ChartText }) {
   return (
-    <text x={text.x} y={text.y} textAnchor="middle" fontSize={text.size} {...textLook[text.ink]}>
-      {chartLabelText(text.label, locale)}
+    <text
+      x={text.x}
+      y={text.y}
+      textAnchor={text.anchor}
+      fontSize={text.size}
+      {...textLook[text.ink]}
+    >
+      {text.text}
     </text>
   );
 }
@@ -79,11 +84,11 @@ interface CapabilityMarkerLayerProps {
 function CapabilityMarkerLayer({ markers, locale }: CapabilityMarkerLayerProps) {
   return (
     <>
-      {capabilityMarkerElements(markers).map((item, index) =>
+      {capabilityMarkerElements(markers, locale).map((item, index) =>
         item.kind === 'line' ? (
           <ChartLineShape key={index} line={item} />
         ) : (
-          <ChartTextShape key={index} text={item} locale={locale} />
+          <ChartTextShape key={index} text={item} />
         ),
       )}
     </>
@@ -107,12 +112,12 @@ function ChartElementShape({ item, locale }: { item: ChartElement; locale: Local
       );
     }
     case 'text':
-      return <ChartTextShape text={item} locale={locale} />;
+      return <ChartTextShape text={item} />;
     case 'limit':
       return (
         <g>
           <ChartLineShape line={item.tick} />
-          <ChartTextShape text={item.text} locale={locale} />
+          <ChartTextShape text={item.text} />
         </g>
       );
     case 'markers':
@@ -157,7 +162,7 @@ function DistributionChart({
       aria-label={lookupText(locale, 'chart.ariaLabel')}
       className={mergeClassNames('block h-auto w-full', className)}
     >
-      {distributionChartElements(geometry).map((item, index) => (
+      {distributionChartElements(geometry, locale).map((item, index) => (
         <ChartElementShape key={index} item={item} locale={locale} />
       ))}
     </svg>

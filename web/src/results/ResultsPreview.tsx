@@ -4,6 +4,7 @@ import type { AnalysisResult } from '../analysis';
 import {
   cpFormulaHint,
   cpkFormulaHint,
+  formatCpk,
   formatPlusMinus,
   lookupText,
   outcomeCode,
@@ -177,7 +178,7 @@ function ResultsPreview() {
         <ResultValueRow
           label="Cpk"
           hint={cpkFormulaHint}
-          value={formatPreviewNumber(analysis.cpk, 2)}
+          value={formatCpk(analysis.cpk, analysis.targetCpk, analysis.analysisOutcome)}
         />
         <ResultValueRow
           label={text('preview.targetCpk')}
