@@ -19,7 +19,8 @@ import {
   type ChartAnalysis,
 } from './distributionChartGeometry';
 
-// On screen the baseline, the curve and μ follow the theme; the rest keeps the chart's own colours.
+// On screen the baseline, the curve and μ take the palette's tokens (the light one, on the chart's
+// paper); the rest keeps the chart's own colours.
 const inkLook: Record<ChartInk, SVGProps<SVGElement>> = {
   baseline: { className: 'stroke-border', strokeWidth: 1 },
   outOfSpec: { fill: style.outOfSpec },
@@ -155,12 +156,15 @@ function DistributionChart({
     );
   }
   return (
+    // On white paper, as in the reports, in either theme: in the dark theme its small labels in
+    // their own colours would hardly show on the panel's black.
     <svg
       data-slot="distribution-chart"
+      data-paper=""
       viewBox={`0 0 ${chartViewBox.width} ${chartViewBox.height}`}
       role="img"
       aria-label={lookupText(locale, 'chart.ariaLabel')}
-      className={mergeClassNames('block h-auto w-full', className)}
+      className={mergeClassNames('block h-auto w-full bg-background', className)}
     >
       {distributionChartElements(geometry, locale).map((item, index) => (
         <ChartElementShape key={index} item={item} locale={locale} />
