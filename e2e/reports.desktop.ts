@@ -7,40 +7,24 @@ import {
   copyFileSync,
   existsSync,
   mkdirSync,
-  mkdtempSync,
   readFileSync,
   rmSync,
   statSync,
   writeFileSync,
 } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterEach, describe, expect, test } from 'vitest';
+import {
+  freshHome,
+  homeEnvironment,
+  program,
+  sleep,
+  windowTitled,
+  xdotool,
+} from './support/desktop';
 
-const program = fileURLToPath(new URL('../build/native/fenwara', import.meta.url));
 const shotsDir = fileURLToPath(new URL('../test-results/', import.meta.url));
-
-const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
-
-function xdotool(...args: string[]): string {
-  return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
-}
-
-/** The id of the first visible window whose title matches, once one shows up. */
-async function windowTitled(pattern: string, timeoutMs = 30_000): Promise<string> {
-  const started = Date.now();
-  while (Date.now() - started < timeoutMs) {
-    try {
-      const found = xdotool('search', '--onlyvisible', '--name', pattern).split('\n')[0];
-      if (found) return found;
-    } catch {
-      // Not there yet: xdotool exits non-zero when nothing matches.
-    }
-    await sleep(250);
-  }
-  throw new Error(`no window titled ${pattern}`);
-}
 
 async function fileSettled(path: string, timeoutMs = 60_000): Promise<void> {
   const started = Date.now();
@@ -58,7 +42,7 @@ async function fileSettled(path: string, timeoutMs = 60_000): Promise<void> {
 
 /** A home of its own, whose default PDF viewer only notes the path it is asked to open. */
 function fakeHome(): { home: string; openedNote: string } {
-  const home = mkdtempSync(join(tmpdir(), 'fenwara-desktop-'));
+  const home = freshHome();
   const openedNote = join(home, 'opened.txt');
   const applications = join(home, '.local/share/applications');
   mkdirSync(applications, { recursive: true });
@@ -97,13 +81,7 @@ describe('the project report in the desktop program', () => {
     home = fake.home;
     const target = join(home, 'picked', 'project report.pdf');
     mkdirSync(join(home, 'picked'));
-    const env = {
-      ...process.env,
-      HOME: home,
-      XDG_CONFIG_HOME: join(home, '.config'),
-      XDG_DATA_HOME: join(home, '.local/share'),
-    };
-    running = spawn(program, [], { env, stdio: 'ignore' });
+    running = spawn(program, [], { env: homeEnvironment(home), stdio: 'ignore' });
 
     const main = await windowTitled('^Fenwara Calculator$');
     // The page may take a while to answer after the window maps (more so on a busy machine): the
