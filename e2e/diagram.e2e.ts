@@ -134,6 +134,53 @@ describe('the diagram panel in a browser', () => {
     await close();
   });
 
+  test('lets every part of the drawing be scrolled to at every zoom', async () => {
+    const { page, errors, close } = await open(chain(seedRows()));
+    // Where the drawing lies in the area's scrollable content: all of it within reach.
+    const reach = () =>
+      page.evaluate(() => {
+        const area = document.querySelector('[data-chain-diagram]')!;
+        const box = area.getBoundingClientRect();
+        const svg = area.querySelector('svg')!.getBoundingClientRect();
+        const left = svg.left - box.left - area.clientLeft + area.scrollLeft;
+        const top = svg.top - box.top - area.clientTop + area.scrollTop;
+        return {
+          left,
+          top,
+          rightGap: area.scrollWidth - (left + svg.width),
+          bottomGap: area.scrollHeight - (top + svg.height),
+          wider: svg.width > area.clientWidth,
+        };
+      });
+    const zoomIn = page.getByRole('button', { name: 'Zoom in' });
+    let wider = false;
+    while (await zoomIn.isEnabled()) {
+      await zoomIn.click();
+      const shown = await reach();
+      wider = shown.wider;
+      const zoom = (await zoomLabel(page)) ?? '';
+      expect(
+        Math.min(shown.left, shown.top, shown.rightGap, shown.bottomGap),
+        zoom,
+      ).toBeGreaterThanOrEqual(0);
+    }
+    // At the largest zoom the drawing is wider than its area.
+    expect(wider).toBe(true);
+    expect(errors).toEqual([]);
+    await close();
+  });
+
+  test('selects no text when the pointer is dragged across the drawing', async () => {
+    const { page, close } = await open(chain(seedRows()));
+    const box = (await page.locator('[data-chain-diagram] svg').boundingBox())!;
+    await page.mouse.move(box.x + 4, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width - 4, box.y + box.height - 4, { steps: 8 });
+    await page.mouse.up();
+    expect(await page.evaluate(() => window.getSelection()?.toString())).toBe('');
+    await close();
+  });
+
   test('follows an edit and a change of language without losing the zoom', async () => {
     const { page, errors, close } = await open(chain(seedRows()));
     await page.getByRole('button', { name: 'Zoom in' }).click();

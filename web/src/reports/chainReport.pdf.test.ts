@@ -178,6 +178,17 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
     expect(contentStreams(pdf.bytes).split(nokRedFill)).toHaveLength(3);
   });
 
+  it('prints a Cpk just below its target with the decimals that tell the two apart', async () => {
+    const pdf = await chainPdf({
+      chainRows: [linearRow({ no: 1, partCode: 'G', nominalDim: 0.575, dimTolerance: 0.217 })],
+      specification: { lowerLimit: 0.25, upperLimit: 0.9, targetCpk: 1.5 },
+    });
+    const text = squeeze(pdf.text);
+    expect(text).toContain('Conclusion：NOK');
+    expect(text).toContain('Target Cpk 1.50');
+    expect(text).toContain('Cpk 1.498');
+  });
+
   it('loses no word of long notes and long header texts', async () => {
     const notes = Array.from({ length: 520 }, (_, i) => `n${i}`).join(' ');
     const owner = Array.from({ length: 60 }, (_, i) => `o${i}`).join(' ');

@@ -2,7 +2,9 @@ import type { ComponentProps } from 'react';
 import { ScrollArea as ScrollAreaPrimitive } from 'radix-ui';
 import { mergeClassNames } from './mergeClassNames';
 
-// Only a vertical bar: content wider than the area is clipped, never scrolled sideways.
+// Only a vertical bar: content wider than the area is clipped, never scrolled sideways. The content
+// box is held to the area's width (the primitive lays it out as a table that grows to its widest
+// child, and in WebKit keeps a width it once had), so the content wraps and fits the area.
 function ScrollArea({
   className,
   children,
@@ -17,7 +19,7 @@ function ScrollArea({
       <ScrollAreaPrimitive.Viewport
         data-slot="scroll-area-viewport"
         className={mergeClassNames(
-          'size-full rounded-[inherit] transition-[color,box-shadow] outline-none',
+          'size-full rounded-[inherit] transition-[color,box-shadow] outline-none [&>div]:block!',
           'focus-visible:ring-[3px] focus-visible:ring-ring/50 focus-visible:outline-1',
         )}
       >
