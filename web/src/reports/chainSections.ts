@@ -31,6 +31,7 @@ import {
   labelColon,
   pdfTableOptions,
   setFont,
+  wrapCellText,
   type Document,
 } from './primitives';
 import type { ChainReportInput } from './reportInput';
@@ -72,7 +73,7 @@ function drawChainInputTable(doc: Document, input: ChainReportInput, y: number):
       tableWidth: sum(chainInputWidths),
       head: [chainRowTableHead(input.locale)],
       body,
-      styles: { halign: 'left', valign: 'top' },
+      styles: { halign: 'left', valign: 'top', overflow: wrapCellText(doc) },
       columnStyles: Object.fromEntries(
         chainInputWidths.map((cellWidth, index) => [index, { cellWidth }]),
       ),
@@ -152,6 +153,7 @@ function drawResultsTable(doc: Document, input: ChainReportInput, y: number): nu
         ],
       ],
       body,
+      styles: { overflow: wrapCellText(doc) },
       columnStyles: {
         0: { cellWidth: resultWidths[0], fontStyle: 'bold', halign: 'left' },
         1: { cellWidth: resultWidths[1], fontStyle: 'normal', halign: 'right' },
