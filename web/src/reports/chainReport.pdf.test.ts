@@ -226,6 +226,28 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
     expect(text.replace(/\s+/g, '')).toContain(long);
   });
 
+  it('prints accented Latin, Greek, Cyrillic, arrows and the operators engineers type', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const texts = [
+      'A. Dvořák',
+      'Łukasz Żółć',
+      'Ørsted Şahin',
+      'Ωμέγα',
+      'Жуков',
+      '→ ← ↑ ↓ ⇒',
+      '√ Δ ⌀ ∅ ° × ÷ ≈ ≠ ≤ ≥ ±',
+    ];
+    const pdf = await chainPdf({
+      // The caron typed as a combining mark after the letter prints as the one letter.
+      header: { responsibleDesigners: 'A. Dvor\u030Cák', notes: texts.join(' / ') },
+    });
+    const text = squeeze(pdf.text);
+    for (const expected of texts) expect(text).toContain(expected);
+    expect(text).toContain('Owner： A. Dvořák');
+    expect(warn).not.toHaveBeenCalled();
+    expect(pdf.fonts.trim().split('\n').slice(2)).toHaveLength(1);
+  });
+
   it('prints characters the font lacks as a visible mark and names them once', async () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
     const pdf = await chainPdf({
