@@ -18,6 +18,7 @@ const outDir = join(shotsDir, 'report-pictures');
 let browser: Browser | undefined;
 let served: ServedPage | undefined;
 let page: Page;
+// Warnings of the shared page.
 const warnings: string[] = [];
 
 beforeAll(async () => {
@@ -129,20 +130,25 @@ describe('the report pictures in a plain browser', () => {
   );
 
   it('leave a note in their place and a console warning when they cannot be made', async () => {
-    const before = warnings.length;
-    const report = await page.evaluate(async () => {
-      // A canvas that draws nothing, as one too large for the browser: every picture comes out
-      // one colour.
-      const context = CanvasRenderingContext2D.prototype;
-      const drawing = ['fill', 'stroke', 'fillText', 'drawImage'] as const;
-      const kept = drawing.map((name) => context[name]);
-      for (const name of drawing) Object.assign(context, { [name]: () => {} });
-      try {
-        return await window.reportHarness!.seededChain(true);
-      } finally {
-        drawing.forEach((name, index) => Object.assign(context, { [name]: kept[index] }));
-      }
+    // A page of its own whose pictures are all drawn on the page (no worker starts), on a canvas
+    // that draws nothing, as one too large for the browser: every picture comes out one colour.
+    const context = await browser!.newContext();
+    const own = await context.newPage();
+    const added: string[] = [];
+    own.on('console', (message) => {
+      if (message.type() === 'warning') added.push(message.text());
     });
+    await own.route('**/pictureEncoder.worker-*.js', (route) => route.abort());
+    await own.goto(served!.url);
+    await own.waitForFunction(() => window.reportHarness !== undefined);
+    const report = await own.evaluate(async () => {
+      const drawing = CanvasRenderingContext2D.prototype;
+      for (const name of ['fill', 'stroke', 'fillText', 'drawImage'] as const) {
+        Object.assign(drawing, { [name]: () => {} });
+      }
+      return window.reportHarness!.seededChain(true);
+    });
+    await context.close();
     const { images, text } = saved(report, 'pictures-failed');
     expect(images).toEqual([]);
     expect(text).toContain('4 Tolerance Chain Diagram');
@@ -150,7 +156,6 @@ describe('the report pictures in a plain browser', () => {
     expect(text).toContain('Tolerance Range vs Target');
     expect(text).toContain('The distribution chart could not be drawn for this report.');
     expect(text).toContain('Conclusion：OK');
-    const added = warnings.slice(before);
     expect(added).toHaveLength(2);
     for (const warning of added) expect(warning).toContain('A report picture could not be made');
   });

@@ -8,7 +8,8 @@ import type { ServedPage } from './server';
 const repoRoot = fileURLToPath(new URL('../..', import.meta.url));
 const configFile = `${repoRoot}/vite.config.ts`;
 
-async function buildTestPage(page: string, outDir: string): Promise<void> {
+/** Builds one of the test pages under web/src/test/ into outDir, as the application is built. */
+export async function buildTestPage(page: string, outDir: string): Promise<void> {
   // Vitest runs with NODE_ENV "test", with which Vite would build React's development code into
   // the page: a test page runs the code the application ships.
   const nodeEnv = process.env.NODE_ENV;

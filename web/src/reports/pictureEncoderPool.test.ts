@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { EncodeAnswer, EncodeJob } from './pictureEncoderPool';
+import type { WorkerAnswer, WorkerJob } from './pictureEncoderPool';
 import { encodePicturePng } from './pngEncoder';
 
 // The pool lives for the page's lifetime; each test gets a fresh one.
@@ -26,8 +26,13 @@ function fakeWorkers(behaviour: Behaviour) {
         }
       }, 0);
     }
-    postMessage(job: EncodeJob) {
+    postMessage(job: WorkerJob) {
       this.jobs += 1;
+      // jsdom has no canvas in workers: the page paints.
+      if (job.kind === 'paint') {
+        setTimeout(() => this.answer({ id: job.id, declined: true }), 0);
+        return;
+      }
       const { id, pixels, width, height, order } = job;
       void encodePicturePng(new Uint32Array(pixels), width, height, order).then((png) =>
         this.answer({ id, pixels, png }),
@@ -36,7 +41,7 @@ function fakeWorkers(behaviour: Behaviour) {
     terminate() {
       this.terminated = true;
     }
-    private answer(data: EncodeAnswer | { ready: true }) {
+    private answer(data: WorkerAnswer | { ready: true }) {
       this.dispatchEvent(new MessageEvent('message', { data }));
     }
   }

@@ -156,8 +156,20 @@ function pointsOf(value: string | undefined): number[] {
     .map(Number);
 }
 
+/** A 2D context on the page or in a worker. */
+export type Context2D = CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D;
+
+/** A canvas of the size, off screen where the platform has one (in a worker it must). */
+function canvasOfSize(width: number, height: number): HTMLCanvasElement | OffscreenCanvas {
+  if (typeof OffscreenCanvas === 'function') return new OffscreenCanvas(width, height);
+  const canvas = document.createElement('canvas');
+  canvas.width = width;
+  canvas.height = height;
+  return canvas;
+}
+
 interface Paint {
-  context: CanvasRenderingContext2D;
+  context: Context2D;
   /** Pixels per SVG unit. */
   scale: number;
   patterns: Map<string, SvgNode>;
@@ -179,10 +191,11 @@ function makePattern(paint: Paint, node: SvgNode | undefined): CanvasPattern | n
   const width = number(node.attributes.width);
   const height = number(node.attributes.height);
   if (width <= 0 || height <= 0) return null;
-  const tile = document.createElement('canvas');
-  tile.width = Math.max(1, Math.round(width * paint.scale));
-  tile.height = Math.max(1, Math.round(height * paint.scale));
-  const context = tile.getContext('2d');
+  const tile = canvasOfSize(
+    Math.max(1, Math.round(width * paint.scale)),
+    Math.max(1, Math.round(height * paint.scale)),
+  );
+  const context = tile.getContext('2d') as Context2D | null;
   if (!context) return null;
   context.scale(tile.width / width, tile.height / height);
   const tilePaint: Paint = { ...paint, context };
@@ -386,11 +399,7 @@ function collectPatterns(node: SvgNode, patterns: Map<string, SvgNode>): void {
 }
 
 /** Draws a picture over the canvas area of width × height pixels from its top left corner. */
-export type PictureDrawing = (
-  context: CanvasRenderingContext2D,
-  width: number,
-  height: number,
-) => void;
+export type PictureDrawing = (context: Context2D, width: number, height: number) => void;
 
 /**
  * The drawing of the SVG with its view box stretched over the area it is given, as an image
@@ -422,4 +431,21 @@ export function svgPainter(svg: string): PictureDrawing | null {
       context.restore();
     }
   };
+}
+
+/** The drawing on a white area of width × height pixels at the top left; nothing falls outside. */
+export function paintOnWhite(
+  context: Context2D,
+  draw: PictureDrawing,
+  width: number,
+  height: number,
+): void {
+  context.save();
+  context.fillStyle = '#ffffff';
+  context.fillRect(0, 0, width, height);
+  context.beginPath();
+  context.rect(0, 0, width, height);
+  context.clip();
+  draw(context, width, height);
+  context.restore();
 }

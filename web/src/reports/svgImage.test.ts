@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { fitImageBox, pictureBlank, readSvgSize } from './svgImage';
+import { pictureBlank } from './pictureCheck';
+import { fitImageBox, readSvgSize } from './svgImage';
 
 // The rasteriser keeps its canvas between pictures; each test draws with a fresh copy of it.
 async function freshRasterizeSvg() {

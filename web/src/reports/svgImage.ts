@@ -1,9 +1,10 @@
 import type { ChannelOrder } from './colourPalette';
 import { contentWidth, marginLeft } from './pageFrame';
-import { encodePicture } from './pictureEncoderPool';
+import { encodePicture, paintPicture } from './pictureEncoderPool';
 import { canEncodePng, pngDataUrl } from './pngEncoder';
 import { ensureSpace, type Document } from './primitives';
-import { svgPainter, type PictureDrawing } from './svgCanvasPainter';
+import { isOneColour, pictureBlank } from './pictureCheck';
+import { paintOnWhite, svgPainter, type PictureDrawing } from './svgCanvasPainter';
 
 export interface SvgSize {
   width: number;
@@ -34,8 +35,6 @@ export const reportImageScale = 4;
 
 export const canvasUnavailable = '无法创建 diagram 画布';
 export const svgNotRendered = '无法渲染尺寸链示意图';
-/** A picture that came out one colour: the canvas drew nothing. */
-export const pictureBlank = 'The picture came out blank';
 
 const fallbackSize: SvgSize = { width: 800, height: 200 };
 
@@ -197,17 +196,6 @@ async function readPixels(
   return { pixels: context.getImageData(0, 0, width, height).data.buffer, order: 'rgb' };
 }
 
-/** Whether every pixel has the colour of the first: a picture that failed to draw. */
-export function isOneColour(pixels: Uint32Array): boolean {
-  // The fourth byte (alpha, or unused) does not count; the canvas is opaque.
-  const first = pixels[0] & colourBits;
-  for (let i = 1; i < pixels.length; i += 1) if ((pixels[i] & colourBits) !== first) return false;
-  return true;
-}
-
-// The three colour bytes of a pixel read as one little-endian number.
-const colourBits = 0x00ffffff;
-
 /**
  * Draws the picture on the canvas and starts encoding its pixels as PNG: the PNG to come, or the
  * canvas's own PNG as a data address where the platform cannot deflate.
@@ -224,7 +212,7 @@ async function drawAndEncode(
     canvas.height = height;
     const context = canvas.getContext('2d', { alpha: false });
     if (!context) throw new Error(canvasUnavailable);
-    drawOnWhite(context, draw, width, height);
+    paintOnWhite(context, draw, width, height);
     const pixels = context.getImageData(0, 0, width, height).data.buffer;
     if (isOneColour(new Uint32Array(pixels))) throw new Error(pictureBlank);
     return { kind: 'canvas', dataUrl: canvas.toDataURL('image/png') };
@@ -233,7 +221,7 @@ async function drawAndEncode(
   let read: { pixels: ArrayBuffer; order: ChannelOrder } | undefined;
   try {
     const { canvas, context } = canvasOfAtLeast(width, height);
-    drawOnWhite(context, draw, width, height);
+    paintOnWhite(context, draw, width, height);
     // A canvas that an image tainted cannot be read back; that failure passes on as it is.
     read = await readPixels(canvas, context, width, height);
   } catch (error) {
@@ -266,23 +254,6 @@ async function encodeAndFree(
   }
 }
 
-function drawOnWhite(
-  context: CanvasRenderingContext2D,
-  draw: PictureDrawing,
-  width: number,
-  height: number,
-): void {
-  context.save();
-  context.fillStyle = '#ffffff';
-  context.fillRect(0, 0, width, height);
-  // The shared canvas may be larger than the picture: nothing may fall outside its area.
-  context.beginPath();
-  context.rect(0, 0, width, height);
-  context.clip();
-  draw(context, width, height);
-  context.restore();
-}
-
 /**
  * The SVG as an image the canvas can draw, for a picture the painter does not draw itself; the
  * returned function releases it.
@@ -312,17 +283,22 @@ async function loadedImage(text: string): Promise<{ draw: PictureDrawing; releas
 
 /**
  * The SVG drawn on a white canvas, scale times its size, as PNG data. The report's own pictures
- * are drawn straight onto the canvas; any other SVG is decoded as an image. Pictures asked for
- * together are drawn in the order they were asked for, each encoded while the next one is drawn.
- * A picture that comes out one colour (nothing drawn) fails.
+ * are painted straight onto a canvas, in a worker where one has a canvas of its own, else on the
+ * page; any other SVG is decoded as an image on the page. Pictures the page draws are drawn in the
+ * order they were asked for, each encoded while the next one is drawn. A picture that comes out
+ * one colour (nothing drawn) fails.
  */
 export async function rasterizeSvg(svg: string, scale: number): Promise<RasterImage> {
   const text = withNamespace(svg);
-  const turn = canvasTurn();
-  let drawn: Awaited<ReturnType<typeof drawAndEncode>>;
   const size = readSvgSize(text);
   const width = Math.max(1, Math.round(size.width * scale));
   const height = Math.max(1, Math.round(size.height * scale));
+  if (canEncodePng()) {
+    const png = await paintPicture(text, width, height);
+    if (png) return { dataUrl: pngDataUrl(png), png, width, height };
+  }
+  const turn = canvasTurn();
+  let drawn: Awaited<ReturnType<typeof drawAndEncode>>;
   let release = () => {};
   try {
     let draw = svgPainter(text);
