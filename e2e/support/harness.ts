@@ -31,11 +31,17 @@ export async function buildTestPage(page: string, outDir: string): Promise<void>
   }
 }
 
+export interface ServedTestPage extends ServedPage {
+  /** The built folder, and the page's path inside it. */
+  folder: string;
+  path: string;
+}
+
 /**
  * Builds one of the test pages under web/src/test/ the way the application is built and serves
  * it on a free loopback port. The page's address is returned in `url`.
  */
-export async function serveTestPage(page: string): Promise<ServedPage> {
+export async function serveTestPage(page: string): Promise<ServedTestPage> {
   const outDir = await mkdtemp(join(tmpdir(), 'fenwara-test-page-'));
   await buildTestPage(page, outDir);
   const server: PreviewServer = await preview({
@@ -47,6 +53,8 @@ export async function serveTestPage(page: string): Promise<ServedPage> {
   const address = server.resolvedUrls?.local[0];
   if (!address) throw new Error('preview server did not report an address');
   return {
+    folder: outDir,
+    path: `src/test/${page}`,
     url: new URL(`src/test/${page}`, address).href,
     close: async () => {
       await server.close();
