@@ -137,13 +137,13 @@ describe('the project report in the desktop program', () => {
     const text = execFileSync('pdftotext', ['-layout', target, '-'], { encoding: 'utf8' });
     expect(text).toContain('Project Tolerance Analysis Report');
     expect(text).toContain('4 Tolerance Chain Diagram');
-    // The diagram at 300 dpi of its printed width, the chart at four times its size.
+    // The diagram and the chart at four times their size (about 300 dpi and 190 dpi printed).
     const images = execFileSync('pdfimages', ['-list', target], { encoding: 'utf8' })
       .trim()
       .split('\n')
       .slice(2)
       .map((line) => line.trim().split(/\s+/).slice(3, 6).join(' '));
-    expect(images).toEqual(['2055 680 index', '1280 672 index']);
+    expect(images).toEqual(['2080 688 index', '1280 672 index']);
     // With a palette, and the diagram's bars keep their very colours: red stays red, blue blue.
     const picture = join(shotsDir, 'desktop-picture');
     execFileSync('pdfimages', ['-png', '-f', '1', '-l', '9', target, picture]);

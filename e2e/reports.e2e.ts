@@ -147,10 +147,10 @@ describe('the project report in a plain browser', () => {
       ]) {
         expect(report.text).toContain(expected);
       }
-      // The diagram (three drawing rows) at 300 dpi of its printed width and the chart at four
-      // times its size, with a palette and without a mask.
+      // The diagram (three drawing rows) and the chart at four times their size (about 300 and
+      // 190 dpi printed), with a palette and without a mask.
       const sizes = report.images.map((line) => line.trim().split(/\s+/).slice(3, 7).join(' '));
-      expect(sizes).toEqual(['2055 680 index 1', '1280 672 index 1']);
+      expect(sizes).toEqual(['2080 688 index 1', '1280 672 index 1']);
       // The diagram's bars keep their very colours: red stays red, blue stays blue.
       const colours = firstPictureColours(report);
       expect(colours).toContain('#FECACA');
@@ -257,7 +257,7 @@ describe('the chain report in a plain browser', () => {
       expect(blocked.length).toBeGreaterThan(0);
       expect(report.text).toContain('4 Tolerance Chain Diagram');
       const sizes = report.images.map((line) => line.trim().split(/\s+/).slice(3, 7).join(' '));
-      expect(sizes).toEqual(['2055 680 index 1', '1280 672 index 1']);
+      expect(sizes).toEqual(['2080 688 index 1', '1280 672 index 1']);
     });
   });
 });

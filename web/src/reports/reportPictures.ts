@@ -19,14 +19,23 @@ export const pictureBox = { maxWidthMm: contentWidth, maxHeightMm: 90 } as const
 const printedDotsPerInch = 300;
 const mmPerInch = 25.4;
 
+// A scale of whole and half steps puts the drawing's lines on whole pixels: sharper, and a tenth
+// smaller in the file than the blurred edges of an odd scale.
+const scaleStep = 0.5;
+// How far above the dots per inch a scale may round up to the next step ("about 300 dpi").
+const roundingRoom = 0.02;
+
 /**
  * The scale a picture is drawn at: four times its size, or less where its printed place cannot
- * show that much (a diagram of many rows squeezed into 90 mm).
+ * show that much (a diagram of many rows squeezed into 90 mm), in half steps down to 1.
  */
 export function pictureScale(size: SvgSize): number {
   const printed = fitImageBox(size, pictureBox);
   const pixels = (printed.width / mmPerInch) * printedDotsPerInch;
-  return Math.min(reportImageScale, pixels / size.width);
+  const finest = Math.min(reportImageScale, pixels / size.width);
+  if (finest < 1) return finest;
+  const up = Math.ceil(finest / scaleStep) * scaleStep;
+  return up <= finest * (1 + roundingRoom) ? up : Math.floor(finest / scaleStep) * scaleStep;
 }
 
 export class ReportPictures {
