@@ -87,6 +87,14 @@ describe('encodePicture', () => {
     expect(workers.filter((worker) => worker.jobs > 0).length).toBeGreaterThan(1);
   });
 
+  it('starts no more workers than there are pictures to make', async () => {
+    const workers = fakeWorkers('works');
+    const { encodePicture } = await freshPool();
+    await Promise.all([encodePicture(greyPixels(2, 2), 2, 2, 'rgb')]);
+    await encodePicture(greyPixels(3, 3), 3, 3, 'rgb');
+    expect(workers).toHaveLength(1);
+  });
+
   it.each<[Behaviour]>([['fails to load'], ['never starts']])(
     'encodes on the page itself when a worker %s',
     async (behaviour) => {

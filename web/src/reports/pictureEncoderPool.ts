@@ -63,7 +63,6 @@ function workerCount(): number {
 
 class PictureEncoderPool {
   private workers: PoolWorker[] = [];
-  private started = false;
   private workersFailed = false;
   private queue: Pending[] = [];
   private nextId = 0;
@@ -87,8 +86,6 @@ class PictureEncoderPool {
 
   /** The picture painted and encoded by a worker, or null when no worker can paint it. */
   paint(svg: string, width: number, height: number): Promise<Uint8Array | null> {
-    this.start();
-    if (this.workersFailed) return Promise.resolve(null);
     return this.submit({ kind: 'paint', id: 0, svg, width, height }).then((answer) => {
       if ('declined' in answer) return null;
       if ('error' in answer) throw new Error(answer.error);
@@ -98,29 +95,36 @@ class PictureEncoderPool {
 
   private submit(job: WorkerJob): Promise<WorkerAnswer> {
     clearTimeout(this.idleTimer);
-    this.start();
     return new Promise((settle, reject) => {
       this.nextId += 1;
       this.queue.push({ job: { ...job, id: this.nextId }, settle, reject });
+      this.grow();
       this.dispatch();
     });
   }
 
-  private start(): void {
-    if (this.started) return;
-    this.started = true;
+  /**
+   * Starts workers up to one for each picture waiting or being made, at most `workerCount`: a
+   * chain report's two pictures start two, a project's forty all of them. Each worker holds a
+   * canvas and its own memory for as long as pictures keep coming.
+   */
+  private grow(): void {
+    if (this.workersFailed) return;
     if (typeof Worker !== 'function') {
       this.workersFailed = true;
       return;
     }
-    for (let i = 0; i < workerCount(); i += 1) {
+    const busy = this.workers.filter((entry) => entry.current).length;
+    const wanted = Math.min(workerCount(), this.queue.length + busy);
+    while (this.workers.length < wanted) {
       let worker: Worker;
       try {
         worker = new Worker(new URL('./pictureEncoder.worker.ts', import.meta.url), {
           type: 'module',
         });
       } catch {
-        break;
+        if (this.workers.length === 0) this.workersFailed = true;
+        return;
       }
       const entry: PoolWorker = { worker, ready: false, current: null };
       const timeout = setTimeout(() => {
@@ -142,7 +146,6 @@ class PictureEncoderPool {
       });
       this.workers.push(entry);
     }
-    if (this.workers.length === 0) this.workersFailed = true;
   }
 
   private answer(entry: PoolWorker, answer: WorkerAnswer): void {
@@ -205,7 +208,6 @@ class PictureEncoderPool {
     if (this.queue.length > 0 || this.workers.some((entry) => entry.current)) return;
     for (const entry of this.workers) entry.worker.terminate();
     this.workers = [];
-    this.started = false;
     this.workersFailed = false;
     this.ownRows.release();
   }
