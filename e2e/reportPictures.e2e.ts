@@ -5,38 +5,27 @@
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { beforeAll, describe, expect, it } from 'vitest';
 import type { BuiltReport } from '../web/src/test/reportHarnessApi';
-import { launchChromium } from './support/browser';
-import { serveTestPage } from './support/harness';
-import type { ServedPage } from './support/server';
-import { shotsDir } from './support/session';
+import { shotsDir, withTestPage } from './support/session';
 
 const outDir = join(shotsDir, 'report-pictures');
 
-let browser: Browser | undefined;
-let served: ServedPage | undefined;
+const session = withTestPage('report-harness.html');
 let page: Page;
 // Warnings of the shared page.
 const warnings: string[] = [];
 
 beforeAll(async () => {
-  served = await serveTestPage('report-harness.html');
-  browser = await launchChromium();
-  page = await (await browser.newContext()).newPage();
+  page = await (await session.browser.newContext()).newPage();
   page.on('console', (message) => {
     if (message.type() === 'warning') warnings.push(message.text());
   });
-  await page.goto(served.url);
+  await page.goto(session.url);
   await page.waitForFunction(() => window.reportHarness !== undefined);
   mkdirSync(outDir, { recursive: true });
 }, 120_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await served?.close();
-});
 
 interface PlacedImage {
   page: number;
@@ -132,14 +121,14 @@ describe('the report pictures in a plain browser', () => {
   it('leave a note in their place and a console warning when they cannot be made', async () => {
     // A page of its own whose pictures are all drawn on the page (no worker starts), on a canvas
     // that draws nothing, as one too large for the browser: every picture comes out one colour.
-    const context = await browser!.newContext();
+    const context = await session.browser.newContext();
     const own = await context.newPage();
     const added: string[] = [];
     own.on('console', (message) => {
       if (message.type() === 'warning') added.push(message.text());
     });
     await own.route('**/pictureEncoder.worker-*.js', (route) => route.abort());
-    await own.goto(served!.url);
+    await own.goto(session.url);
     await own.waitForFunction(() => window.reportHarness !== undefined);
     const report = await own.evaluate(async () => {
       const drawing = CanvasRenderingContext2D.prototype;
