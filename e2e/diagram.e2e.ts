@@ -1,27 +1,11 @@
-import { mkdirSync } from 'node:fs';
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, test } from 'vitest';
 import type { DiagramHarnessChain } from '../web/src/test/diagramHarnessApi';
 import { seedRows } from '../web/src/test/testRows';
-import { launchChromium } from './support/browser';
 import { chain, line, twelveRows, twoFits } from './support/diagramChains';
-import { serveTestPage } from './support/harness';
-import type { ServedPage } from './support/server';
-import { shotsDir } from './support/session';
+import { shotsDir, withTestPage } from './support/session';
 
-let browser: Browser;
-let served: ServedPage;
-
-beforeAll(async () => {
-  served = await serveTestPage('diagram-harness.html');
-  browser = await launchChromium();
-  mkdirSync(shotsDir, { recursive: true });
-}, 120_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await served?.close();
-});
+const session = withTestPage('diagram-harness.html');
 
 interface Opened {
   page: Page;
@@ -33,12 +17,12 @@ async function open(
   shown: DiagramHarnessChain,
   { theme = 'light', width = 760, height = 360 } = {},
 ): Promise<Opened> {
-  const context = await browser.newContext({ viewport: { width, height } });
+  const context = await session.browser.newContext({ viewport: { width, height } });
   const page = await context.newPage();
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
-  await page.goto(served.url);
+  await page.goto(session.url);
   await page.evaluate(
     async ({ theme, shown }) => {
       document.documentElement.className = theme;

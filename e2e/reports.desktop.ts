@@ -58,7 +58,7 @@ describe('the project report in the desktop program', () => {
     const text = execFileSync('pdftotext', ['-layout', target, '-'], { encoding: 'utf8' });
     expect(text).toContain('Project Tolerance Analysis Report');
     expect(text).toContain('4 Tolerance Chain Diagram');
-    // The diagram and the chart, drawn by the web view at four times their size.
+    // The diagram and the chart at four times their size (about 300 dpi and 190 dpi printed).
     const images = execFileSync('pdfimages', ['-list', target], { encoding: 'utf8' })
       .trim()
       .split('\n')
