@@ -1,6 +1,7 @@
 #include "process_memory.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +67,14 @@ ProcessMemory memory_of(pid_t pid) {
     rollup.ignore(1 << 12, '\n');
   }
   return memory;
+}
+
+long resident_kib(pid_t pid) {
+  std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+  long size = 0;
+  long resident = 0;
+  if (!(statm >> size >> resident)) return 0;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 std::vector<ProcessMemory> tree_memory(pid_t root) {
