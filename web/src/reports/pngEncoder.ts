@@ -136,13 +136,3 @@ export async function encodePicturePng(
     chunk('IDAT', await deflate(data)),
   ]);
 }
-
-export function pngDataUrl(png: Uint8Array): string {
-  const pieces: string[] = [];
-  for (let i = 0; i < png.length; i += 0x2000) {
-    pieces.push(
-      String.fromCharCode.apply(null, png.subarray(i, i + 0x2000) as unknown as number[]),
-    );
-  }
-  return `data:image/png;base64,${btoa(pieces.join(''))}`;
-}
