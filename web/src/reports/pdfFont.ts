@@ -135,7 +135,8 @@ function parsedFontForNewDocument(font: ParsedFont): ParsedFont {
 // Six capital letters from the glyphs in use: a subset's name must carry a tag of its own.
 function subsetTag(glyphIds: readonly number[]): string {
   let hash = 2166136261;
-  for (const id of [...glyphIds].sort((a, b) => a - b)) {
+  // The writer lists a glyph again for every character printed with it.
+  for (const id of [...new Set(glyphIds)].sort((a, b) => a - b)) {
     hash = Math.imul(hash ^ id, 16777619) >>> 0;
   }
   let tag = '';

@@ -1,5 +1,7 @@
 import { jsPDF } from 'jspdf';
+import { putIdentityFontsHere } from './fontObjects';
 import { applyPdfFont, reportFontCovers } from './pdfFont';
+import { installFlateEncode } from './pdfStreams';
 import { installPngPassThrough } from './pngPassThrough';
 import {
   black,
@@ -27,6 +29,7 @@ import { printableInput } from './textCoverage';
  */
 export async function newReportDocument<T>(input: T): Promise<{ doc: Document; printable: T }> {
   installPngPassThrough();
+  installFlateEncode();
   // Compressed: the pictures' raw pixels would otherwise make a one-page report megabytes large.
   const doc = new jsPDF({
     orientation: 'portrait',
@@ -36,6 +39,7 @@ export async function newReportDocument<T>(input: T): Promise<{ doc: Document; p
     putOnlyUsedFonts: true,
   });
   await applyPdfFont(doc);
+  putIdentityFontsHere(doc);
   // The table add-on asks for the list of fonts at every cell, and the writer builds it anew from
   // every registered font each time; no font is added after this point.
   const fonts = doc.getFontList();
