@@ -79,15 +79,48 @@ export function toUnicodeMap(map: Record<number, number>): string {
   return `${text}endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend`;
 }
 
+// The font file's text as last made for each font, with the number of glyph uses it was made for:
+// made ahead to be deflated, it is made once.
+const fontFiles = new WeakMap<EmbeddedFontMetadata, { uses: number; text: string }>();
+
 function fontFileText(metadata: EmbeddedFontMetadata): string {
+  const uses = metadata.glyIdsUsed.length;
+  const made = fontFiles.get(metadata);
+  if (made?.uses === uses) return made.text;
   const file = metadata.subset.encode(metadata.glyIdsUsed, 1);
-  return binaryString(file instanceof Uint8Array ? file : Uint8Array.from(file));
+  const text = binaryString(file instanceof Uint8Array ? file : Uint8Array.from(file));
+  fontFiles.set(metadata, { uses, text });
+  return text;
+}
+
+type WrittenFont = PutFontArgs['font'];
+
+interface WriterInternals {
+  getFont(family: string, style: string): WrittenFont;
+}
+
+function identityMetadata(font: WrittenFont): EmbeddedFontMetadata | null {
+  const isIdentity = font.metadata instanceof api.TTFFont && font.encoding === 'Identity-H';
+  return isIdentity ? (font.metadata as EmbeddedFontMetadata) : null;
+}
+
+/** The font files of the document's Identity-H TrueType fonts, as binary text. */
+export function identityFontFiles(doc: jsPDF): string[] {
+  const files = new Set<EmbeddedFontMetadata>();
+  for (const [family, styles] of Object.entries(doc.getFontList())) {
+    for (const style of styles) {
+      const font = (doc.internal as unknown as WriterInternals).getFont(family, style);
+      const metadata = identityMetadata(font);
+      if (metadata) files.add(metadata);
+    }
+  }
+  return [...files].map(fontFileText);
 }
 
 /** Writes an Identity-H TrueType font's objects; false for any other font. */
 export function putIdentityFont({ font, out, newObject, putStream }: PutFontArgs): boolean {
-  if (!(font.metadata instanceof api.TTFFont) || font.encoding !== 'Identity-H') return false;
-  const metadata = font.metadata as EmbeddedFontMetadata;
+  const metadata = identityMetadata(font);
+  if (!metadata) return false;
   const convert = (value: unknown) => api.PDFObject.convert(value);
   const name = pdfName(font.fontName);
   const lines = (...texts: string[]) => texts.forEach(out);

@@ -3,6 +3,7 @@
 // PNG always carries an alpha channel, which the PDF writer can only take by decoding every pixel
 // in JavaScript; these two kinds go into the PDF as they are (see pngPassThrough).
 import { indexColours, type ChannelOrder } from './colourPalette';
+import { deflate } from './platformDeflate';
 
 const crcTable = Array.from({ length: 256 }, (_, n) => {
   let c = n;
@@ -34,20 +35,6 @@ const reportPaletteColours = 128;
 const pngSignature = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
 const rgbColourType = 2;
 const indexedColourType = 3;
-
-/** Whether this platform can deflate natively. */
-export function canEncodePng(): boolean {
-  return typeof CompressionStream === 'function';
-}
-
-async function deflate(bytes: Uint8Array): Promise<Uint8Array> {
-  // One chunk: fed in the small pieces of a stream, deflate runs several times slower.
-  const stream = new CompressionStream('deflate');
-  const writer = stream.writable.getWriter();
-  void writer.write(bytes as Uint8Array<ArrayBuffer>);
-  void writer.close();
-  return new Uint8Array(await new Response(stream.readable).arrayBuffer());
-}
 
 function assemble(width: number, height: number, colourType: number, chunks: Uint8Array[]) {
   const header = new Uint8Array(13);

@@ -1,7 +1,7 @@
 import { jsPDF } from 'jspdf';
-import { putIdentityFontsHere } from './fontObjects';
+import { identityFontFiles, putIdentityFontsHere } from './fontObjects';
 import { applyPdfFont, reportFontCovers } from './pdfFont';
-import { installFlateEncode } from './pdfStreams';
+import { deflateAhead, installFlateEncode, withDeflatedStreams } from './pdfStreams';
 import { installPngPassThrough } from './pngPassThrough';
 import {
   black,
@@ -47,9 +47,17 @@ export async function newReportDocument<T>(input: T): Promise<{ doc: Document; p
   return { doc, printable: printableInput(input, reportFontCovers(doc)) };
 }
 
-/** The PDF file's bytes. */
-export function pdfBytes(doc: Document): Uint8Array {
-  return new Uint8Array(doc.output('arraybuffer'));
+/**
+ * The PDF file's bytes. The pages' contents and the font file are deflated by the platform before
+ * the writer writes the file, which takes them in place of deflating them itself.
+ */
+export async function pdfBytes(doc: Document): Promise<Uint8Array> {
+  const pages = (doc.internal as unknown as { pages: string[][] }).pages;
+  const streams = await deflateAhead([
+    ...pages.slice(1).map((content) => content.join('\n')),
+    ...identityFontFiles(doc),
+  ]);
+  return withDeflatedStreams(streams, () => new Uint8Array(doc.output('arraybuffer')));
 }
 
 /** A report's title at y 24. */

@@ -1,7 +1,7 @@
 import type { ChannelOrder } from './colourPalette';
 import { contentWidth, marginLeft } from './pageFrame';
 import { encodePicture, paintPicture } from './pictureEncoderPool';
-import { canEncodePng } from './pngEncoder';
+import { canDeflate } from './platformDeflate';
 import { ensureSpace, type Document } from './primitives';
 import { isOneColour, pictureBlank } from './pictureCheck';
 import { paintOnWhite, svgPainter, type PictureDrawing } from './svgCanvasPainter';
@@ -206,7 +206,7 @@ async function drawAndEncode(
   width: number,
   height: number,
 ): Promise<{ kind: 'canvas'; dataUrl: string } | { kind: 'encoding'; png: Promise<Uint8Array> }> {
-  if (!canEncodePng()) {
+  if (!canDeflate()) {
     // Without the platform's deflate: the canvas's own PNG, which the writer decodes itself.
     const canvas = document.createElement('canvas');
     canvas.width = width;
@@ -294,7 +294,7 @@ export async function rasterizeSvg(svg: string, scale: number): Promise<RasterIm
   const size = readSvgSize(text);
   const width = Math.max(1, Math.round(size.width * scale));
   const height = Math.max(1, Math.round(size.height * scale));
-  if (canEncodePng()) {
+  if (canDeflate()) {
     const png = await paintPicture(text, width, height);
     if (png) return { png, width, height };
   }

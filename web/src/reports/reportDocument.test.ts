@@ -1,0 +1,39 @@
+import { afterAll, describe, expect, it, vi } from 'vitest';
+import { readPdf, serveReportFont } from '../test/reportFixtures';
+import { drawPageFooters } from './primitives';
+import { newReportDocument, pdfBytes } from './reportDocument';
+
+// Counts the streams deflated in JavaScript while the file is written.
+const deflatedHere = vi.hoisted(() => ({ count: 0 }));
+vi.mock('fflate', async (importOriginal) => {
+  const fflate = await importOriginal<typeof import('fflate')>();
+  return {
+    ...fflate,
+    zlibSync: (...args: Parameters<typeof fflate.zlibSync>) => {
+      deflatedHere.count += 1;
+      return fflate.zlibSync(...args);
+    },
+  };
+});
+
+afterAll(() => {
+  vi.unstubAllGlobals();
+});
+
+describe('pdfBytes', () => {
+  it('takes the pages and the font file deflated ahead; only the character map is deflated while writing', async () => {
+    serveReportFont();
+    const { doc } = await newReportDocument({});
+    doc.text('Tolerance 公差分析报告 ±0.3000', 20, 20);
+    doc.addPage();
+    doc.text('Cpk 1.00 Dvořák', 20, 20);
+    drawPageFooters(doc, '2026/6/26 10:15:30');
+    deflatedHere.count = 0;
+    const pdf = readPdf(await pdfBytes(doc));
+    expect(deflatedHere.count).toBe(1);
+    expect(pdf.pages).toHaveLength(2);
+    expect(pdf.pages[0]).toContain('公差分析报告 ±0.3000');
+    expect(pdf.pages[1]).toContain('Cpk 1.00 Dvořák');
+    expect(pdf.fonts).toMatch(/\+NotoSansSC\s+CID TrueType\s+Identity-H\s+yes yes yes/);
+  }, 60_000);
+});
