@@ -1,6 +1,7 @@
 import { afterAll, describe, expect, it, vi } from 'vitest';
 import { readPdf, serveReportFont } from '../test/reportFixtures';
 import { drawPageFooters } from './primitives';
+import { reportFontCovers } from './pdfFont';
 import { newReportDocument, pdfBytes } from './reportDocument';
 
 // Counts the streams deflated in JavaScript while the file is written.
@@ -35,5 +36,23 @@ describe('pdfBytes', () => {
     expect(pdf.pages[0]).toContain('公差分析报告 ±0.3000');
     expect(pdf.pages[1]).toContain('Cpk 1.00 Dvořák');
     expect(pdf.fonts).toMatch(/\+NotoSansSC\s+CID TrueType\s+Identity-H\s+yes yes yes/);
+  }, 60_000);
+});
+
+describe('newReportDocument', () => {
+  it("can print no character that the writer's Arabic shaping, left out, would change", async () => {
+    serveReportFont();
+    const { jsPDF } = await import('jspdf');
+    const { isArabicLetter } = (
+      jsPDF.API as unknown as { __arabicParser__: { isArabicLetter(letter: string): boolean } }
+    ).__arabicParser__;
+    const { doc } = await newReportDocument({});
+    const covers = reportFontCovers(doc);
+    const shaped: number[] = [];
+    for (let codePoint = 0; codePoint <= 0xffff; codePoint += 1) {
+      if (covers(codePoint) && isArabicLetter(String.fromCharCode(codePoint)))
+        shaped.push(codePoint);
+    }
+    expect(shaped).toEqual([]);
   }, 60_000);
 });

@@ -24,6 +24,19 @@ import {
 import { printableInput } from './textCoverage';
 
 /**
+ * The writer shapes the Arabic letters of every text it prints: a tenth of a project report's
+ * time. The report font has no Arabic letter and every text is made printable in it before it is
+ * printed, so the shaping never changes a character here.
+ */
+function withoutArabicShaping(doc: Document): void {
+  const shaping = (jsPDF.API as unknown as { processArabic?: unknown }).processArabic;
+  const topics = doc.internal.events.getTopics();
+  for (const [token, [listener]] of Object.entries(topics['preProcessText'] ?? {})) {
+    if (listener === shaping) doc.internal.events.unsubscribe(token);
+  }
+}
+
+/**
  * A new A4 page in millimetres with the report font, and the input with every text as that font
  * can print it.
  */
@@ -40,6 +53,7 @@ export async function newReportDocument<T>(input: T): Promise<{ doc: Document; p
   });
   await applyPdfFont(doc);
   putIdentityFontsHere(doc);
+  withoutArabicShaping(doc);
   // The table add-on asks for the list of fonts at every cell, and the writer builds it anew from
   // every registered font each time; no font is added after this point.
   const fonts = doc.getFontList();
