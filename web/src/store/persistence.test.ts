@@ -253,6 +253,65 @@ describe('restoring', () => {
   });
 });
 
+describe('an unreadable stored state', () => {
+  const valid = envelope({ project: storedProject(), activeChainId: 'x' });
+  const damaged: [string, string][] = [
+    ['a hand edit with a NaN literal', valid.replace('"upperLimit":1,', '"upperLimit":NaN,')],
+    ['a truncated write', valid.slice(0, Math.floor(valid.length * 0.6))],
+    [
+      'a project without a chain list',
+      envelope({ project: { projectName: 'Gearbox', chains: 3 } }),
+    ],
+  ];
+
+  it.each(damaged)('%s is kept under a key of its own before the first write', (_, text) => {
+    expect(text).not.toBe(valid);
+    const storage = memoryStorage(text);
+    const store = createAppStore(() => storage);
+    expectDefaultState(store.getState());
+    expect(storage.getItem('fenwara-app-unreadable')).toBe(text);
+    expect(String(warn.mock.calls[0][0])).toContain('"fenwara-app-unreadable"');
+
+    store.getState().addChainRow();
+    store.flushStoredState();
+    expect(JSON.parse(storage.value()!).state.project.chains[0].chainRows).toHaveLength(4);
+    expect(storage.getItem('fenwara-app-unreadable')).toBe(text);
+    expect(error).not.toHaveBeenCalled();
+  });
+
+  it('keeps a later damaged text beside the one kept before, and each text once', () => {
+    const [first, second] = [damaged[0][1], damaged[1][1]];
+    const storage = memoryStorage(first);
+    createAppStore(() => storage);
+    // Started again without an edit: the same text is already kept.
+    createAppStore(() => storage);
+    storage.setItem('fenwara-app', second);
+    createAppStore(() => storage);
+    expect(storage.getItem('fenwara-app-unreadable')).toBe(first);
+    expect(storage.getItem('fenwara-app-unreadable-2')).toBe(second);
+    expect(storage.getItem('fenwara-app-unreadable-3')).toBeNull();
+    expect(String(warn.mock.calls.at(-1)?.[0])).toContain('"fenwara-app-unreadable-2"');
+  });
+
+  it('is never written over when it cannot be kept', () => {
+    const text = damaged[1][1];
+    const storage = memoryStorage(text);
+    const store = createAppStore(() => ({
+      ...storage,
+      setItem: (name: string, value: string) => {
+        if (name !== 'fenwara-app') throw new DOMException('quota exceeded', 'QuotaExceededError');
+        storage.setItem(name, value);
+      },
+    }));
+    expect(error).toHaveBeenCalledTimes(1);
+    store.getState().addChainRow();
+    store.flushStoredState();
+    expect(storage.value()).toBe(text);
+    expect(store.getState().chainRows).toHaveLength(4);
+    expect(error).toHaveBeenCalledTimes(2);
+  });
+});
+
 describe('the application store module', () => {
   it('restores from local storage when first imported; a later listener is never called', async () => {
     vi.resetModules();

@@ -11,6 +11,7 @@ import { coalesceWrites, type WriteTiming } from './coalescedWrites';
 import { activateChain } from './documentSlice';
 import { appStorageKey, frameLayoutOf, persistedStateVersion } from './restoredLayout';
 import { persistedKeys, type AppState, type PersistedFields } from './types';
+import { keepUnreadableState } from './unreadableState';
 
 export { appStorageKey };
 
@@ -32,6 +33,14 @@ export interface AppStateStorage extends PersistStorage<PersistedFields, void> {
  */
 export const storedStateWriteTiming: WriteTiming = { pauseMs: 250, maxWaitMs: 2000 };
 
+/** Whether restoring can use the stored project: absent, or a record with a chain list. */
+function storedProjectReadable(envelope: unknown): boolean {
+  const state = (envelope as Stored | null)?.state as Stored | undefined;
+  const project = state?.project;
+  if (project === undefined || project === null) return true;
+  return typeof project === 'object' && Array.isArray((project as Stored).chains);
+}
+
 // Without storage (getStorage throws or gives nothing) the store runs unpersisted: zustand's
 // persist then warns on every change and never restores.
 export function appStateStorage(
@@ -46,9 +55,21 @@ export function appStateStorage(
   }
   if (!storage) return undefined;
   const target = storage;
+  // Set when an unreadable stored text could not be kept elsewhere: it is then never overwritten.
+  let unreadableNotKept = false;
+  const keep = (text: string) => {
+    unreadableNotKept = keepUnreadableState(target, text) === null;
+  };
 
   const writer = coalesceWrites<{ name: string; value: StorageValue<PersistedFields> }>(
     ({ name, value }) => {
+      if (unreadableNotKept) {
+        console.error(
+          `The application state is not stored: "${name}" holds a state that could not be read ` +
+            'nor kept under another key, and would be lost.',
+        );
+        return;
+      }
       // A full or refused storage must not undo or break the edit that triggered the write.
       try {
         target.setItem(name, JSON.stringify(value));
@@ -60,10 +81,20 @@ export function appStateStorage(
   );
 
   return {
-    // A text that is not JSON throws here; persist then leaves restoring unfinished.
+    // A text that is not JSON throws here, and a project without a chain list throws while
+    // merging; persist then leaves restoring unfinished. Either text is kept first.
     getItem: (name) => {
       const text = target.getItem(name) as string | null;
-      return text === null ? null : JSON.parse(text);
+      if (text === null) return null;
+      let envelope: StorageValue<PersistedFields>;
+      try {
+        envelope = JSON.parse(text);
+      } catch (error) {
+        keep(text);
+        throw error;
+      }
+      if (!storedProjectReadable(envelope)) keep(text);
+      return envelope;
     },
     setItem: (name, value) => writer.queue({ name, value }),
     removeItem: (name) => {
