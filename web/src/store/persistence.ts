@@ -33,10 +33,13 @@ export interface AppStateStorage extends PersistStorage<PersistedFields, void> {
  */
 export const storedStateWriteTiming: WriteTiming = { pauseMs: 250, maxWaitMs: 2000 };
 
-/** Whether restoring can use the stored project: absent, or a record with a chain list. */
-function storedProjectReadable(envelope: unknown): boolean {
-  const state = (envelope as Stored | null)?.state as Stored | undefined;
-  const project = state?.project;
+/**
+ * Whether restoring can use a stored project: absent (the default takes its place) or a record
+ * with a chain list.
+ */
+function storedProjectUsable(
+  project: unknown,
+): project is (Stored & { chains: unknown[] }) | null | undefined {
   if (project === undefined || project === null) return true;
   return typeof project === 'object' && Array.isArray((project as Stored).chains);
 }
@@ -93,7 +96,8 @@ export function appStateStorage(
         keep(text);
         throw error;
       }
-      if (!storedProjectReadable(envelope)) keep(text);
+      const state = (envelope as Stored | null)?.state as Stored | undefined;
+      if (!storedProjectUsable(state?.project)) keep(text);
       return envelope;
     },
     setItem: (name, value) => writer.queue({ name, value }),
@@ -126,14 +130,10 @@ export function restoreAppState(stored: unknown, current: AppState): AppState {
   const layout = frameLayoutOf(saved);
 
   const rawProject = saved.project;
-  let project;
-  if (rawProject === undefined || rawProject === null) {
-    project = createDefaultProject(true, layout.locale);
-  } else {
-    const record = rawProject as Stored;
-    if (typeof rawProject !== 'object' || !Array.isArray(record.chains)) throw new RestoreStopped();
-    project = normalizeProject({ ...record, chains: record.chains });
-  }
+  if (!storedProjectUsable(rawProject)) throw new RestoreStopped();
+  const project = rawProject
+    ? normalizeProject({ ...rawProject, chains: rawProject.chains })
+    : createDefaultProject(true, layout.locale);
 
   const active =
     project.chains.find((chain) => chain.id === saved.activeChainId) ?? project.chains[0];
