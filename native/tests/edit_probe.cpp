@@ -5,7 +5,7 @@
 // - "edit-close": the same, then closes the window at once, as the window manager's close button
 //   does;
 // - "read": prints the first row's nominal as its field shows it and as the stored state holds
-//   it, as one line of JSON, then closes the window.
+//   it, as one line "shown=<text> stored=<JSON>", then closes the window.
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
@@ -46,7 +46,7 @@ void on_done(GObject* view, GAsyncResult* outcome, gpointer) {
     std::exit(3);
   }
   if (g_probe.step == "read") {
-    g_autofree char* text = jsc_value_to_json(value, 0);
+    g_autofree char* text = jsc_value_to_string(value);
     std::printf("%s\n", text);
   } else {
     std::printf("typed\n");
@@ -72,8 +72,8 @@ int main() {
   if (g_probe.step == "read") {
     g_probe.script = std::string(kFindField) + R"JS(
       const stored = JSON.parse(localStorage.getItem('fenwara-app') ?? 'null');
-      return { shown: field.value,
-               stored: stored?.state?.project?.chains?.[0]?.chainRows?.[0]?.nominalDim ?? null };)JS";
+      const nominal = stored?.state?.project?.chains?.[0]?.chainRows?.[0]?.nominalDim ?? null;
+      return `shown=${field.value} stored=${JSON.stringify(nominal)}`;)JS";
   } else if (value != nullptr && (g_probe.step == "edit" || g_probe.step == "edit-close")) {
     g_probe.script = std::string(kFindField) + "const value = " + nlohmann::json(value).dump() +
                      R"JS(;

@@ -359,7 +359,7 @@ TEST_F(Program, AnEditIsBackAfterTheProgramIsKilledASecondAfterTyping) {
   EXPECT_TRUE(wait_group_gone(editor.pid));
   close(editor.stdout_fd);
   close(editor.stderr_fd);
-  EXPECT_EQ(read_nominal(), R"({"shown":"123.25","stored":123.25})");
+  EXPECT_EQ(read_nominal(), "shown=123.25 stored=123.25");
 }
 
 // Closed at once after the edit, long before the store's own write would come: the page is asked
@@ -372,7 +372,7 @@ TEST_F(Program, ClosingTheWindowRightAfterAnEditKeepsIt) {
   EXPECT_TRUE(wait_group_gone(editor.pid));
   close(editor.stdout_fd);
   close(editor.stderr_fd);
-  EXPECT_EQ(read_nominal(), R"({"shown":"-7.5","stored":-7.5})");
+  EXPECT_EQ(read_nominal(), "shown=-7.5 stored=-7.5");
 }
 
 TEST_F(Program, WithoutADisplayItExits101WithAReportOnStandardError) {

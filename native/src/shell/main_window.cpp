@@ -342,7 +342,7 @@ void MainWindow::on_web_view_close(WebKitWebView* view, gpointer self) {
         // The page is gone when the window went meanwhile (the grace ran out).
         if (!waiter->page.expired()) waiter->window->close_now();
       },
-      new Waiter{window, window->page_});
+      std::make_unique<Waiter>(Waiter{window, window->page_}).release());
 }
 
 void MainWindow::close_now() {
