@@ -106,8 +106,8 @@ function ChainSplit() {
         defaultSize={`${workspacePanelSizes['chain-input']}%`}
         minSize={inputPanel.minSize}
       >
-        {/* The viewport's content box is held to the panel's width, so the fixed table fits it. */}
-        <ScrollArea className="h-full [&_[data-slot=scroll-area-viewport]>div]:block!">
+        {/* The scroll area holds its content to the panel's width, so the fixed table fits it. */}
+        <ScrollArea className="h-full">
           <div className="px-4 py-2">
             <ChainInputTable />
           </div>
