@@ -150,13 +150,17 @@ function Workspace() {
             <ChainHeaderDialog />
           </div>
         </div>
-        <div className="mt-3 grid grid-cols-1 gap-4 lg:grid-cols-2">
+        {/* Side by side, the form's fields and the target share the first row of this grid and
+            the checkbox line takes the second: the target's field stands at the bottom of its
+            cell, as the form's fields do, however far their labels wrap. */}
+        <div className="mt-3 grid grid-cols-1 gap-4 lg:grid-cols-2 lg:gap-y-2">
           <SpecificationForm
             spec={specification}
             setSpecification={setSpecification}
             locale={locale}
+            className="lg:row-span-2 lg:grid lg:grid-rows-subgrid"
           />
-          <div className="grid grid-cols-2 gap-3 sm:grid-cols-3">
+          <div className="grid grid-cols-2 gap-3 *:justify-between sm:grid-cols-3">
             <TargetCpkField />
           </div>
         </div>
