@@ -79,3 +79,28 @@ export function overlappingTexts(svg: Element): [string, string][] {
   });
   return pairs;
 }
+
+/** The texts that a line of the drawing runs through, each with the line's ends. */
+export function linesThroughTexts(svg: Element): string[] {
+  const extents = textExtents(svg);
+  const crossings: string[] = [];
+  for (const line of svg.getElementsByTagName('line')) {
+    // A pattern's lines are its hatching, drawn only inside the shapes it fills.
+    if (line.closest('pattern')) continue;
+    const [x1, y1, x2, y2] = ['x1', 'y1', 'x2', 'y2'].map((name) =>
+      Number(line.getAttribute(name)),
+    );
+    const box = {
+      left: Math.min(x1, x2),
+      right: Math.max(x1, x2),
+      top: Math.min(y1, y2),
+      bottom: Math.max(y1, y2),
+    };
+    for (const extent of extents) {
+      if (boxesMeet(box, extent)) {
+        crossings.push(`"${extent.text}" by (${x1}, ${y1})–(${x2}, ${y2})`);
+      }
+    }
+  }
+  return crossings;
+}
