@@ -1,12 +1,15 @@
 // Watches a program's window from outside: starts the program on the current X display, reads
-// the screen until the window first shows page content, then waits and sums the proportional set
-// size (PSS) of the program and every process it started. The program under test needs no hook,
+// the screen until the window first shows page content, then sums the CPU time that the program
+// and every process it started have used by half a second later, waits and sums their
+// proportional set size (PSS) and resident set size (RSS). The program under test needs no hook,
 // so the shipped executable and a bare web view are measured the same way.
 //
 // Usage: bench_paint_watch [--shot FILE.ppm] [--processes] IDLE_SECONDS PROGRAM [ARGS...]
-// Prints: first_paint_ms=<ms from exec to content>  pss_kib=<sum after the idle time>
+// Prints: first_paint_ms=<ms from exec to content> pss_kib=<sum after the idle time>
+//         rss_kib=<sum after the idle time> cpu_ms=<CPU time from exec to the paint + 0.5 s>
 // --shot writes the grab that counted as the first content, so that one can see what was counted;
-// --processes adds a line "process=<name> pss_kib=<n>" for each process of the tree.
+// --processes adds a line "process=<name> pss_kib=<n> rss_kib=<n> cpu_ms=<n>" for each process of
+// the tree.
 //
 // "Content" is a window area of at least 320 x 240 whose pixels are not all one colour: at least
 // kContentPixels pixels differ from the area's most common colour. A mapped window that shows only
@@ -27,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -114,31 +118,49 @@ bool write_ppm(const std::string& path, XImage& image) {
   return static_cast<bool>(out);
 }
 
-long pss_kib_of(pid_t pid) {
+struct Memory {
+  long pss_kib = 0;
+  long rss_kib = 0;
+};
+
+Memory memory_of(pid_t pid) {
   std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
   std::string key;
-  long value = 0;
+  Memory memory;
   while (rollup >> key) {
-    if (key == "Pss:") {
-      rollup >> value;
-      return value;
-    }
+    if (key == "Rss:") rollup >> memory.rss_kib;
+    if (key == "Pss:") rollup >> memory.pss_kib;
     rollup.ignore(1 << 12, '\n');
   }
-  return 0;
+  return memory;
 }
 
-pid_t parent_of(pid_t pid) {
+// The fields of /proc/<pid>/stat after the command name, which may hold blanks and parentheses;
+// those after the last ')' are plain. fields[0] is the state (field 3 of proc(5)).
+std::vector<std::string> stat_fields(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(stat, line);
-  // The command name may hold blanks and parentheses; the fields after the last ')' are plain.
   const auto close = line.rfind(')');
-  if (close == std::string::npos) return 0;
-  char state = 0;
-  int parent = 0;
-  if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2) return 0;
-  return parent;
+  std::vector<std::string> fields;
+  if (close == std::string::npos) return fields;
+  std::istringstream rest(line.substr(close + 1));
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields;
+}
+
+pid_t parent_of(pid_t pid) {
+  const auto fields = stat_fields(pid);
+  return fields.size() > 1 ? static_cast<pid_t>(std::stol(fields[1])) : 0;
+}
+
+// User and system time of the process and of the children it has waited for.
+long cpu_ms_of(pid_t pid) {
+  const auto fields = stat_fields(pid);
+  if (fields.size() < 15) return 0;
+  long ticks = 0;
+  for (int field = 11; field <= 14; ++field) ticks += std::stol(fields[field]);
+  return ticks * 1000 / sysconf(_SC_CLK_TCK);
 }
 
 // The process and all its descendants.
@@ -228,24 +250,36 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 
-  long pss = 0;
+  // What the start costs in CPU: up to the paint and the work that follows right after it.
+  constexpr auto kCpuWindow = std::chrono::milliseconds(500);
+  Memory total;
+  long cpu_ms = 0;
   std::string per_process;
   if (paint_ms) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(idle_seconds));
+    std::this_thread::sleep_for(kCpuWindow);
+    std::unordered_map<pid_t, long> cpu;
+    for (const pid_t pid : process_tree(child)) cpu[pid] = cpu_ms_of(pid);
+    std::this_thread::sleep_for(std::chrono::duration<double>(idle_seconds) - kCpuWindow);
     for (const pid_t pid : process_tree(child)) {
-      const long own = pss_kib_of(pid);
-      per_process += "process=" + command_name(pid) + " pss_kib=" + std::to_string(own) + "\n";
-      pss += own;
+      const Memory own = memory_of(pid);
+      const long own_cpu = cpu.count(pid) != 0 ? cpu[pid] : 0;
+      per_process += "process=" + command_name(pid) + " pss_kib=" + std::to_string(own.pss_kib) +
+                     " rss_kib=" + std::to_string(own.rss_kib) +
+                     " cpu_ms=" + std::to_string(own_cpu) + "\n";
+      total.pss_kib += own.pss_kib;
+      total.rss_kib += own.rss_kib;
+      cpu_ms += own_cpu;
     }
   }
   kill(-child, SIGTERM);
   waitpid(child, nullptr, 0);
 
   if (!paint_ms) {
-    std::printf("first_paint_ms=unavailable pss_kib=0\n");
+    std::printf("first_paint_ms=unavailable pss_kib=0 rss_kib=0 cpu_ms=0\n");
     return 1;
   }
-  std::printf("first_paint_ms=%.1f pss_kib=%ld\n", *paint_ms, pss);
+  std::printf("first_paint_ms=%.1f pss_kib=%ld rss_kib=%ld cpu_ms=%ld\n", *paint_ms, total.pss_kib,
+              total.rss_kib, cpu_ms);
   if (list_processes) std::fputs(per_process.c_str(), stdout);
   return 0;
 }
