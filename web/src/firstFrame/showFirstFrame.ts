@@ -102,12 +102,22 @@ export function showFirstFrame(firstFrames: FirstFrames | null): void {
     return;
   }
   // The parser adds the root later; the observer runs before anything is painted after that.
-  const watcher = new MutationObserver(() => {
+  // A page without deferred scripts can end its parse, and fire DOMContentLoaded, in the task
+  // that added the root, before the observer's turn: the root is then filled there.
+  const fillOnce = () => {
     const root = document.getElementById('root');
     if (!root) return;
     watcher.disconnect();
     fillRoot(root, markup, layout);
-  });
+  };
+  const watcher = new MutationObserver(fillOnce);
   watcher.observe(document.documentElement, { childList: true, subtree: true });
-  document.addEventListener('DOMContentLoaded', () => watcher.disconnect(), { once: true });
+  document.addEventListener(
+    'DOMContentLoaded',
+    () => {
+      if (watcher.takeRecords().length > 0) fillOnce();
+      watcher.disconnect();
+    },
+    { once: true },
+  );
 }
