@@ -7,6 +7,7 @@ export function loadAfterFirstPaint(src: string): void {
   const add = () => {
     if (added) return;
     added = true;
+    document.removeEventListener('visibilitychange', add);
     const script = document.createElement('script');
     script.type = 'module';
     script.crossOrigin = '';

@@ -42,13 +42,13 @@ function readStoredState(): string | null {
 }
 
 // The panels take the sizes the live layout gives them when it starts, worked out by the same
-// function from the same group width: the width the panels share, handles left out.
+// function from the same group width: the width the panels share, handles left out. The build
+// gives every panel an equal share, so together they fill the group as they are.
 function layOutPanels(group: Element, layout: FrameLayout): void {
   const panels = [...group.children].filter(
     (element): element is HTMLElement =>
       element instanceof HTMLElement && element.hasAttribute('data-panel'),
   );
-  for (const panel of panels) panel.style.flex = '1 1 0px';
   const groupSize = panels.reduce((total, panel) => total + panel.getBoundingClientRect().width, 0);
   if (groupSize <= 0) return;
   const inHelp = layout.activeView === 'help';
