@@ -58,7 +58,7 @@
 #include "core/gobject_ptr.h"
 #include "loopback_server.h"
 #include "process_memory.h"
-#include "shell/web_view_settings.h"
+#include "shell/page_settings.h"
 
 namespace {
 
@@ -320,7 +320,7 @@ class Harness {
     signals_.emplace_back(content_.get(), "script-message-with-reply-received::harness",
                           G_CALLBACK(on_message), this);
 
-    auto settings = fenwara::make_web_view_settings(false);
+    auto settings = fenwara::new_page_settings(false);
     view_ = adopt_floating(WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
                      content_.get(), "settings", settings.get(), nullptr)));

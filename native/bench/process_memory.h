@@ -21,6 +21,9 @@ std::set<pid_t> process_tree(pid_t root);
 
 ProcessMemory memory_of(pid_t pid);
 
+// User and system time of the process and of the children it has waited for.
+long cpu_ms_of(pid_t pid);
+
 // Every process of the tree, the root first.
 std::vector<ProcessMemory> tree_memory(pid_t root);
 

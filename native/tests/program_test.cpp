@@ -411,6 +411,22 @@ TEST_F(Program, ClosingTheWindowRightAfterAnEditKeepsIt) {
   EXPECT_EQ(read_nominal(), "shown=-7.5 stored=-7.5");
 }
 
+// libcurl and the TLS, LDAP and SSH libraries under it are loaded by the first request, not
+// with the program, whose start they used to slow down.
+TEST(ProgramFile, StartsWithoutTheHttpLibraries) {
+  gchar* listing = nullptr;
+  gint status = -1;
+  const std::string command = std::string("ldd ") + FENWARA_PROGRAM;
+  ASSERT_TRUE(g_spawn_command_line_sync(command.c_str(), &listing, nullptr, &status, nullptr));
+  const std::string libraries(listing != nullptr ? listing : "");
+  g_free(listing);
+  ASSERT_EQ(status, 0);
+  EXPECT_NE(libraries.find("libgtk-3.so"), std::string::npos) << libraries;
+  for (const char* name : {"libcurl", "libssl", "libssh2", "libldap"}) {
+    EXPECT_EQ(libraries.find(name), std::string::npos) << name << " in\n" << libraries;
+  }
+}
+
 TEST_F(Program, WithoutADisplayItExits101WithAReportOnStandardError) {
   const Started started = start(false);
   EXPECT_EQ(wait_exit(started), 101);

@@ -7,7 +7,7 @@
 #include "core/app_origin.h"
 #include "core/envelope.h"
 #include "core/start_scripts.h"
-#include "shell/web_view_settings.h"
+#include "shell/page_settings.h"
 #include "shell/window_facility.h"
 
 namespace fenwara {
@@ -200,7 +200,7 @@ Result<void> MainWindow::build() {
   signals_.emplace_back(content_manager_.get(), "script-message-with-reply-received::fenwara",
                         G_CALLBACK(on_script_message), this);
 
-  auto settings = make_web_view_settings(record.devtools.value_or(false));
+  auto settings = new_page_settings(record.devtools.value_or(false));
 
   web_view_ = adopt_floating(WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager",
