@@ -15,6 +15,9 @@ export default defineConfig({
   build: {
     outDir: distDir,
     emptyOutDir: true,
+    // Scripts made only of ASCII are held by the web view one byte a character; a single Chinese
+    // text would make the engine keep the whole script at two bytes a character.
+    rolldownOptions: { output: { charset: 'ascii' } },
   },
   test: {
     root: webRoot,

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# Start-up figures of the shipped program beside a bare GTK 3 + WebKitGTK 4.1 window that loads a
-# one-line page, built by the same toolchain in the same build. Both are watched from outside on
-# one Xvfb screen, in interleaved runs (program, bare page, program, ...), so that a busy moment
-# of the machine weighs on both alike:
+# Start-up figures of the shipped program beside two bare GTK 3 + WebKitGTK 4.1 windows that load
+# a one-line page, built by the same toolchain in the same build: one with the program's own
+# web-view settings (the reference the program is held to) and one with WebKit's defaults (a
+# second line). All three are watched from outside on one Xvfb screen, in interleaved runs
+# (program, bare page, bare page with defaults, program, ...), so that a busy moment of the
+# machine weighs on all alike:
 # - first paint: from exec to the first screen grab in which the window shows page content;
-# - memory: PSS (smaps_rollup) summed over the process and everything it started, after an idle
-#   time that begins at the first paint.
-# Prints medians, the PSS of each kind of process, the load average before and after (the figures
-# of a busy machine are slower for both), and, last, the two ratios; asserts nothing about time.
+# - CPU: user and system time of the process tree from exec to half a second after that paint;
+# - memory: PSS (smaps_rollup) and RSS summed over the process and everything it started, after
+#   an idle time that begins at the first paint. PSS moves with other processes that share the
+#   libraries; RSS does not, which makes it the steadier second figure.
+# Prints medians, the figures of each kind of process, the load average before and after (the
+# figures of a busy machine are slower for all), and, last, the ratios of the program to each
+# bare page; asserts nothing about time.
 # The first run's first content frame of each program is kept as a PNG under test-results/, to
 # check by eye that what counted as content is the page and not a background.
 set -euo pipefail
@@ -20,11 +25,12 @@ idle_seconds=${FENWARA_BENCH_IDLE:-5}
 shots=test-results
 
 watch=$build/bench/bench_paint_watch
-programs=("$build/fenwara" "$build/bench/bench_bare_webview")
-labels=("Fenwara Calculator" "bare GTK + WebKitGTK page")
-shot_names=("first-content-program" "first-content-bare-page")
+bare=$build/bench/bench_bare_webview
+commands=("$build/fenwara" "$bare" "$bare --default-settings")
+labels=("Fenwara Calculator" "bare page, same settings" "bare page, WebKit defaults")
+shot_names=("first-content-program" "first-content-bare-page" "first-content-bare-page-defaults")
 
-for executable in "$watch" "${programs[@]}"; do
+for executable in "$watch" "$build/fenwara" "$bare"; do
   if [[ ! -x $executable ]]; then
     echo "$executable is missing: build it with make native-tests (or make bench)" >&2
     exit 1
@@ -39,43 +45,48 @@ fi
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 mkdir -p "$shots"
-declare -a paints0 paints1 pss0 pss1
-# "label|process name" -> PSS figures of that process, one per run.
-declare -A process_pss
+# One line per figure: program index, run, kind ("all" for the whole tree), figure name, value.
+figures=$(mktemp)
+trap 'rm -f "$figures"' EXIT
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+kind_of() {
+  case $1 in
+    WebKitWebProces) echo "web process" ;;
+    WebKitNetworkPr) echo "network process" ;;
+    fenwara | bench_bare_webv) echo "own process" ;;
+    *) echo "$1" ;;
+  esac
+}
 
 for ((i = 0; i < runs; i++)); do
-  for which in 0 1; do
+  for which in 0 1 2; do
     home=$(mktemp -d)
     shot=()
     if ((i == 0)); then shot=(--shot "$shots/${shot_names[$which]}.ppm"); fi
     # A fresh home each time: no stored state, no warm caches of a previous run.
-    output=$(HOME=$home "$watch" "${shot[@]}" --processes "$idle_seconds" "${programs[$which]}" \
+    # shellcheck disable=SC2086
+    output=$(HOME=$home "$watch" "${shot[@]}" --processes "$idle_seconds" ${commands[$which]} \
       2>/dev/null || true)
     rm -rf "$home"
-    paint=$(sed -n 's/^first_paint_ms=\([0-9.]*\).*/\1/p' <<<"$output")
-    pss=$(sed -n 's/^first_paint_ms=.* pss_kib=\([0-9]*\).*/\1/p' <<<"$output")
-    if [[ -z "$paint" ]]; then
+    read -r paint pss rss cpu < <(sed -n \
+      's/^first_paint_ms=\([0-9.]*\) pss_kib=\([0-9]*\) rss_kib=\([0-9]*\) cpu_ms=\([0-9]*\)$/\1 \2 \3 \4/p' \
+      <<<"$output") || true
+    if [[ -z "${paint:-}" ]]; then
       echo "run $((i + 1)): ${labels[$which]} showed no content" >&2
       continue
     fi
-    if ((which == 0)); then
-      paints0+=("$paint") && pss0+=("$pss")
-    else
-      paints1+=("$paint") && pss1+=("$pss")
-    fi
-    while read -r name value; do
-      process_pss["${labels[$which]}|$name"]+="$value "
-    done < <(sed -n 's/^process=\(.*\) pss_kib=\([0-9]*\)$/\1 \2/p' <<<"$output")
+    printf "$which\t$i\tall\t%s\t%s\n" paint "$paint" pss "$pss" rss "$rss" cpu "$cpu" >>"$figures"
+    # Processes of one kind in one run are added up (there is one of each here).
+    sed -n 's/^process=\(.*\) pss_kib=\([0-9]*\) rss_kib=\([0-9]*\) cpu_ms=\([0-9]*\)$/\1\t\2\t\3\t\4/p' \
+      <<<"$output" | while IFS=$'\t' read -r name p r c; do
+      kind=$(kind_of "$name")
+      printf '%s\t%s\t%s\tpss\t%s\n%s\t%s\t%s\trss\t%s\n%s\t%s\t%s\tcpu\t%s\n' \
+        "$which" "$i" "$kind" "$p" "$which" "$i" "$kind" "$r" "$which" "$i" "$kind" "$c"
+    done | awk -F'\t' -v OFS='\t' '{ s[$1 FS $2 FS $3 FS $4] += $5 } END { for (k in s) print k, s[k] }' \
+      >>"$figures"
   done
 done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
-
-if ((${#paints0[@]} == 0 || ${#paints1[@]} == 0)); then
-  echo "no figures: a program never showed content" >&2
-  exit 1
-fi
 
 for name in "${shot_names[@]}"; do
   if [[ -f $shots/$name.ppm ]]; then
@@ -83,25 +94,62 @@ for name in "${shot_names[@]}"; do
   fi
 done
 
-program_paint=$(printf '%s\n' "${paints0[@]}" | median)
-bare_paint=$(printf '%s\n' "${paints1[@]}" | median)
-program_pss=$(printf '%s\n' "${pss0[@]}" | median)
-bare_pss=$(printf '%s\n' "${pss1[@]}" | median)
+# Quantile q of a list of numbers, interpolated between the two nearest ranks.
+awk_quantile='function quantile(list, count, q,    sorted, i, j, t, pos, lo) {
+  for (i = 1; i <= count; i++) sorted[i] = list[i]
+  for (i = 2; i <= count; i++) for (j = i; j > 1 && sorted[j - 1] > sorted[j]; j--) {
+    t = sorted[j]; sorted[j] = sorted[j - 1]; sorted[j - 1] = t
+  }
+  pos = 1 + (count - 1) * q; lo = int(pos)
+  return lo >= count ? sorted[count] : sorted[lo] + (pos - lo) * (sorted[lo + 1] - sorted[lo])
+}'
 
-echo "Start-up, watched from outside (medians of ${#paints0[@]} and ${#paints1[@]} interleaved runs; PSS ${idle_seconds} s after the first paint)"
+if ! awk -F'\t' '$3 == "all" && $4 == "paint" { seen[$1] = 1 } END { exit !(0 in seen && 1 in seen) }' \
+  "$figures"; then
+  echo "no figures: the program or the bare page never showed content" >&2
+  exit 1
+fi
+
+echo "Start-up, watched from outside (medians of ${runs} interleaved runs each; CPU from exec to" \
+  "the first paint + 0.5 s; memory ${idle_seconds} s after the first paint)"
 echo "load average before: $load_before; after: $load_after ($(nproc) cores)"
-printf '%-28s %16s %12s\n' "" "first paint (ms)" "PSS (KiB)"
-printf '%-28s %16s %12s\n' "${labels[0]}" "$program_paint" "$program_pss"
-printf '%-28s %16s %12s\n' "${labels[1]}" "$bare_paint" "$bare_pss"
+awk -F'\t' -v names="${labels[0]}|${labels[1]}|${labels[2]}" "$awk_quantile"'
+  $3 == "all" { n = ++count[$1 FS $4]; value[$1 FS $4 FS n] = $5 }
+  END {
+    split(names, label, "|")
+    printf "%-28s %16s %11s %11s %9s\n", "", "first paint (ms)", "PSS (KiB)", "RSS (KiB)", "CPU (ms)"
+    for (p = 0; p <= 2; p++) {
+      if (!((p FS "paint") in count)) continue
+      printf "%-28s", label[p + 1]
+      split("paint pss rss cpu", figure, " ")
+      for (f = 1; f <= 4; f++) {
+        k = p FS figure[f]; delete list
+        for (i = 1; i <= count[k]; i++) list[i] = value[k FS i]
+        printf (f == 1 ? " %16.1f" : f == 4 ? " %9d" : " %11d"), quantile(list, count[k], 0.5)
+      }
+      printf "\n"
+    }
+  }' "$figures"
 
 echo
-echo "PSS by process (KiB, medians)"
-while IFS= read -r key; do
-  # shellcheck disable=SC2086
-  value=$(printf '%s\n' ${process_pss[$key]} | median)
-  printf '%-28s %-18s %10s\n' "${key%%|*}" "${key#*|}" "$value"
-done < <(printf '%s\n' "${!process_pss[@]}" | sort)
-echo "first content frames: $shots/${shot_names[0]}.png, $shots/${shot_names[1]}.png"
+echo "By kind of process (medians: PSS KiB, RSS KiB, CPU ms)"
+awk -F'\t' -v names="${labels[0]}|${labels[1]}|${labels[2]}" "$awk_quantile"'
+  $3 != "all" { k = $1 FS $3 FS $4; n = ++count[k]; value[k FS n] = $5; kinds[$1 FS $3] = 1 }
+  END {
+    split(names, label, "|")
+    for (pk in kinds) {
+      split(pk, part, FS)
+      line = sprintf("%-28s %-16s", label[part[1] + 1], part[2])
+      split("pss rss cpu", figure, " ")
+      for (f = 1; f <= 3; f++) {
+        k = pk FS figure[f]; delete list
+        for (i = 1; i <= count[k]; i++) list[i] = value[k FS i]
+        line = line sprintf(" %10d", quantile(list, count[k], 0.5))
+      }
+      print line
+    }
+  }' "$figures" | sort
+echo "first content frames: $(printf "$shots/%s.png " "${shot_names[@]}")"
 
 executable=$build/fenwara
 stripped=$(mktemp)
@@ -117,5 +165,28 @@ printf '%-40s %12s\n' "dist/ brotli-compressed in the table" "$dist_stored"
 rm -f "$stripped"
 
 echo
-awk -v p="$program_paint" -v b="$bare_paint" 'BEGIN { printf "first paint ratio  %.2f\n", p / b }'
-awk -v p="$program_pss" -v b="$bare_pss" 'BEGIN { printf "idle PSS ratio     %.2f\n", p / b }'
+echo "Ratios of the program to each bare page: ratio of the medians, and in brackets the"
+echo "interquartile range of the ratios of the runs paired by their place in the interleaving"
+awk -F'\t' -v names="${labels[0]}|${labels[1]}|${labels[2]}" "$awk_quantile"'
+  $3 == "all" { v[$1 FS $2 FS $4] = $5; runs[$2] = 1 }
+  END {
+    split(names, label, "|")
+    printf "%-36s %-20s %-20s %-20s %-20s\n", "", "first paint", "PSS", "RSS", "CPU"
+    split("paint pss rss cpu", figure, " ")
+    for (ref = 1; ref <= 2; ref++) {
+      line = sprintf("%-36s", "to the " label[ref + 1])
+      for (f = 1; f <= 4; f++) {
+        n = 0; m = 0; delete ratio; delete own; delete other
+        for (r in runs) {
+          a = v[0 FS r FS figure[f]]; b = v[ref FS r FS figure[f]]
+          if (a != "") own[++n] = a
+          if (b != "") other[++m] = b
+          if (a != "" && b != "" && b > 0) ratio[++pairs[ref FS f]] = a / b
+        }
+        c = pairs[ref FS f]
+        if (n == 0 || m == 0 || c == 0) { line = line sprintf(" %-20s", "-"); continue }
+        line = line sprintf(" %-20s", sprintf("%.2f (%.2f-%.2f)", quantile(own, n, 0.5) / quantile(other, m, 0.5), quantile(ratio, c, 0.25), quantile(ratio, c, 0.75)))
+      }
+      print line
+    }
+  }' "$figures"

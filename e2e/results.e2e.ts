@@ -171,7 +171,7 @@ describe('screenshots of the results panel and the project summary for a person 
 });
 
 describe('the results panel in the workbench', () => {
-  test('draws the chart at the panel width in the ratio 320 : 168', async () => {
+  test('draws the chart at the panel width in the ratio of its view box', async () => {
     await withWorkbench({}, async (page) => {
       const chart = page.getByRole('img', { name: 'Tolerance distribution comparison chart' });
       const box = (await chart.boundingBox())!;
@@ -179,14 +179,20 @@ describe('the results panel in the workbench', () => {
       // The panel's border and the content's inset of 0.75rem on both sides.
       expect(box.width).toBeGreaterThan(preview - 30);
       expect(box.width).toBeLessThan(preview - 20);
-      expect(box.height / box.width).toBeCloseTo(168 / 320, 2);
+      const [, , width, height] = (await chart.getAttribute('viewBox'))!.split(' ').map(Number);
+      expect(width).toBe(320);
+      expect(box.height / box.width).toBeCloseTo(height / width, 2);
     });
   });
 
-  test.each(['light', 'dark'] as const)(
-    'lays the chart on white paper with every label inside it, in the %s theme',
-    async (theme) => {
-      // Limits half a σ inside each end of the chart: centred, their labels would run past it.
+  test.each([
+    // Limits half a σ inside each end of the chart: centred, their labels would run past it.
+    { theme: 'light', lowerLimit: -1.885, upperLimit: 1.635 },
+    // μ (-0.3) just inside the lower limit: its label would stand on the limit's.
+    { theme: 'dark', lowerLimit: -0.4, upperLimit: 1 },
+  ] as const)(
+    'lays the chart on white paper, every label readable, inside it and clear of the others, in the $theme theme',
+    async ({ theme, lowerLimit, upperLimit }) => {
       const seeded = createDefaultProject(true, 'en-US');
       const [first] = seeded.chains;
       const project = {
@@ -194,7 +200,7 @@ describe('the results panel in the workbench', () => {
         chains: [
           {
             ...first,
-            specification: { ...first.specification, lowerLimit: -1.885, upperLimit: 1.635 },
+            specification: { ...first.specification, lowerLimit, upperLimit },
           },
         ],
       };
@@ -220,15 +226,14 @@ describe('the results panel in the workbench', () => {
               // Over black, so that a see-through backing does not pass for paper.
               paper: over(getComputedStyle(svg).backgroundColor, '#000000'),
               curve: onWhite(getComputedStyle(svg.querySelector('path.fill-none')!).stroke),
-              labels: Array.from(svg.querySelectorAll('text')).map((text) => {
-                const box = text.getBBox();
-                return {
-                  text: text.textContent,
-                  left: box.x,
-                  right: box.x + box.width,
-                  fill: onWhite(getComputedStyle(text).fill),
-                };
-              }),
+              frame: svg.getBoundingClientRect().toJSON() as DOMRect,
+              labels: Array.from(svg.querySelectorAll('text')).map((text) => ({
+                text: text.textContent,
+                // Where it stands on screen, and its font size in screen pixels.
+                box: text.getBoundingClientRect().toJSON() as DOMRect,
+                px: Number(text.getAttribute('font-size')) * text.getScreenCTM()!.a,
+                fill: onWhite(getComputedStyle(text).fill),
+              })),
             };
           });
           // WCAG's contrast of a colour against white.
@@ -242,11 +247,28 @@ describe('the results panel in the workbench', () => {
           expect(drawn.paper).toEqual([255, 255, 255]);
           expect(contrast(drawn.curve)).toBeGreaterThan(3);
           expect(drawn.labels).toHaveLength(5);
-          for (const label of drawn.labels) {
-            expect(contrast(label.fill), label.text!).toBeGreaterThan(3);
-            expect(label.left, label.text!).toBeGreaterThanOrEqual(0);
-            expect(label.right, label.text!).toBeLessThanOrEqual(320);
+          const { frame } = drawn;
+          for (const { text, box, px, fill } of drawn.labels) {
+            expect(contrast(fill), text!).toBeGreaterThan(3);
+            // Readable in the default window, where the chart is about 195 px wide.
+            expect(px, text!).toBeGreaterThan(9.95);
+            expect(box.left, text!).toBeGreaterThanOrEqual(frame.left);
+            expect(box.right, text!).toBeLessThanOrEqual(frame.right);
+            expect(box.top, text!).toBeGreaterThanOrEqual(frame.top);
+            expect(box.bottom, text!).toBeLessThanOrEqual(frame.bottom);
           }
+          // As the page's font draws them, no label stands on another.
+          const labels = drawn.labels;
+          labels.forEach((a, index) => {
+            for (const b of labels.slice(index + 1)) {
+              const apart =
+                a.box.right <= b.box.left ||
+                b.box.right <= a.box.left ||
+                a.box.bottom <= b.box.top ||
+                b.box.bottom <= a.box.top;
+              expect(apart, `${a.text} / ${b.text}`).toBe(true);
+            }
+          });
         },
       );
     },

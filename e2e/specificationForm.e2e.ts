@@ -33,23 +33,34 @@ function gasketProject() {
 const form = (page: Page) => page.locator('[data-slot="specification-form"]');
 
 describe('the specification form', () => {
-  test('lines up the gasket fields of a row whose labels wrap to different heights', async () => {
-    await withWorkbench(
-      { width: 1440, height: 900, storedState: gasketProject() },
-      async (page) => {
-        const layout = await form(page).evaluate((element) =>
-          Array.from(element.querySelectorAll('[data-field]')).map((field) => ({
-            label: Math.round(field.querySelector('label')!.getBoundingClientRect().height),
-            top: Math.round(field.querySelector('input')!.getBoundingClientRect().top),
-          })),
-        );
-        expect(layout).toHaveLength(4);
-        // In English at this width the labels take one, two and three lines.
-        expect(new Set(layout.map(({ label }) => label)).size).toBeGreaterThan(1);
-        expect(new Set(layout.map(({ top }) => top))).toEqual(new Set([layout[0].top]));
-      },
-    );
-  });
+  // Wide enough for the target beside the form, narrow enough for the labels to wrap: in English
+  // they take one, two and three lines, in Chinese one and two.
+  test.each(['en-US', 'zh-CN'])(
+    'lines up the gasket fields and the target of a row whose labels wrap (%s)',
+    async (locale) => {
+      await withWorkbench(
+        { width: 1100, height: 800, storedState: { ...gasketProject(), locale } },
+        async (page) => {
+          const layout = await page.locator('[data-slot="workspace"]').evaluate((element) =>
+            Array.from(element.querySelectorAll('[data-field]')).map((field) => ({
+              name: field.getAttribute('data-field'),
+              label: Math.round(field.querySelector('label')!.getBoundingClientRect().height),
+              top: Math.round(field.querySelector('input')!.getBoundingClientRect().top),
+            })),
+          );
+          expect(layout.map(({ name }) => name)).toEqual([
+            'gasketNominalGap',
+            'gasketTolerance',
+            'gasketMinCompressionPct',
+            'gasketMaxCompressionPct',
+            'targetCpk',
+          ]);
+          expect(new Set(layout.map(({ label }) => label)).size).toBeGreaterThan(1);
+          expect(new Set(layout.map(({ top }) => top))).toEqual(new Set([layout[0].top]));
+        },
+      );
+    },
+  );
 
   test.each(['light', 'dark'] as const)(
     'draws the gasket box with the border of the other fields (%s)',

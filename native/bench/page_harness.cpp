@@ -8,7 +8,8 @@
 //     build/native/bench/bench_page_harness --serve dist --driver driver.js
 //       [--page index.html] [--size 800x600] [--storage KEY=FILE]... [--data-dir DIR] [--port N]
 //       [--timeout S]
-// (one command line)
+// (one command line). From a benchmark, bench/webkitHarness.ts does this with a display of its own
+// and a function as the driver.
 //
 // --serve DIR      the folder served on a free loopback port (the built dist/, or a bench page)
 // --page PATH      the address loaded, relative to the served folder (default index.html)
@@ -64,7 +65,7 @@
 #include "core/gobject_ptr.h"
 #include "loopback_server.h"
 #include "process_memory.h"
-#include "shell/web_view_settings.h"
+#include "shell/page_settings.h"
 
 namespace {
 
@@ -329,7 +330,7 @@ class Harness {
     signals_.emplace_back(content_.get(), "script-message-with-reply-received::harness",
                           G_CALLBACK(on_message), this);
 
-    auto settings = fenwara::make_web_view_settings(false);
+    auto settings = fenwara::new_page_settings(false);
     view_ = adopt_floating(WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
                      content_.get(), "settings", settings.get(), nullptr)));

@@ -1,12 +1,15 @@
 // Watches a program's window from outside: starts the program on the current X display, reads
-// the screen until the window first shows page content, then waits and sums the proportional set
-// size (PSS) of the program and every process it started. The program under test needs no hook,
+// the screen until the window first shows page content, then sums the CPU time that the program
+// and every process it started have used by half a second later, waits and sums their
+// proportional set size (PSS) and resident set size (RSS). The program under test needs no hook,
 // so the shipped executable and a bare web view are measured the same way.
 //
 // Usage: bench_paint_watch [--shot FILE.ppm] [--processes] IDLE_SECONDS PROGRAM [ARGS...]
-// Prints: first_paint_ms=<ms from exec to content>  pss_kib=<sum after the idle time>
+// Prints: first_paint_ms=<ms from exec to content> pss_kib=<sum after the idle time>
+//         rss_kib=<sum after the idle time> cpu_ms=<CPU time from exec to the paint + 0.5 s>
 // --shot writes the grab that counted as the first content, so that one can see what was counted;
-// --processes adds a line "process=<name> pss_kib=<n>" for each process of the tree.
+// --processes adds a line "process=<name> pss_kib=<n> rss_kib=<n> cpu_ms=<n>" for each process of
+// the tree.
 //
 // "Content" is a window area of at least 320 x 240 whose pixels are not all one colour: at least
 // kContentPixels pixels differ from the area's most common colour. A mapped window that shows only
@@ -173,24 +176,40 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 
-  long pss = 0;
+  // What the start costs in CPU: up to the paint and the work that follows right after it.
+  constexpr auto kCpuWindow = std::chrono::milliseconds(500);
+  struct {
+    long pss_kib = 0;
+    long rss_kib = 0;
+  } total;
+  long cpu_ms = 0;
   std::string per_process;
   if (paint_ms) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(idle_seconds));
-    for (const fenwara::bench::ProcessMemory& process : fenwara::bench::tree_memory(child)) {
-      per_process +=
-          "process=" + process.name + " pss_kib=" + std::to_string(process.pss_kib) + "\n";
-      pss += process.pss_kib;
+    std::this_thread::sleep_for(kCpuWindow);
+    std::unordered_map<pid_t, long> cpu;
+    for (const pid_t pid : fenwara::bench::process_tree(child)) {
+      cpu[pid] = fenwara::bench::cpu_ms_of(pid);
+    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(idle_seconds) - kCpuWindow);
+    for (const fenwara::bench::ProcessMemory& own : fenwara::bench::tree_memory(child)) {
+      const long own_cpu = cpu.count(own.pid) != 0 ? cpu[own.pid] : 0;
+      per_process += "process=" + own.name + " pss_kib=" + std::to_string(own.pss_kib) +
+                     " rss_kib=" + std::to_string(own.rss_kib) +
+                     " cpu_ms=" + std::to_string(own_cpu) + "\n";
+      total.pss_kib += own.pss_kib;
+      total.rss_kib += own.rss_kib;
+      cpu_ms += own_cpu;
     }
   }
   kill(-child, SIGTERM);
   waitpid(child, nullptr, 0);
 
   if (!paint_ms) {
-    std::printf("first_paint_ms=unavailable pss_kib=0\n");
+    std::printf("first_paint_ms=unavailable pss_kib=0 rss_kib=0 cpu_ms=0\n");
     return 1;
   }
-  std::printf("first_paint_ms=%.1f pss_kib=%ld\n", *paint_ms, pss);
+  std::printf("first_paint_ms=%.1f pss_kib=%ld rss_kib=%ld cpu_ms=%ld\n", *paint_ms, total.pss_kib,
+              total.rss_kib, cpu_ms);
   if (list_processes) std::fputs(per_process.c_str(), stdout);
   return 0;
 }

@@ -7,22 +7,29 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <unordered_map>
 
 namespace fenwara::bench {
 namespace {
 
-pid_t parent_of(pid_t pid) {
+// The fields of /proc/<pid>/stat after the command name, which may hold blanks and parentheses;
+// those after the last ')' are plain. fields[0] is the state (field 3 of proc(5)).
+std::vector<std::string> stat_fields(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(stat, line);
-  // The command name may hold blanks and parentheses; the fields after the last ')' are plain.
   const auto close = line.rfind(')');
-  if (close == std::string::npos) return 0;
-  char state = 0;
-  int parent = 0;
-  if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2) return 0;
-  return parent;
+  std::vector<std::string> fields;
+  if (close == std::string::npos) return fields;
+  std::istringstream rest(line.substr(close + 1));
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields;
+}
+
+pid_t parent_of(pid_t pid) {
+  const auto fields = stat_fields(pid);
+  return fields.size() > 1 ? static_cast<pid_t>(std::stol(fields[1])) : 0;
 }
 
 std::string command_name(pid_t pid) {
@@ -75,6 +82,14 @@ long resident_kib(pid_t pid) {
   long resident = 0;
   if (!(statm >> size >> resident)) return 0;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long cpu_ms_of(pid_t pid) {
+  const auto fields = stat_fields(pid);
+  if (fields.size() < 15) return 0;
+  long ticks = 0;
+  for (int field = 11; field <= 14; ++field) ticks += std::stol(fields[field]);
+  return ticks * 1000 / sysconf(_SC_CLK_TCK);
 }
 
 std::vector<ProcessMemory> tree_memory(pid_t root) {

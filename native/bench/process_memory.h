@@ -26,6 +26,9 @@ ProcessMemory memory_of(pid_t pid);
 // the process's memory map locked meanwhile).
 long resident_kib(pid_t pid);
 
+// User and system time of the process and of the children it has waited for.
+long cpu_ms_of(pid_t pid);
+
 // Every process of the tree, the root first.
 std::vector<ProcessMemory> tree_memory(pid_t root);
 

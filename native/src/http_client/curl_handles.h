@@ -4,16 +4,18 @@
 
 #include <memory>
 
+#include "http_client/curl_library.h"
+
 namespace fenwara::http_client {
 
 struct CurlEasyCleanup {
-  void operator()(CURL* handle) const noexcept { curl_easy_cleanup(handle); }
+  void operator()(CURL* handle) const noexcept { loaded_curl().easy_cleanup(handle); }
 };
 struct CurlUrlCleanup {
-  void operator()(CURLU* url) const noexcept { curl_url_cleanup(url); }
+  void operator()(CURLU* url) const noexcept { loaded_curl().url_cleanup(url); }
 };
 struct CurlFree {
-  void operator()(char* text) const noexcept { curl_free(text); }
+  void operator()(char* text) const noexcept { loaded_curl().free(text); }
 };
 
 using CurlEasy = std::unique_ptr<CURL, CurlEasyCleanup>;

@@ -14,20 +14,6 @@ namespace fenwara::http_client {
 
 namespace {
 
-class CurlRuntime {
- public:
-  CurlRuntime() : ok_(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
-  ~CurlRuntime() {
-    if (ok_) curl_global_cleanup();
-  }
-  CurlRuntime(const CurlRuntime&) = delete;
-  CurlRuntime& operator=(const CurlRuntime&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  bool ok_;
-};
-
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
@@ -135,7 +121,7 @@ class Settings {
 
   template <typename T>
   Settings& set(CURLoption option, T value) {
-    if (result_ == CURLE_OK) result_ = curl_easy_setopt(handle_, option, value);
+    if (result_ == CURLE_OK) result_ = loaded_curl().easy_setopt(handle_, option, value);
     return *this;
   }
   CURLcode result() const { return result_; }
@@ -146,13 +132,14 @@ class Settings {
 };
 
 std::string text_of(CURLcode code, const char* error_text) {
-  return (error_text != nullptr && *error_text != '\0') ? std::string(error_text)
-                                                        : std::string(curl_easy_strerror(code));
+  return (error_text != nullptr && *error_text != '\0')
+             ? std::string(error_text)
+             : std::string(loaded_curl().easy_strerror(code));
 }
 
 std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
   char* raw = nullptr;
-  if (curl_url_get(url, part, &raw, 0) != CURLUE_OK) return std::nullopt;
+  if (loaded_curl().url_get(url, part, &raw, 0) != CURLUE_OK) return std::nullopt;
   const CurlText owned(raw);
   std::string text(owned.get());
   if (part == CURLUPART_SCHEME) {
@@ -172,10 +159,11 @@ Result<CurlUrl> parse_address(std::string_view address) {
   };
   // A NUL would silently cut the address short once it reaches curl as a C string.
   if (address.find('\0') != std::string_view::npos) return refuse("the address contains NUL");
-  CurlUrl url(curl_url());
+  const CurlLibrary& curl = loaded_curl();
+  CurlUrl url(curl.url());
   if (!url) return refuse("out of memory");
-  const CURLUcode parsed = curl_url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), 0);
-  if (parsed != CURLUE_OK) return refuse(curl_url_strerror(parsed));
+  const CURLUcode parsed = curl.url_set(url.get(), CURLUPART_URL, std::string(address).c_str(), 0);
+  if (parsed != CURLUE_OK) return refuse(curl.url_strerror(parsed));
   if (!is_web_scheme(url_part(url.get(), CURLUPART_SCHEME))) {
     return refuse("not an http or https address");
   }
@@ -186,18 +174,13 @@ std::string redirect_failure(const std::string& url, std::string_view why) {
   return "error following redirect for url (" + url + "): " + std::string(why);
 }
 
-// Once per process, before the first handle, on whichever worker gets there first. Cleaned up
-// at exit, after the host has joined its workers.
-bool ensure_curl_initialised() {
-  static const CurlRuntime runtime;
-  return runtime.ok();
-}
-
 }  // namespace
 
 Result<Client> build_http_client(const ClientOptions& options) {
-  if (!ensure_curl_initialised()) return fail("error building HTTP client: libcurl failed");
-  CurlEasy handle(curl_easy_init());
+  // Loaded and initialised once per process, on whichever worker gets here first.
+  const auto curl = curl_library();
+  if (!curl) return fail("error building HTTP client: " + curl.error());
+  CurlEasy handle(curl.value()->easy_init());
   if (!handle) return fail("error building HTTP client: no curl handle");
 
   Settings settings(handle.get());
@@ -231,7 +214,7 @@ Result<Client> build_http_client(const ClientOptions& options) {
       .set(CURLOPT_PROXY_CAPATH, none);
   if (settings.result() != CURLE_OK) {
     return fail(std::string("error building HTTP client: ") +
-                curl_easy_strerror(settings.result()));
+                curl.value()->easy_strerror(settings.result()));
   }
   return Client(std::move(handle));
 }
@@ -256,7 +239,7 @@ std::string network_error(const SendError& error) {
       break;
   }
   const std::string detail =
-      error.detail.empty() ? std::string(curl_easy_strerror(error.code)) : error.detail;
+      error.detail.empty() ? std::string(loaded_curl().easy_strerror(error.code)) : error.detail;
   return "error sending request for url (" + error.url + "): " + detail;
 }
 
@@ -270,6 +253,7 @@ Result<nlohmann::json> get_json(std::string_view address, const ClientOptions& o
   if (!built) return built.failure();
   const Client client = std::move(built).value();
   CURL* handle = client.handle();
+  const CurlLibrary& curl = loaded_curl();
 
   auto parsed = parse_address(address);
   if (!parsed) return parsed.failure();
@@ -298,14 +282,14 @@ Result<nlohmann::json> get_json(std::string_view address, const ClientOptions& o
         .set(CURLOPT_XFERINFODATA, &exchange)
         .set(CURLOPT_ERRORBUFFER, exchange.error_text);
     if (settings.result() != CURLE_OK) {
-      return fail(std::string("error building request: ") + curl_easy_strerror(settings.result()));
+      return fail(std::string("error building request: ") + curl.easy_strerror(settings.result()));
     }
 
-    const CURLcode code = curl_easy_perform(handle);
+    const CURLcode code = curl.easy_perform(handle);
 
     if (!exchange.head_complete) {
       long os_errno = 0;
-      curl_easy_getinfo(handle, CURLINFO_OS_ERRNO, &os_errno);
+      curl.easy_getinfo(handle, CURLINFO_OS_ERRNO, &os_errno);
       const CURLcode reported = (code == CURLE_OK) ? CURLE_WEIRD_SERVER_REPLY : code;
       return fail(network_error({reported, os_errno, url, text_of(code, exchange.error_text)}));
     }
@@ -325,10 +309,10 @@ Result<nlohmann::json> get_json(std::string_view address, const ClientOptions& o
     const std::string http_status = "HTTP_" + std::to_string(exchange.status);
     if (!is_redirect(exchange.status) || exchange.location.empty()) return fail(http_status);
 
-    CurlUrl next(curl_url_dup(target.get()));
+    CurlUrl next(curl.url_dup(target.get()));
     if (!next) return fail(redirect_failure(url, "out of memory"));
     // A Location that cannot be resolved is not followed, as if there were none.
-    if (curl_url_set(next.get(), CURLUPART_URL, exchange.location.c_str(), 0) != CURLUE_OK) {
+    if (curl.url_set(next.get(), CURLUPART_URL, exchange.location.c_str(), 0) != CURLUE_OK) {
       return fail(http_status);
     }
     if (redirects == kMaxRedirects) return fail(redirect_failure(url, "too many redirects"));

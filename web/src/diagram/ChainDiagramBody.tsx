@@ -3,12 +3,15 @@ import { shaftHoleConnectors, type AnalysisResult } from '../analysis';
 import { formatLabelNumber, formatPlusMinus, lookupText, type Locale } from '../i18n';
 import type { ShaftHoleAlign } from '../model';
 import { diagramColors, diagramFontFamily } from './diagramColors';
+import { axisLabelPlacements, centredLabelPlacement, type AxisLabel } from './diagramLabels';
 import {
-  axisLabelPlacements,
-  besideLabelPlacement,
-  centredLabelPlacement,
-  type AxisLabel,
-} from './diagramLabels';
+  blockLabelPlace,
+  dimensionLabelPlace,
+  fitLabelPlace,
+  fitLabelSize,
+  guideLineRuns,
+  type LabelPlace,
+} from './diagramLabelPlaces';
 import {
   diagramChainEnd,
   diagramPlacements,
@@ -49,11 +52,9 @@ function HatchPatterns() {
   );
 }
 
-/** The fit's label size; its place beside the hole keeps it inside the drawing. */
-const fitLabelSize = 7;
-
 interface FitDrawingProps {
-  label: string;
+  /** The label beside the hole, placed inside the drawing. */
+  label: LabelPlace;
   /** The row's top and the y of the symbol's middle. */
   top: number;
   cy: number;
@@ -72,7 +73,6 @@ interface FitDrawingProps {
   isPositive: boolean;
   holeNominal: number | null;
   shaftNominal: number | null;
-  drawingWidth: number;
 }
 
 /** A hole-and-shaft symbol with its centre lines, the connector between them and its label. */
@@ -91,11 +91,8 @@ const FitDrawing = memo(function FitDrawing({
   isPositive,
   holeNominal,
   shaftNominal,
-  drawingWidth,
 }: FitDrawingProps) {
   const drawsExit = Math.abs(exitX - entryX) > 0.5;
-  const text = xmlSafeText(label);
-  const placed = besideLabelPlacement(sx, ex, text, fitLabelSize, drawingWidth, 4);
 
   // The line where the chain leaves the fit is solid; the one where it enters, when apart, dashed.
   const centreLine = (x: number) => (
@@ -131,47 +128,66 @@ const FitDrawing = memo(function FitDrawing({
         shaftNominal={shaftNominal}
       />
       <text
-        x={placed.x}
-        y={cy}
-        textAnchor={placed.anchor}
+        x={label.placement.x}
+        y={label.y}
+        textAnchor={label.placement.anchor}
         dominantBaseline="middle"
         fill={diagramColors.fg}
         fontSize={fitLabelSize}
         fontWeight={600}
         fontFamily={diagramFontFamily}
       >
-        {text}
+        {label.text}
       </text>
     </g>
   );
 });
 
-function RowDrawing({
-  row,
-  layout,
-  placements,
-}: {
-  row: DiagramRow;
-  layout: ChainDiagramLayout;
-  placements: ReadonlyMap<DiagramSegment, SegmentPlacement>;
-}) {
+/** A segment of a row where it is drawn, with its label's place. */
+interface SegmentDrawing {
+  segment: DiagramSegment;
+  placement: SegmentPlacement;
+  sx: number;
+  ex: number;
+  label: LabelPlace;
+}
+
+/** The segments of a row at their places on the drawing, each with its label. */
+function rowSegmentDrawings(
+  row: DiagramRow,
+  layout: ChainDiagramLayout,
+  placements: ReadonlyMap<DiagramSegment, SegmentPlacement>,
+): SegmentDrawing[] {
   const { scale } = layout;
-  const { blockTop, blockHeight, dimLineY } = layout.getRowLayout(row.rowIndex);
-  const isLastRow = row.rowIndex === layout.rows.length - 1;
-  const lineBottom = isLastRow ? dimLineY + 5 : layout.getRowLayout(row.rowIndex + 1).blockTop;
-  const placed = row.segments.map((segment) => {
+  const { blockTop, blockHeight } = layout.getRowLayout(row.rowIndex);
+  return row.segments.map((segment) => {
     // Every segment of the model is placed; a stray one is drawn at its running totals.
     const placement = placements.get(segment) ?? {
       visualStart: segment.start,
       visualEnd: segment.end,
     };
-    return {
-      segment,
-      placement,
-      sx: scale(placement.visualStart),
-      ex: scale(placement.visualEnd),
-    };
+    const sx = scale(placement.visualStart);
+    const ex = scale(placement.visualEnd);
+    const label = placement.fit
+      ? fitLabelPlace(fitLabel(segment), sx, ex, blockTop + blockHeight / 2, layout.width)
+      : blockLabelPlace(segment, sx, ex, blockTop, blockHeight, layout.width);
+    return { segment, placement, sx, ex, label };
   });
+}
+
+function RowDrawing({
+  row,
+  layout,
+  placed,
+}: {
+  row: DiagramRow;
+  layout: ChainDiagramLayout;
+  placed: readonly SegmentDrawing[];
+}) {
+  const { scale } = layout;
+  const { blockTop, blockHeight, dimLineY } = layout.getRowLayout(row.rowIndex);
+  const isLastRow = row.rowIndex === layout.rows.length - 1;
+  const lineBottom = isLastRow ? dimLineY + 5 : layout.getRowLayout(row.rowIndex + 1).blockTop;
 
   return (
     <g>
@@ -183,7 +199,7 @@ function RowDrawing({
         stroke={diagramColors.border}
         strokeWidth={1}
       />
-      {placed.map(({ segment, placement, sx, ex }) => {
+      {placed.map(({ segment, placement, sx, ex, label }) => {
         const { fit } = placement;
         if (!fit) {
           return (
@@ -203,7 +219,7 @@ function RowDrawing({
         return (
           <FitDrawing
             key={segment.id}
-            label={fitLabel(segment)}
+            label={label}
             top={blockTop}
             cy={blockTop + blockHeight / 2}
             lineBottom={lineBottom}
@@ -217,7 +233,6 @@ function RowDrawing({
             isPositive={segment.signedValue >= 0}
             holeNominal={segment.holeNominal}
             shaftNominal={segment.shaftNominal}
-            drawingWidth={layout.width}
           />
         );
       })}
@@ -338,6 +353,7 @@ function ChainDiagramBodyImpl({ model, layout, analysis, locale }: ChainDiagramB
   const { segments } = model;
   const placementList = diagramPlacements(segments);
   const placements = new Map(segments.map((segment, index) => [segment, placementList[index]]));
+  const rowDrawings = layout.rows.map((row) => rowSegmentDrawings(row, layout, placements));
 
   const { summaryY, scale } = layout;
   const x0 = scale(layout.originMm);
@@ -349,11 +365,27 @@ function ChainDiagramBodyImpl({ model, layout, analysis, locale }: ChainDiagramB
   const lastRowTop = layout.getRowLayout(lastRow?.rowIndex ?? 0).blockTop;
   // A chain that ends in a fit ends at the top of its symbol.
   const endTop = segments.at(-1)?.itemType === 'shaft-hole' ? lastRowTop + 6 - 8 : lastRowTop;
-  const guide = {
-    stroke: diagramColors.muted,
-    strokeWidth: 1,
-    strokeDasharray: '3 3',
-  };
+  const sumLabel = `Σ = ${formatLabelNumber(sum)}`;
+  const sumSubLabel = lookupText(locale, 'chain.diagramAccumulatedSum');
+  // The origin and end lines run down the whole drawing: they break off around every label in
+  // their way, which they would otherwise strike through (Σ's, between the two, most of all).
+  const labelBoxes = [
+    ...rowDrawings.flat().map(({ label }) => label.box),
+    dimensionLabelPlace(x0, xSum, summaryY, sumLabel, sumSubLabel, layout.width).box,
+  ];
+  const guideLine = (x: number, from: number, key: string) =>
+    guideLineRuns(x, from, summaryY + 18, labelBoxes).map(([y1, y2]) => (
+      <line
+        key={`${key}-${y1}`}
+        x1={x}
+        y1={y1}
+        x2={x}
+        y2={y2}
+        stroke={diagramColors.muted}
+        strokeWidth={1}
+        strokeDasharray="3 3"
+      />
+    ));
   const footer = xmlSafeText(
     [
       lookupText(locale, 'chain.diagramWorstCase'),
@@ -370,19 +402,19 @@ function ChainDiagramBodyImpl({ model, layout, analysis, locale }: ChainDiagramB
   return (
     <>
       <HatchPatterns />
-      {layout.rows.map((row) => (
-        <RowDrawing key={row.rowIndex} row={row} layout={layout} placements={placements} />
+      {layout.rows.map((row, index) => (
+        <RowDrawing key={row.rowIndex} row={row} layout={layout} placed={rowDrawings[index]} />
       ))}
       <RowLinks layout={layout} />
-      <line x1={x0} y1={layout.padding.top} x2={x0} y2={summaryY + 18} {...guide} />
-      <line x1={xe} y1={endTop - 4} x2={xe} y2={summaryY + 18} {...guide} />
+      {guideLine(x0, layout.padding.top, 'origin')}
+      {guideLine(xe, endTop - 4, 'end')}
       <DimensionLine
         x1={x0}
         x2={xSum}
         y={summaryY}
         showArrow="both"
-        label={`Σ = ${formatLabelNumber(sum)}`}
-        subLabel={lookupText(locale, 'chain.diagramAccumulatedSum')}
+        label={sumLabel}
+        subLabel={sumSubLabel}
         drawingWidth={layout.width}
       />
       {(lower !== undefined || upper !== undefined) && (

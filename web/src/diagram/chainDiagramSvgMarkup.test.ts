@@ -3,7 +3,12 @@ import { describe, expect, it } from 'vitest';
 import { analyzeChain, type AnalysisResult } from '../analysis';
 import type { Locale } from '../i18n';
 import type { ChainRow, Specification } from '../model';
-import { parseSvg, textsOutside } from '../test/svgTextExtents';
+import {
+  linesThroughTexts,
+  overlappingTexts,
+  parseSvg,
+  textsOutside,
+} from '../test/svgTextExtents';
 import { linearRow, seedRows, shaftHoleRow, specification, workingCopy } from '../test/testRows';
 import { chainDiagramSvgMarkup } from './chainDiagramSvgMarkup';
 import { diagramColors } from './diagramColors';
@@ -541,5 +546,59 @@ describe('every label inside the drawing', () => {
       locale,
     );
     expect(textsOutside(parseSvg(markup!))).toEqual([]);
+  });
+});
+
+describe('no label crossed by a line or standing on another', () => {
+  // Each chain sets a label where a guide line runs down the drawing: the origin line through
+  // every row to the limits, the end line from the last row down.
+  const cases: { name: string; rows: () => ChainRow[]; spec?: Partial<Specification> }[] = [
+    // Σ = -0.300 stands between the origin line and the end line, wider than the gap between.
+    { name: 'the seeded chain', rows: seedRows },
+    {
+      name: 'Σ = 0 at the left edge',
+      rows: () => [
+        linearRow({ partCode: 'A', nominalDim: 10 }),
+        linearRow({ partCode: 'B', nominalDim: 10, direction: -1 }),
+      ],
+    },
+    {
+      name: 'a block centred on the origin',
+      rows: () => [
+        linearRow({ partCode: 'A', nominalDim: 1 }),
+        linearRow({ partCode: 'B', nominalDim: 2, direction: -1 }),
+        linearRow({ partCode: 'C', nominalDim: 30 }),
+      ],
+    },
+    {
+      name: 'a long part code on a narrow first block',
+      rows: () => [
+        linearRow({ partCode: 'HOUSING-FLANGE-4711', nominalDim: 0.1 }),
+        linearRow({ partCode: 'B', nominalDim: 20 }),
+      ],
+    },
+    {
+      name: 'a fit beside the origin',
+      rows: () => [
+        linearRow({ partCode: 'A', nominalDim: 3, direction: -1 }),
+        shaftHoleRow({ partCode: 'D', holeNominal: 3.4, shaftNominal: 3 }),
+        linearRow({ partCode: 'B', nominalDim: 40 }),
+      ],
+    },
+    {
+      name: 'a narrow last block at the end line',
+      rows: () => [
+        linearRow({ partCode: 'A', nominalDim: 40 }),
+        linearRow({ partCode: 'BEARING-SPACER', nominalDim: 0.5, direction: -1 }),
+      ],
+      spec: { lowerLimit: 39, upperLimit: 40 },
+    },
+  ];
+
+  it.each(cases)('$name', ({ rows, spec = {} }) => {
+    const svg = drawing(rows(), specification(spec));
+    expect(linesThroughTexts(svg)).toEqual([]);
+    expect(overlappingTexts(svg)).toEqual([]);
+    expect(textsOutside(svg)).toEqual([]);
   });
 });

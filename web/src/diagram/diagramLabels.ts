@@ -30,6 +30,47 @@ export function estimatedTextWidth(text: string, fontSize: number): number {
   return ems * fontSize;
 }
 
+/**
+ * How far a text reaches above and below its baseline, in em: room for ideographs, accented
+ * capitals and the tails of letters such as μ, and about the box a browser gives a line of the
+ * faces the drawings use.
+ */
+export const textAscent = 1;
+export const textDescent = 0.25;
+/** With `dominant-baseline` middle, the baseline lies this far below y (half an x-height). */
+const middleBaselineShift = 0.3;
+
+/** The box a text covers in the drawing. */
+export interface TextBox {
+  left: number;
+  right: number;
+  top: number;
+  bottom: number;
+}
+
+/** The box of a text placed at `placement` on the line y, by the same estimates as its width. */
+export function textBox(
+  placement: TextPlacement,
+  width: number,
+  y: number,
+  fontSize: number,
+  baseline: 'auto' | 'middle' = 'auto',
+): TextBox {
+  const baselineY = baseline === 'middle' ? y + middleBaselineShift * fontSize : y;
+  const left = leftEdge(placement, width);
+  return {
+    left,
+    right: left + width,
+    top: baselineY - textAscent * fontSize,
+    bottom: baselineY + textDescent * fontSize,
+  };
+}
+
+/** Whether two boxes overlap or come closer than `gap` side by side. */
+export function boxesMeet(a: TextBox, b: TextBox, gap = 0): boolean {
+  return a.left < b.right + gap && b.left < a.right + gap && a.top < b.bottom && b.top < a.bottom;
+}
+
 function leftEdge({ x, anchor }: TextPlacement, width: number): number {
   return anchor === 'start' ? x : anchor === 'end' ? x - width : x - width / 2;
 }

@@ -3,9 +3,15 @@
 import { memo } from 'react';
 import type { ShaftHoleAlign } from '../model';
 import { diagramColors, diagramFontFamily } from './diagramColors';
-import { centredLabelPlacement, centredPlacement, estimatedTextWidth } from './diagramLabels';
+import {
+  blockLabelPlace,
+  blockLabelSize,
+  dimensionLabelPlace,
+  dimensionLabelSize,
+  subLabelGap,
+} from './diagramLabelPlaces';
 import type { DiagramSegment } from './diagramModel';
-import { segmentLabel, xmlSafeText } from './diagramText';
+import { segmentLabel } from './diagramText';
 
 type ArrowDirection = 'left' | 'right';
 
@@ -27,10 +33,6 @@ interface DimensionLineProps {
   drawingWidth?: number;
 }
 
-const dimensionLabelSize = 8;
-/** How far the sub-label stands after the label. */
-const subLabelGap = 3;
-
 const DimensionLine = memo(function DimensionLine({
   x1,
   x2,
@@ -44,7 +46,6 @@ const DimensionLine = memo(function DimensionLine({
 }: DimensionLineProps) {
   const a = Math.min(x1, x2);
   const b = Math.max(x1, x2);
-  const mid = (a + b) / 2;
   // Even a dimension of nothing stays visible.
   const e = Math.max(b, a + 8);
   const stroke = { stroke: diagramColors.fg, strokeWidth: 1 };
@@ -65,10 +66,11 @@ const DimensionLine = memo(function DimensionLine({
       )}
       {showLabel && label !== '' && (
         <DimensionLabel
-          x={mid}
-          y={y - 7}
-          label={xmlSafeText(label)}
-          subLabel={subLabel === undefined ? '' : xmlSafeText(subLabel)}
+          x1={a}
+          x2={b}
+          y={y}
+          label={label}
+          subLabel={subLabel ?? ''}
           drawingWidth={drawingWidth}
         />
       )}
@@ -76,38 +78,37 @@ const DimensionLine = memo(function DimensionLine({
   );
 });
 
-/** A dimension's label with its sub-label after it, centred on `x` and kept inside the drawing. */
+/** A dimension's label with its sub-label after it, centred over the line, inside the drawing. */
 function DimensionLabel({
-  x,
+  x1,
+  x2,
   y,
   label,
   subLabel,
   drawingWidth,
 }: {
-  x: number;
+  x1: number;
+  x2: number;
   y: number;
   label: string;
   subLabel: string;
   drawingWidth: number;
 }) {
-  const width =
-    estimatedTextWidth(label, dimensionLabelSize) +
-    (subLabel === '' ? 0 : subLabelGap + estimatedTextWidth(subLabel, dimensionLabelSize));
-  const placed = centredPlacement(x, width, drawingWidth);
+  const place = dimensionLabelPlace(x1, x2, y, label, subLabel, drawingWidth);
   return (
     <text
-      x={placed.x}
-      y={y}
-      textAnchor={placed.anchor}
+      x={place.placement.x}
+      y={place.y}
+      textAnchor={place.placement.anchor}
       dominantBaseline="auto"
       fill={diagramColors.fg}
       fontSize={dimensionLabelSize}
       fontFamily={diagramFontFamily}
     >
-      <tspan fontWeight={500}>{label}</tspan>
-      {subLabel !== '' && (
+      <tspan fontWeight={500}>{place.text}</tspan>
+      {place.subLabel !== '' && (
         <tspan fill={diagramColors.muted} dx={subLabelGap}>
-          {subLabel}
+          {place.subLabel}
         </tspan>
       )}
     </text>
@@ -149,8 +150,7 @@ const SegmentBlock = memo(function SegmentBlock({
   const x = Math.min(x1, x2);
   const distance = Math.abs(x2 - x1);
   const positive = segment.signedValue >= 0;
-  const label = xmlSafeText(segmentLabel(segment));
-  const placed = centredLabelPlacement(x + distance / 2, label, 8, drawingWidth);
+  const label = blockLabelPlace(segment, x1, x2, top, height, drawingWidth);
   return (
     <g>
       <rect
@@ -164,16 +164,16 @@ const SegmentBlock = memo(function SegmentBlock({
         strokeWidth={1}
       />
       <text
-        x={placed.x}
-        y={top + height / 2}
-        textAnchor={placed.anchor}
+        x={label.placement.x}
+        y={label.y}
+        textAnchor={label.placement.anchor}
         dominantBaseline="middle"
         fill={diagramColors.fg}
-        fontSize={8}
+        fontSize={blockLabelSize}
         fontWeight={600}
         fontFamily={diagramFontFamily}
       >
-        {label}
+        {label.text}
       </text>
     </g>
   );

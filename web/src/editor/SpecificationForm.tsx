@@ -17,6 +17,7 @@ interface SpecificationFormProps {
   spec: Specification;
   setSpecification: (patch: SpecificationPatch) => void;
   locale: Locale;
+  className?: string;
 }
 
 const formField = 'h-7 text-xs';
@@ -37,12 +38,15 @@ const limitFields = [
 ] as const satisfies readonly { key: keyof Specification; textKey: TextKey }[];
 
 /** Explicit limits, or limits derived from a gasket's thickness, tolerance and compression. */
-function SpecificationForm({ spec, setSpecification, locale }: SpecificationFormProps) {
+function SpecificationForm({ spec, setSpecification, locale, className }: SpecificationFormProps) {
   const text = (key: TextKey) => lookupText(locale, key);
   const gasket = isGasketMode(spec);
 
   return (
-    <div data-slot="specification-form" className="flex flex-col gap-2">
+    <div
+      data-slot="specification-form"
+      className={mergeClassNames('flex flex-col gap-2', className)}
+    >
       {gasket ? (
         <div className={`${fieldGrid} grid-cols-2 sm:grid-cols-4`}>
           {gasketFields.map(({ key, textKey }) => (

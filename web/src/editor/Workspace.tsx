@@ -106,8 +106,8 @@ function ChainSplit() {
         defaultSize={`${workspacePanelSizes['chain-input']}%`}
         minSize={inputPanel.minSize}
       >
-        {/* The viewport's content box is held to the panel's width, so the fixed table fits it. */}
-        <ScrollArea className="h-full [&_[data-slot=scroll-area-viewport]>div]:block!">
+        {/* The scroll area holds its content to the panel's width, so the fixed table fits it. */}
+        <ScrollArea className="h-full">
           <div className="px-4 py-2">
             <ChainInputTable />
           </div>
@@ -150,13 +150,17 @@ function Workspace() {
             <ChainHeaderDialog />
           </div>
         </div>
-        <div className="mt-3 grid grid-cols-1 gap-4 lg:grid-cols-2">
+        {/* Side by side, the form's fields and the target share the first row of this grid and
+            the checkbox line takes the second: the target's field stands at the bottom of its
+            cell, as the form's fields do, however far their labels wrap. */}
+        <div className="mt-3 grid grid-cols-1 gap-4 lg:grid-cols-2 lg:gap-y-2">
           <SpecificationForm
             spec={specification}
             setSpecification={setSpecification}
             locale={locale}
+            className="lg:row-span-2 lg:grid lg:grid-rows-subgrid"
           />
-          <div className="grid grid-cols-2 gap-3 sm:grid-cols-3">
+          <div className="grid grid-cols-2 gap-3 *:justify-between sm:grid-cols-3">
             <TargetCpkField />
           </div>
         </div>

@@ -51,8 +51,13 @@ describe('the frames built for the page', () => {
             ),
       );
 
-      const panels = [...frame.querySelectorAll('[data-panel]')].map((panel) => panel.id);
-      expect(panels, key).toEqual(['explorer', 'workspace', 'preview']);
+      const panels = [...frame.querySelectorAll<HTMLElement>('[data-panel]')];
+      expect(
+        panels.map((panel) => panel.id),
+        key,
+      ).toEqual(['explorer', 'workspace', 'preview']);
+      // Filling the group as they come, the panels give the page the width they share.
+      expect(new Set(panels.map((panel) => panel.style.flex)), key).toEqual(new Set(['1 1 0px']));
       for (const content of frame.querySelectorAll('[data-panel] > *')) {
         expect(content.childElementCount, key).toBe(0);
       }

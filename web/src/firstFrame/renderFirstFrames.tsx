@@ -53,6 +53,11 @@ export function renderFrame(layout: FrameLayout): string {
   const root = createRoot(container);
   flushSync(() => root.render(<InterfaceTree />));
   for (const content of container.querySelectorAll('[data-panel] > *')) content.replaceChildren();
+  // Sharing the group equally the panels fill it, so the page reads the width they share from
+  // its first layout as it is, and sizes them with one more layout rather than two.
+  for (const panel of container.querySelectorAll<HTMLElement>('[data-panel]')) {
+    panel.style.flex = '1 1 0px';
+  }
   // Tells the frame from the live workbench, for whoever waits for the live one.
   container.firstElementChild?.setAttribute('data-first-frame', '');
   const markup = renumberIds(container.innerHTML);

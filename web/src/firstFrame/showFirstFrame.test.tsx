@@ -98,15 +98,26 @@ describe('the frame of the stored layout', () => {
     expect([...html.classList]).toEqual(['light']);
   });
 
-  it('fills the root once the page adds it: the script runs in the head, before the body', async () => {
+  // The script runs in the head, before the body. A page whose parse ends in the task that adds
+  // the root fires DOMContentLoaded before the mutation observer has had its turn.
+  it.each([
+    ['once the page adds it', false],
+    ['when the parse ends before the observer runs', true],
+  ])('fills the root %s', async (_, endsAtOnce) => {
     store({ locale: 'zh-CN', activeView: 'help' });
     document.body.replaceChildren();
     showFirstFrame(firstFrames);
     const root = document.createElement('div');
     root.id = 'root';
     document.body.append(root);
+    const fill = vi.spyOn(root, 'innerHTML', 'set');
+    if (endsAtOnce) {
+      document.dispatchEvent(new Event('DOMContentLoaded'));
+      expect(root.innerHTML).toBe(chineseHelp);
+    }
     await Promise.resolve();
     expect(root.innerHTML).toBe(chineseHelp);
+    expect(fill).toHaveBeenCalledTimes(1);
   });
 
   it('shows the default frame when the stored state cannot be read', () => {

@@ -46,13 +46,13 @@ function readStoredState(): string | null {
 }
 
 // The panels take the sizes the live layout gives them when it starts, worked out by the same
-// function from the same group width: the width the panels share, handles left out.
+// function from the same group width: the width the panels share, handles left out. The build
+// gives every panel an equal share, so together they fill the group as they are.
 function layOutPanels(group: Element, layout: FrameLayout): void {
   const panels = [...group.children].filter(
     (element): element is HTMLElement =>
       element instanceof HTMLElement && element.hasAttribute('data-panel'),
   );
-  for (const panel of panels) panel.style.flex = '1 1 0px';
   const groupSize = panels.reduce((total, panel) => total + panel.getBoundingClientRect().width, 0);
   if (groupSize <= 0) return;
   const inHelp = layout.activeView === 'help';
@@ -109,15 +109,25 @@ function whenRootAppears(show: (root: HTMLElement) => void): void {
     show(present);
     return;
   }
-  // The observer runs before anything is painted after the root is added.
-  const watcher = new MutationObserver(() => {
+  // The parser adds the root later; the observer runs before anything is painted after that.
+  // A page without deferred scripts can end its parse, and fire DOMContentLoaded, in the task
+  // that added the root, before the observer's turn: the root is then shown there.
+  const showOnce = () => {
     const root = document.getElementById('root');
     if (!root) return;
     watcher.disconnect();
     show(root);
-  });
+  };
+  const watcher = new MutationObserver(showOnce);
   watcher.observe(document.documentElement, { childList: true, subtree: true });
-  document.addEventListener('DOMContentLoaded', () => watcher.disconnect(), { once: true });
+  document.addEventListener(
+    'DOMContentLoaded',
+    () => {
+      if (watcher.takeRecords().length > 0) showOnce();
+      watcher.disconnect();
+    },
+    { once: true },
+  );
 }
 
 /**

@@ -24,12 +24,9 @@ function Explorer() {
   const canDelete = project.chains.length > 1;
 
   return (
-    // The scroll area sizes its content to the widest line; held to the panel's width, long names
-    // are cut with an ellipsis and the row buttons stay in view.
-    <ScrollArea
-      className="h-full [&_[data-slot=scroll-area-viewport]>div]:block!"
-      data-slot="explorer"
-    >
+    // The scroll area holds its content to the panel's width: long names are cut with an ellipsis
+    // and the row buttons stay in view.
+    <ScrollArea className="h-full" data-slot="explorer">
       <div className="px-3 pt-2 pb-4">
         <div className="group flex items-center gap-1 py-1 text-xs font-medium">
           <FileStackIcon className="size-3.5 shrink-0 text-primary" aria-hidden="true" />

@@ -114,6 +114,16 @@ describe('AboutDialog', () => {
     expect(screen.getByText('Fenwara Calculator')).toBeInTheDocument();
   });
 
+  it('builds the list of authors only when it is shown, not while the menu holds it closed', () => {
+    const listFormat = vi.spyOn(Intl.ListFormat.prototype, 'format');
+    const { rerender } = render(<AboutDialog open={false} onOpenChange={() => {}} />);
+    expect(listFormat).not.toHaveBeenCalled();
+    rerender(<AboutDialog open onOpenChange={() => {}} />);
+    expect(listFormat).toHaveBeenCalled();
+    expect(screen.getByText('Mei Lin, Jonas Berg, and Ravi Menon')).toBeInTheDocument();
+    vi.restoreAllMocks();
+  });
+
   it('opens the download page without waiting, and a refusal shows nothing', async () => {
     const user = userEvent.setup();
     const open = vi.spyOn(window, 'open').mockImplementation(() => {

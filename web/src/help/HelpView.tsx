@@ -14,9 +14,6 @@ const listHeading: Record<GuideLanguage, { title: string; subtitle: string }> = 
 const headerStrip = 'flex min-h-14 shrink-0 flex-col justify-center border-b py-3';
 const stripHeading = 'text-sm leading-tight font-semibold';
 const stripLine = 'text-xs leading-tight text-muted-foreground';
-// The scroll area's content box would otherwise grow to its widest child, so a wide table or
-// formula could never scroll inside its own box.
-const wrapToWidth = '[&_[data-slot=scroll-area-viewport]>div]:block!';
 
 /** The user guide: the topic list at the left, the chosen topic at the right. */
 export function HelpView() {
@@ -70,8 +67,9 @@ export function HelpView() {
           <h1 className={stripHeading}>{shown.title}</h1>
           <p className={stripLine}>{shown.description}</p>
         </div>
-        {/* Keyed by topic, so another topic starts at its top. */}
-        <ScrollArea key={shown.id} className={mergeClassNames('min-h-0 flex-1', wrapToWidth)}>
+        {/* Keyed by topic, so another topic starts at its top. The scroll area holds the topic to
+            its width, so a wide table or formula scrolls inside its own box. */}
+        <ScrollArea key={shown.id} className="min-h-0 flex-1">
           <div className="px-6 py-5">
             <GuideMarkdown content={shown.content} />
           </div>

@@ -1,18 +1,18 @@
-import type { SVGProps } from 'react';
+import { useLayoutEffect, useRef, useState, type SVGProps } from 'react';
 import { lookupText, type Locale } from '../i18n';
 import type { LimitValue } from '../model';
 import { useAppStore } from '../store';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import {
   capabilityMarkerElements,
-  distributionChartElements,
+  distributionChartDrawing,
+  readableLabelScale,
   type ChartElement,
   type ChartInk,
   type ChartLine,
   type ChartText,
 } from './distributionChartElements';
 import {
-  chartViewBox,
   distributionChartGeometry,
   distributionChartStyle as style,
   type CapabilityMarkers,
@@ -80,12 +80,13 @@ function ChartTextShape({ text }: { text: ChartText }) {
 interface CapabilityMarkerLayerProps {
   markers: CapabilityMarkers;
   locale: Locale;
+  labelScale?: number;
 }
 
-function CapabilityMarkerLayer({ markers, locale }: CapabilityMarkerLayerProps) {
+function CapabilityMarkerLayer({ markers, locale, labelScale = 1 }: CapabilityMarkerLayerProps) {
   return (
     <>
-      {capabilityMarkerElements(markers, locale).map((item, index) =>
+      {capabilityMarkerElements(markers, locale, labelScale).map((item, index) =>
         item.kind === 'line' ? (
           <ChartLineShape key={index} line={item} />
         ) : (
@@ -122,7 +123,13 @@ function ChartElementShape({ item, locale }: { item: ChartElement; locale: Local
         </g>
       );
     case 'markers':
-      return <CapabilityMarkerLayer markers={item.markers} locale={locale} />;
+      return (
+        <CapabilityMarkerLayer
+          markers={item.markers}
+          locale={locale}
+          labelScale={item.labelScale}
+        />
+      );
   }
 }
 
@@ -133,6 +140,28 @@ interface DistributionChartProps {
   className?: string;
 }
 
+/** Width changes smaller than this leave the labels as they are. */
+const widthStepPx = 2;
+
+/** The width the chart is drawn at, followed while it changes, measured before it is painted. */
+function useDrawnWidth(drawn: boolean) {
+  const ref = useRef<SVGSVGElement>(null);
+  const [width, setWidth] = useState(0);
+  useLayoutEffect(() => {
+    const svg = ref.current;
+    if (!drawn || !svg) return undefined;
+    const measure = () => {
+      const next = svg.getBoundingClientRect().width;
+      setWidth((previous) => (Math.abs(next - previous) >= widthStepPx ? next : previous));
+    };
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(svg);
+    return () => observer.disconnect();
+  }, [drawn]);
+  return { ref, width };
+}
+
 function DistributionChart({
   analysis,
   lowerLimit,
@@ -141,6 +170,7 @@ function DistributionChart({
 }: DistributionChartProps) {
   const locale = useAppStore((state) => state.locale);
   const geometry = distributionChartGeometry(analysis, lowerLimit, upperLimit);
+  const { ref, width } = useDrawnWidth(geometry !== null);
   if (!geometry) {
     return (
       <div
@@ -155,18 +185,23 @@ function DistributionChart({
       </div>
     );
   }
+  // Drawn at the panel's width, the reports' labels would be a few pixels high: on screen they
+  // grow to a readable size, and the frame around the plot with them.
+  const drawing = distributionChartDrawing(geometry, locale, readableLabelScale(width));
+  const { x, y, width: boxWidth, height: boxHeight } = drawing.viewBox;
   return (
     // On white paper, as in the reports, in either theme: in the dark theme its small labels in
     // their own colours would hardly show on the panel's black.
     <svg
+      ref={ref}
       data-slot="distribution-chart"
       data-paper=""
-      viewBox={`0 0 ${chartViewBox.width} ${chartViewBox.height}`}
+      viewBox={`${x} ${y} ${boxWidth} ${boxHeight}`}
       role="img"
       aria-label={lookupText(locale, 'chart.ariaLabel')}
       className={mergeClassNames('block h-auto w-full bg-background', className)}
     >
-      {distributionChartElements(geometry, locale).map((item, index) => (
+      {drawing.elements.map((item, index) => (
         <ChartElementShape key={index} item={item} locale={locale} />
       ))}
     </svg>

@@ -86,8 +86,9 @@ function ProjectSummaryDialog({ open, onOpenChange }: ProjectSummaryDialogProps)
           <DialogDescription>{lookupText(locale, 'projectSummary.description')}</DialogDescription>
         </DialogHeader>
         <ScrollArea className="min-h-0">
-          {/* The scroll area's content grows to its widest child; held to the area's width, the
-              table's box scrolls sideways instead. */}
+          {/* Without a width of its own this box would lend the table's width to the dialog's
+              column and widen the dialog past the window; held to the area's width, the table's
+              box scrolls sideways instead. */}
           <div className="w-0 min-w-full px-6 py-4">
             {rows.length === 0 ? (
               <p className="text-sm text-muted-foreground">

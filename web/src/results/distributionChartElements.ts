@@ -4,8 +4,15 @@
 import { outcomeFromCpk } from '../analysis';
 import {
   axisLabelPlacements,
+  boxesMeet,
   centredLabelPlacement,
+  estimatedTextWidth,
+  labelClearance,
+  textAscent,
+  textBox,
+  textDescent,
   type TextAnchor,
+  type TextBox,
   type TextPlacement,
 } from '../diagram/diagramLabels';
 import { formatCpk, formatFixed, formatLabelNumber, lookupText, type Locale } from '../i18n';
@@ -61,7 +68,8 @@ export interface ChartText {
   ink: ChartInk;
   x: number;
   y: number;
-  size: 8 | 7;
+  /** 8 or 7 in the reports, times the label scale on screen. */
+  size: number;
   anchor: TextAnchor;
   label: ChartLabel;
   /** The label as printed, in the locale the elements were made for. */
@@ -80,6 +88,7 @@ export interface ChartLimitMark {
 export interface ChartMarkers {
   kind: 'markers';
   markers: CapabilityMarkers;
+  labelScale: number;
 }
 
 export type ChartElement = ChartLine | ChartArea | ChartText | ChartLimitMark | ChartMarkers;
@@ -89,14 +98,56 @@ function verticalLine(ink: ChartInk, x: number, fromY: number): ChartLine {
   return { kind: 'line', ink, x1: x, y1: fromY, x2: x, y2: baseY };
 }
 
-const capabilityLabelY = baseY + chartLabelOffsets.capability;
+/** The labels' sizes in the reports. */
+const labelSizes = { limit: 8, mean: 8, capability: 7 } as const;
+
+export interface ChartViewBox {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/** Where the label rows stand for labels `scale` times their size in the reports. */
+interface LabelRows {
+  scale: number;
+  mean: number;
+  limit: number;
+  capability: number;
+  /** μ's row above its line, for a μ label that would cover a limit's. */
+  meanAbove: number;
+}
+
+function labelRows(scale: number): LabelRows {
+  return {
+    scale,
+    mean: baseY + chartLabelOffsets.mean * scale,
+    limit: baseY + 12 * scale,
+    capability: baseY + chartLabelOffsets.capability * scale,
+    // Its tails end a unit above the marker lines.
+    meanAbove: markerTopY - 1 - textDescent * labelSizes.mean * scale,
+  };
+}
+
+/**
+ * The chart's view box: 320 × 168 for the reports' labels; larger labels get room above and below
+ * the plot, whose coordinates stay the same.
+ */
+function viewBoxFor(rows: LabelRows): ChartViewBox {
+  const top = Math.min(0, rows.meanAbove - textAscent * labelSizes.mean * rows.scale - 1);
+  const bottom = Math.max(
+    chartViewBox.height,
+    rows.capability + textDescent * labelSizes.capability * rows.scale + 3,
+  );
+  return { x: 0, y: top, width: chartViewBox.width, height: bottom - top };
+}
 
 interface MarkedLabel {
   ink: ChartInk;
   /** Where the label's mark stands. */
   x: number;
   y: number;
-  size: 8 | 7;
+  size: number;
   label: ChartLabel;
 }
 
@@ -124,10 +175,39 @@ function labelPair(marks: readonly [MarkedLabel, MarkedLabel], locale: Locale): 
   return marks.map((mark, index) => placedText(mark, texts[index], places[index]));
 }
 
+/** The box a placed label covers, by the estimates that placed it. */
+function chartTextBox(text: ChartText): TextBox {
+  return textBox(text, estimatedTextWidth(text.text, text.size), text.y, text.size);
+}
+
+/** The capability labels: the target's and Cpk's marks, and which stands on which side. */
+function capabilityLabels(markers: CapabilityMarkers, rows: LabelRows): [MarkedLabel, MarkedLabel] {
+  // A label keeps its place at a target line even when the line itself is left out.
+  const lowerSideX = markers.targetLowerX ?? markers.minus3SigmaX;
+  const upperSideX = markers.targetUpperX ?? markers.plus3SigmaX;
+  const limitedBelow = markers.limitingSide === 'lower';
+  const row = { y: rows.capability, size: labelSizes.capability * rows.scale } as const;
+  return [
+    {
+      ...row,
+      ink: 'targetCpk',
+      x: limitedBelow ? upperSideX : lowerSideX,
+      label: { kind: 'targetCpk', value: markers.targetCpk },
+    },
+    {
+      ...row,
+      ink: 'processSpread',
+      x: limitedBelow ? lowerSideX : upperSideX,
+      label: { kind: 'cpk', value: markers.cpk, targetCpk: markers.targetCpk },
+    },
+  ];
+}
+
 /** The ±3σ lines, the target lines that stand clear of their limits, then the two labels. */
 export function capabilityMarkerElements(
   markers: CapabilityMarkers,
   locale: Locale,
+  labelScale = 1,
 ): MarkerElement[] {
   const elements: MarkerElement[] = [
     verticalLine('processSpread', markers.minus3SigmaX, markerTopY),
@@ -141,35 +221,15 @@ export function capabilityMarkerElements(
   if (markers.targetUpperX !== null && clearOf(markers.targetUpperX, markers.upperX)) {
     elements.push(verticalLine('targetCpk', markers.targetUpperX, markerTopY));
   }
-  // A label keeps its place at a target line even when the line itself is left out.
-  const lowerSideX = markers.targetLowerX ?? markers.minus3SigmaX;
-  const upperSideX = markers.targetUpperX ?? markers.plus3SigmaX;
-  const limitedBelow = markers.limitingSide === 'lower';
-  const row = { y: capabilityLabelY, size: 7 } as const;
-  elements.push(
-    ...labelPair(
-      [
-        {
-          ...row,
-          ink: 'targetCpk',
-          x: limitedBelow ? upperSideX : lowerSideX,
-          label: { kind: 'targetCpk', value: markers.targetCpk },
-        },
-        {
-          ...row,
-          ink: 'processSpread',
-          x: limitedBelow ? lowerSideX : upperSideX,
-          label: { kind: 'cpk', value: markers.cpk, targetCpk: markers.targetCpk },
-        },
-      ],
-      locale,
-    ),
-  );
+  elements.push(...labelPair(capabilityLabels(markers, labelRows(labelScale)), locale));
   return elements;
 }
 
-/** The limits' ticks with their labels, which share a row and keep clear of each other. */
-function limitMarks(geometry: DistributionChartGeometry, locale: Locale): ChartLimitMark[] {
+/** The limits' labels where their ticks stand, in the order lower, upper. */
+function limitLabels(
+  geometry: DistributionChartGeometry,
+  rows: LabelRows,
+): { side: 'lower' | 'upper'; mark: MarkedLabel }[] {
   const present: { side: 'lower' | 'upper'; value: number; x: number }[] = [];
   if (geometry.lower !== null && geometry.lowerX !== null) {
     present.push({ side: 'lower', value: geometry.lower, x: geometry.lowerX });
@@ -177,30 +237,129 @@ function limitMarks(geometry: DistributionChartGeometry, locale: Locale): ChartL
   if (geometry.upper !== null && geometry.upperX !== null) {
     present.push({ side: 'upper', value: geometry.upper, x: geometry.upperX });
   }
-  const labels = present.map(({ side, value, x }): MarkedLabel => ({
-    ink: 'specLimit',
-    x,
-    y: baseY + 12,
-    size: 8,
-    label: { kind: 'limit', side, value },
+  return present.map(({ side, value, x }) => ({
+    side,
+    mark: {
+      ink: 'specLimit',
+      x,
+      y: rows.limit,
+      size: labelSizes.limit * rows.scale,
+      label: { kind: 'limit', side, value },
+    },
   }));
+}
+
+/** The limits' ticks with their labels, which share a row and keep clear of each other. */
+function limitMarks(
+  geometry: DistributionChartGeometry,
+  rows: LabelRows,
+  locale: Locale,
+): ChartLimitMark[] {
+  const labels = limitLabels(geometry, rows);
+  const marks = labels.map(({ mark }) => mark);
   const texts =
-    labels.length === 2
-      ? labelPair([labels[0], labels[1]], locale)
-      : labels.map((label) => centredText(label, locale));
-  return present.map(({ side, x }, index) => ({
+    marks.length === 2
+      ? labelPair([marks[0], marks[1]], locale)
+      : marks.map((mark) => centredText(mark, locale));
+  return labels.map(({ side, mark }, index) => ({
     kind: 'limit',
     side,
-    tick: verticalLine('specLimit', x, baseY - 5),
+    tick: verticalLine('specLimit', mark.x, baseY - 5),
     text: texts[index],
   }));
 }
 
-/** Every element of the chart, in drawing order. */
-export function distributionChartElements(
+/**
+ * μ's label, under its line as long as it covers no limit's label there; otherwise above its line,
+ * where no other label stands.
+ */
+function meanText(
+  geometry: DistributionChartGeometry,
+  rows: LabelRows,
+  limits: readonly ChartLimitMark[],
+  locale: Locale,
+): ChartText {
+  const mark: MarkedLabel = {
+    ink: 'mean',
+    x: geometry.meanX,
+    y: rows.mean,
+    size: labelSizes.mean * rows.scale,
+    label: { kind: 'mean', value: geometry.mean },
+  };
+  const below = centredText(mark, locale);
+  const box = chartTextBox(below);
+  const covers = limits.some(({ text }) => boxesMeet(box, chartTextBox(text), labelClearance));
+  return covers ? centredText({ ...mark, y: rows.meanAbove }, locale) : below;
+}
+
+/** The widths, at the reports' sizes, of the labels that share each row, and the gaps between. */
+function rowWidths(
   geometry: DistributionChartGeometry,
   locale: Locale,
-): ChartElement[] {
+): { width: number; gaps: number }[] {
+  const rows = labelRows(1);
+  const markers = geometry.capabilityMarkers;
+  const labelRowsOfChart: Pick<MarkedLabel, 'label' | 'size'>[][] = [
+    limitLabels(geometry, rows).map(({ mark }) => mark),
+    markers === null ? [] : capabilityLabels(markers, rows),
+    [{ label: { kind: 'mean', value: geometry.mean }, size: labelSizes.mean }],
+  ];
+  return labelRowsOfChart.map((row) => ({
+    width: row.reduce(
+      (sum, { label, size }) => sum + estimatedTextWidth(chartLabelText(label, locale), size),
+      0,
+    ),
+    gaps: Math.max(0, row.length - 1) * labelClearance,
+  }));
+}
+
+/**
+ * The label scale to draw at: the one asked for, down to the largest at which the labels of each
+ * row still fit side by side across the chart, and never below the reports' (1).
+ */
+function fittingLabelScale(
+  geometry: DistributionChartGeometry,
+  locale: Locale,
+  wanted: number,
+): number {
+  if (!(wanted > 1)) return 1;
+  const room = chartViewBox.width - 2 * labelClearance;
+  let scale = wanted;
+  for (const { width, gaps } of rowWidths(geometry, locale)) {
+    if (width > 0) scale = Math.min(scale, (room - gaps) / width);
+  }
+  return Math.max(1, scale);
+}
+
+/** The smallest label on screen, in CSS pixels: the chart's 7-unit labels at this size or more. */
+const readableLabelPx = 10;
+
+/** The label scale that draws the smallest label `readableLabelPx` high at this drawn width. */
+export function readableLabelScale(widthPx: number): number {
+  if (!(widthPx > 0)) return 1;
+  const pxPerUnit = widthPx / chartViewBox.width;
+  return Math.max(1, readableLabelPx / (labelSizes.capability * pxPerUnit));
+}
+
+/** Every element of the chart in drawing order, with the view box that holds them. */
+export interface ChartDrawing {
+  elements: ChartElement[];
+  /** How many times their size in the reports the labels are drawn. */
+  labelScale: number;
+  viewBox: ChartViewBox;
+}
+
+/**
+ * The chart's elements. The reports draw the labels at `labelScale` 1 in the 320 × 168 frame; a
+ * screen that shows the chart small asks for larger labels, and gets them as far as they fit.
+ */
+export function distributionChartDrawing(
+  geometry: DistributionChartGeometry,
+  locale: Locale,
+  labelScale = 1,
+): ChartDrawing {
+  const scale = fittingLabelScale(geometry, locale, labelScale);
+  const rows = labelRows(scale);
   const elements: ChartElement[] = [
     {
       kind: 'line',
@@ -218,24 +377,16 @@ export function distributionChartElements(
   if (geometry.centerArea !== null)
     elements.push({ kind: 'area', ink: 'inSpec', d: geometry.centerArea });
   elements.push({ kind: 'area', ink: 'curve', d: geometry.area });
-  elements.push(...limitMarks(geometry, locale));
+  const limits = limitMarks(geometry, rows, locale);
+  elements.push(...limits);
   if (geometry.capabilityMarkers !== null) {
-    elements.push({ kind: 'markers', markers: geometry.capabilityMarkers });
+    elements.push({ kind: 'markers', markers: geometry.capabilityMarkers, labelScale: scale });
   }
   elements.push(
     verticalLine('mean', geometry.meanX, markerTopY),
-    centredText(
-      {
-        ink: 'mean',
-        x: geometry.meanX,
-        y: baseY + chartLabelOffsets.mean,
-        size: 8,
-        label: { kind: 'mean', value: geometry.mean },
-      },
-      locale,
-    ),
+    meanText(geometry, rows, limits, locale),
   );
-  return elements;
+  return { elements, labelScale: scale, viewBox: viewBoxFor(rows) };
 }
 
 /**

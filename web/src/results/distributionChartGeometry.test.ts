@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { analyzeChain } from '../analysis';
 import type { LimitValue } from '../model';
 import { seedRows, workingCopy } from '../test/testRows';
-import { capabilityMarkerElements, distributionChartElements } from './distributionChartElements';
+import { capabilityMarkerElements, distributionChartDrawing } from './distributionChartElements';
 import {
   addExactPoints,
   bandAreaPath,
@@ -41,7 +41,7 @@ function peakOf(path: string): number {
 
 /** The chart's drawing elements with the limit groups and the markers opened up. */
 function leavesOf(geometry: DistributionChartGeometry) {
-  return distributionChartElements(geometry, 'en-US').flatMap((item) => {
+  return distributionChartDrawing(geometry, 'en-US').elements.flatMap((item) => {
     if (item.kind === 'limit') return [item.tick, item.text];
     if (item.kind === 'markers') return capabilityMarkerElements(item.markers, 'en-US');
     return [item];

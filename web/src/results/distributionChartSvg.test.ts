@@ -2,7 +2,7 @@
 import { describe, expect, it } from 'vitest';
 import { analyzeChain } from '../analysis';
 import type { LimitValue } from '../model';
-import { textExtents, textsOutside } from '../test/svgTextExtents';
+import { overlappingTexts, textExtents, textsOutside } from '../test/svgTextExtents';
 import { seedRows, workingCopy } from '../test/testRows';
 import { distributionChartStyle, type ChartAnalysis } from './distributionChartGeometry';
 import { renderDistributionChartSvg } from './distributionChartSvg';
@@ -153,7 +153,7 @@ describe('the language of the SVG text', () => {
   });
 });
 
-describe('every label inside the chart', () => {
+describe('every label inside the chart and clear of the others', () => {
   const plain = (mean: number, sigmaTotal: number, cpk: number | 'NA', targetCpk = 1.5) =>
     ({ mean, sigmaTotal, cpk, targetCpk }) satisfies ChartAnalysis;
   // A gasket chain: limits 1.885 and 2.635 derived from the gasket, far apart for its σ.
@@ -168,9 +168,28 @@ describe('every label inside the chart', () => {
     ['only an upper limit, far above μ', plain(0, 1, 4.2), 'NA', 12.625, 'zh-CN'],
     ['a target line at the right edge', plain(0, 1, 1, 1.01), -3, 30, 'zh-CN'],
     ['μ far below an upper limit', plain(-1000.25, 1, 'NA'), 'NA', -875.5, 'en-US'],
+    // μ beside a limit: its label would stand on the limit's.
+    ['μ just inside the lower limit', plain(-0.9, 0.03, 1.11), -1, 1, 'en-US'],
+    ['μ just inside the upper limit', plain(0.95, 0.01, 1.67), -1, 1, 'zh-CN'],
+    ['μ on the lower limit', plain(-1, 0.1, 0), -1, 1, 'en-US'],
+    ['μ just past the upper limit', plain(1.02, 0.05, -0.13), -1, 1, 'en-US'],
+    ['μ beside its only limit', plain(2.4, 0.05, 0.33), 'NA', 2.45, 'zh-CN'],
+    ['μ between two close limits', plain(0.01, 0.05, 0.27), -0.05, 0.05, 'en-US'],
   ])('%s', (_name, analysis, lower, upper, locale) => {
     const root = parseSvg(renderDistributionChartSvg(analysis, lower, upper, locale)!);
     expect(textsOutside(root)).toEqual([]);
+    expect(overlappingTexts(root)).toEqual([]);
+  });
+
+  it('lifts μ above its line only where its label would cover a limit', () => {
+    const meanY = (analysis: ChartAnalysis) => {
+      const root = parseSvg(renderDistributionChartSvg(analysis, -1, 1)!);
+      return [...root.getElementsByTagName('text')]
+        .find((text) => text.textContent?.startsWith('μ'))!
+        .getAttribute('y');
+    };
+    expect(meanY(seeded)).toBe('134');
+    expect(Number(meanY(plain(-0.9, 0.03, 1.11)))).toBeLessThan(14);
   });
 
   it('keeps two limit labels that would meet apart, each on its own side', () => {

@@ -4,7 +4,7 @@ import { defaultLocale, lookupText, type Locale } from '../i18n';
 import type { LimitValue } from '../model';
 import {
   capabilityMarkerElements,
-  distributionChartElements,
+  distributionChartDrawing,
   type ChartElement,
   type ChartInk,
   type ChartLine,
@@ -111,8 +111,9 @@ function textSvg(text: ChartText): string {
 export function capabilityMarkersSvg(
   markers: CapabilityMarkers,
   locale: Locale | (string & {}) = defaultLocale,
+  labelScale = 1,
 ): string {
-  return capabilityMarkerElements(markers, svgLocale(locale))
+  return capabilityMarkerElements(markers, svgLocale(locale), labelScale)
     .map((item) => (item.kind === 'line' ? lineSvg(item) : textSvg(item)))
     .join('\n');
 }
@@ -135,7 +136,7 @@ function elementSvg(item: ChartElement, locale: Locale): string {
     case 'limit':
       return element('g', {}, `\n${lineSvg(item.tick)}\n${textSvg(item.text)}\n`);
     case 'markers':
-      return capabilityMarkersSvg(item.markers, locale);
+      return capabilityMarkersSvg(item.markers, locale, item.labelScale);
   }
 }
 
@@ -152,8 +153,9 @@ export function renderDistributionChartSvg(
   const geometry = distributionChartGeometry(analysis, lowerLimit, upperLimit);
   if (!geometry) return undefined;
   const textLocale = svgLocale(locale);
-  const body = distributionChartElements(geometry, textLocale)
-    .map((item) => elementSvg(item, textLocale))
+  // At the reports' label size, which fits the 320 × 168 frame.
+  const body = distributionChartDrawing(geometry, textLocale)
+    .elements.map((item) => elementSvg(item, textLocale))
     .join('\n');
   const root = {
     xmlns: svgNamespace,

@@ -1,11 +1,20 @@
-// How far each text of an SVG drawing reaches along x, with its width estimated as the drawings
-// estimate it when they place their labels.
-import { estimatedTextWidth } from '../diagram/diagramLabels';
+// How far each text of an SVG drawing reaches, with its size estimated as the drawings estimate it
+// when they place their labels.
+import { boxesMeet, estimatedTextWidth, textBox, type TextAnchor } from '../diagram/diagramLabels';
 
 export interface TextExtent {
   text: string;
   left: number;
   right: number;
+  top: number;
+  bottom: number;
+}
+
+export interface ViewBox {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
 }
 
 /** Parsed as XML, as the report's rasteriser reads it; a parse error throws. */
@@ -16,9 +25,14 @@ export function parseSvg(markup: string): Element {
   return document.documentElement;
 }
 
+export function viewBoxOf(svg: Element): ViewBox {
+  const [x, y, width, height] = (svg.getAttribute('viewBox') ?? '').split(/\s+/).map(Number);
+  return { x, y, width, height };
+}
+
 /** The width of the drawing's view box. */
 export function viewBoxWidth(svg: Element): number {
-  return Number(svg.getAttribute('viewBox')?.split(/\s+/)[2]);
+  return viewBoxOf(svg).width;
 }
 
 /** Each text's extent: its pieces (text and tspans) side by side, a tspan shifted by its dx. */
@@ -32,15 +46,61 @@ export function textExtents(svg: Element): TextExtent[] {
         width += Number((node as Element).getAttribute('dx') ?? 0);
       }
     }
-    const x = Number(text.getAttribute('x'));
-    const anchor = text.getAttribute('text-anchor') ?? 'start';
-    const left = anchor === 'start' ? x : anchor === 'end' ? x - width : x - width / 2;
-    return { text: text.textContent ?? '', left, right: left + width };
+    const anchor = (text.getAttribute('text-anchor') ?? 'start') as TextAnchor;
+    const baseline = text.getAttribute('dominant-baseline') === 'middle' ? 'middle' : 'auto';
+    const box = textBox(
+      { x: Number(text.getAttribute('x')), anchor },
+      width,
+      Number(text.getAttribute('y')),
+      size,
+      baseline,
+    );
+    return { text: text.textContent ?? '', ...box };
   });
 }
 
-/** The texts that reach past either side of the view box; none in a well-placed drawing. */
+/** The texts that reach past any side of the view box; none in a well-placed drawing. */
 export function textsOutside(svg: Element): TextExtent[] {
-  const width = viewBoxWidth(svg);
-  return textExtents(svg).filter((extent) => extent.left < 0 || extent.right > width);
+  const { x, y, width, height } = viewBoxOf(svg);
+  return textExtents(svg).filter(
+    (extent) =>
+      extent.left < x || extent.right > x + width || extent.top < y || extent.bottom > y + height,
+  );
+}
+
+/** The pairs of texts whose boxes overlap; none where no label covers another. */
+export function overlappingTexts(svg: Element): [string, string][] {
+  const extents = textExtents(svg);
+  const pairs: [string, string][] = [];
+  extents.forEach((a, index) => {
+    for (const b of extents.slice(index + 1)) {
+      if (boxesMeet(a, b)) pairs.push([a.text, b.text]);
+    }
+  });
+  return pairs;
+}
+
+/** The texts that a line of the drawing runs through, each with the line's ends. */
+export function linesThroughTexts(svg: Element): string[] {
+  const extents = textExtents(svg);
+  const crossings: string[] = [];
+  for (const line of svg.getElementsByTagName('line')) {
+    // A pattern's lines are its hatching, drawn only inside the shapes it fills.
+    if (line.closest('pattern')) continue;
+    const [x1, y1, x2, y2] = ['x1', 'y1', 'x2', 'y2'].map((name) =>
+      Number(line.getAttribute(name)),
+    );
+    const box = {
+      left: Math.min(x1, x2),
+      right: Math.max(x1, x2),
+      top: Math.min(y1, y2),
+      bottom: Math.max(y1, y2),
+    };
+    for (const extent of extents) {
+      if (boxesMeet(box, extent)) {
+        crossings.push(`"${extent.text}" by (${x1}, ${y1})–(${x2}, ${y2})`);
+      }
+    }
+  }
+  return crossings;
 }

@@ -62,6 +62,15 @@ describe('initial setting', () => {
     expect(localStorage.getItem('theme')).toBe(stored);
   });
 
+  it('restyles nothing when the page already shows the theme, as the head script leaves it', () => {
+    stubColorScheme(true);
+    root.classList.add('dark');
+    const appended = vi.spyOn(document.head, 'appendChild');
+    renderProvider();
+    expect(themeClasses()).toEqual(['dark']);
+    expect(appended).not.toHaveBeenCalled();
+  });
+
   it('replaces a class left on the page instead of adding a second one', () => {
     stubColorScheme(false);
     root.classList.add('dark');

@@ -52,8 +52,12 @@ export function isEditableTarget(target: EventTarget | null): boolean {
 
 export function applyTheme(setting: ThemeSetting, disableTransitionOnChange = true): void {
   const scheme = resolveThemeSetting(setting);
-  const restore = disableTransitionOnChange ? suppressTransitions() : undefined;
   const root = document.documentElement;
+  // Mostly the page's head script has shown this theme already. Nothing then changes, and turning
+  // transitions off and on again would only make the browser restyle the whole page twice.
+  const other: ColorScheme = scheme === 'dark' ? 'light' : 'dark';
+  if (root.classList.contains(scheme) && !root.classList.contains(other)) return;
+  const restore = disableTransitionOnChange ? suppressTransitions() : undefined;
   root.classList.remove('light', 'dark');
   root.classList.add(scheme);
   restore?.();

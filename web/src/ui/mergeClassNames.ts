@@ -11,7 +11,8 @@ type AnimationGroup =
   | 'enter-translate-x'
   | 'enter-translate-y';
 
-const mergeUtilities = extendTailwindMerge<AnimationGroup>({
+// Pure: a bundle that never merges classes (the page's inline head script) drops the table.
+const mergeUtilities = /* @__PURE__ */ extendTailwindMerge<AnimationGroup>({
   extend: {
     classGroups: {
       animate: [{ animate: ['in', 'out'] }],
