@@ -88,7 +88,8 @@ describe('encodePicture', () => {
     expect(pictures.map((picture) => picture.pixels.byteLength)).toEqual(
       sizes.map(([w, h]) => w * h * 4),
     );
-    expect(workers).toHaveLength(2);
+    // One core is left to the page.
+    expect(workers).toHaveLength(3);
     expect(workers.every((worker) => worker.jobs > 0)).toBe(true);
   });
 

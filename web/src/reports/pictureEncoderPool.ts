@@ -66,11 +66,12 @@ const readyTimeoutMs = 10_000;
 // Canvases and buffers idle this long are let go: the report's pictures are made.
 const idleMs = 250;
 
-// Two workers make a project's pictures about as fast as the page writes its pages; each more
-// would hold a canvas and its pixels while a report is made.
+// A project's forty pictures take longer than its pages: with two workers the page waited for
+// them a third of a 20-chain report's time. Each worker more holds a canvas and its pixels while a
+// report is made, some 50 MB at a project's picture sizes.
 function workerCount(): number {
   const cores = typeof navigator === 'undefined' ? 2 : (navigator.hardwareConcurrency ?? 2);
-  return Math.max(1, Math.min(2, cores - 1));
+  return Math.max(1, Math.min(4, cores - 1));
 }
 
 class PictureEncoderPool {
