@@ -1,36 +1,14 @@
 import { lazy, Suspense, useCallback, useState } from 'react';
 import type { DragEndEvent } from '@dnd-kit/core';
-import { lookupText, type TextKey } from '../i18n';
 import type { ChainRow } from '../model';
 import { useAppStore } from '../store';
-import { mergeClassNames } from '../ui/mergeClassNames';
 import { ChainRowEditor } from './ChainRowEditor';
 import { createRowDragRegistry, RowDragContext } from './rowDragRegistry';
+import { TableHeader } from './TableHeader';
 
 // The drag-and-drop code is fetched when the pointer or the focus first enters the table, not
 // with the first paint.
 const RowDragLayer = lazy(() => import('./RowDragLayer'));
-
-interface Column {
-  width: string;
-  headerKey: TextKey;
-  /** Headers without text carry only a screen-reader name. */
-  screenReaderOnly?: boolean;
-  centred?: boolean;
-}
-
-const columns: Column[] = [
-  { width: 'w-7', headerKey: 'chain.tableDrag', screenReaderOnly: true },
-  { width: 'w-11', headerKey: 'chain.tableNo' },
-  { width: 'w-14', headerKey: 'chain.tableType' },
-  { width: 'w-[16%]', headerKey: 'chain.tablePart' },
-  { width: 'w-[27%]', headerKey: 'chain.tableDescription' },
-  { width: 'w-7', headerKey: 'chain.tableDirection', centred: true },
-  { width: 'w-[11%]', headerKey: 'chain.tableNominal' },
-  { width: 'w-[16%]', headerKey: 'chain.tableToleranceDetail' },
-  { width: 'w-14', headerKey: 'chain.tableCp' },
-  { width: 'w-8', headerKey: 'chain.tableDelete', screenReaderOnly: true },
-];
 
 /**
  * The row ids in list order, as the same array while they stay the same: a keystroke then leaves
@@ -66,30 +44,10 @@ function ChainInputTable() {
 
   return (
     <RowDragContext value={registry}>
-      <div onPointerEnter={wantDrag} onFocus={wantDrag}>
+      {/* The container the columns' widths are measured against. */}
+      <div className="@container" onPointerEnter={wantDrag} onFocus={wantDrag}>
         <table data-slot="chain-input-table" className="w-full table-fixed border-collapse text-xs">
-          <thead>
-            <tr className="border-b bg-muted/50 text-left text-[11px] font-medium whitespace-nowrap text-muted-foreground">
-              {columns.map(({ width, headerKey, screenReaderOnly, centred }) => (
-                <th
-                  key={headerKey}
-                  scope="col"
-                  className={mergeClassNames(
-                    width,
-                    // Narrow columns cut their header rather than run it into the next one.
-                    'overflow-hidden py-1 pr-1 font-medium text-ellipsis',
-                    centred && 'pr-0 text-center',
-                  )}
-                >
-                  {screenReaderOnly ? (
-                    <span className="sr-only">{lookupText(locale, headerKey)}</span>
-                  ) : (
-                    lookupText(locale, headerKey)
-                  )}
-                </th>
-              ))}
-            </tr>
-          </thead>
+          <TableHeader locale={locale} />
           {chainRows.map((row) => (
             <ChainRowEditor
               key={row.id}

@@ -106,8 +106,12 @@ function ChainSplit() {
         defaultSize={`${workspacePanelSizes['chain-input']}%`}
         minSize={inputPanel.minSize}
       >
-        {/* The viewport's content box is held to the panel's width, so the fixed table fits it. */}
-        <ScrollArea className="h-full [&_[data-slot=scroll-area-viewport]>div]:block!">
+        {/* The viewport's content box is held to the panel's width, so the table's columns share
+            that width; a table that needs more scrolls sideways, its header with it. */}
+        <ScrollArea
+          scrollbars="both"
+          className="h-full [&_[data-slot=scroll-area-viewport]>div]:block!"
+        >
           <div className="px-4 py-2">
             <ChainInputTable />
           </div>

@@ -2,12 +2,15 @@ import type { ComponentProps } from 'react';
 import { ScrollArea as ScrollAreaPrimitive } from 'radix-ui';
 import { mergeClassNames } from './mergeClassNames';
 
-// Only a vertical bar: content wider than the area is clipped, never scrolled sideways.
-function ScrollArea({
-  className,
-  children,
-  ...props
-}: ComponentProps<typeof ScrollAreaPrimitive.Root>) {
+type ScrollAreaProps = ComponentProps<typeof ScrollAreaPrimitive.Root> & {
+  /**
+   * A vertical bar only (the default): content wider than the area is clipped. With "both", a
+   * bar along the bottom scrolls wide content sideways.
+   */
+  scrollbars?: 'vertical' | 'both';
+};
+
+function ScrollArea({ className, children, scrollbars = 'vertical', ...props }: ScrollAreaProps) {
   return (
     <ScrollAreaPrimitive.Root
       data-slot="scroll-area"
@@ -24,6 +27,7 @@ function ScrollArea({
         {children}
       </ScrollAreaPrimitive.Viewport>
       <ScrollBar />
+      {scrollbars === 'both' && <ScrollBar orientation="horizontal" />}
       <ScrollAreaPrimitive.Corner />
     </ScrollAreaPrimitive.Root>
   );
