@@ -1,26 +1,36 @@
-import { lazy, Suspense, useCallback, useState } from 'react';
+import {
+  lazy,
+  Suspense,
+  useCallback,
+  useMemo,
+  useRef,
+  useState,
+  type FocusEvent,
+  type ReactNode,
+} from 'react';
 import type { DragEndEvent } from '@dnd-kit/core';
-import type { ChainRow } from '../model';
 import { useAppStore } from '../store';
 import { ChainRowEditor } from './ChainRowEditor';
 import { createRowDragRegistry, RowDragContext } from './rowDragRegistry';
+import { lineIndexes, renderedSpans } from './rowWindow';
+import { tableColumns } from './tableColumns';
 import { TableHeader } from './TableHeader';
+import { useRowWindow } from './useRowWindow';
 
 // The drag-and-drop code is fetched when the pointer or the focus first enters the table, not
 // with the first paint.
 const RowDragLayer = lazy(() => import('./RowDragLayer'));
 
 /**
- * The row ids in list order, as the same array while they stay the same: a keystroke then leaves
- * the sortable list untouched.
+ * The same array while its items stay the same, so a keystroke leaves the sortable list and the
+ * drag layer untouched.
  */
-function useRowIds(rows: readonly ChainRow[]): string[] {
-  const [ids, setIds] = useState(() => rows.map((row) => row.id));
-  const same = ids.length === rows.length && rows.every((row, index) => row.id === ids[index]);
-  if (same) return ids;
-  const next = rows.map((row) => row.id);
-  setIds(next);
-  return next;
+function useSameItems(items: string[]): string[] {
+  const [kept, setKept] = useState(items);
+  const same = kept.length === items.length && items.every((item, index) => item === kept[index]);
+  if (same) return kept;
+  setKept(items);
+  return items;
 }
 
 /** A drop on another row moves the dragged row there; the indexes are those of the rows now. */
@@ -32,35 +42,113 @@ function dropRow({ active, over }: DragEndEvent) {
   if (from >= 0 && to >= 0) reorderChainRows(from, to);
 }
 
+/** Stands in for rows that are not rendered, at their height; not part of the table's rows. */
+function Spacer({ height }: { height: number }) {
+  return (
+    <tbody aria-hidden="true" data-row-spacer="">
+      <tr>
+        <td colSpan={tableColumns.length} style={{ height, padding: 0 }} />
+      </tr>
+    </tbody>
+  );
+}
+
+/**
+ * The rows of the active chain. A long chain renders only the rows in and around the view; the
+ * focused row and its neighbours, and a dragged row, stay rendered wherever the view is, so the
+ * focus is never lost and Tab always reaches the next row.
+ */
 function ChainInputTable() {
   const chainRows = useAppStore((state) => state.chainRows);
   const locale = useAppStore((state) => state.locale);
   const updateChainRow = useAppStore((state) => state.updateChainRow);
   const removeChainRow = useAppStore((state) => state.removeChainRow);
-  const rowIds = useRowIds(chainRows);
+  const rowIds = useSameItems(chainRows.map((row) => row.id));
   const [registry] = useState(createRowDragRegistry);
   const [dragWanted, setDragWanted] = useState(false);
-  const wantDrag = useCallback(() => setDragWanted(true), []);
+  const [focusedId, setFocusedId] = useState<string | null>(null);
+  const [draggedId, setDraggedId] = useState<string | null>(null);
+  const tableRef = useRef<HTMLTableElement>(null);
+  const { window: rowWindow, offsets } = useRowWindow(chainRows, tableRef);
+
+  const onFocus = useCallback((event: FocusEvent<HTMLElement>) => {
+    setDragWanted(true);
+    const body = (event.target as Element).closest<HTMLElement>('tbody[data-row-id]');
+    setFocusedId(body?.dataset.rowId ?? null);
+  }, []);
+  const onBlur = useCallback((event: FocusEvent<HTMLElement>) => {
+    if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusedId(null);
+  }, []);
+
+  const count = chainRows.length;
+  const pinned: number[] = [];
+  if (focusedId !== null) {
+    const focused = rowIds.indexOf(focusedId);
+    if (focused >= 0) pinned.push(focused - 1, focused, focused + 1);
+  }
+  if (draggedId !== null) pinned.push(rowIds.indexOf(draggedId));
+  const spans = renderedSpans(rowWindow, pinned, count);
+  const { first: firstLines, lineCount } = useMemo(() => lineIndexes(chainRows), [chainRows]);
+
+  const bodies: ReactNode[] = [];
+  const boundIds: string[] = [];
+  let next = 0;
+  for (const { start, end } of spans) {
+    if (start > next) {
+      bodies.push(<Spacer key={`before-${start}`} height={offsets[start] - offsets[next]} />);
+    }
+    for (let index = start; index < end; index += 1) {
+      const row = chainRows[index];
+      boundIds.push(row.id);
+      bodies.push(
+        <ChainRowEditor
+          key={row.id}
+          row={row}
+          lineIndex={firstLines[index]}
+          locale={locale}
+          onUpdate={updateChainRow}
+          onRemove={removeChainRow}
+        />,
+      );
+    }
+    next = end;
+  }
+  if (next < count) bodies.push(<Spacer key="after" height={offsets[count] - offsets[next]} />);
+  const renderedIds = useSameItems(boundIds);
+  const onDragEnd = useCallback((event: DragEndEvent) => {
+    setDraggedId(null);
+    dropRow(event);
+  }, []);
+  const onDragCancel = useCallback(() => setDraggedId(null), []);
 
   return (
     <RowDragContext value={registry}>
       {/* The container the columns' widths are measured against. */}
-      <div className="@container" onPointerEnter={wantDrag} onFocus={wantDrag}>
-        <table data-slot="chain-input-table" className="w-full table-fixed border-collapse text-xs">
+      <div
+        className="@container"
+        onPointerEnter={() => setDragWanted(true)}
+        onFocus={onFocus}
+        onBlur={onBlur}
+      >
+        <table
+          ref={tableRef}
+          data-slot="chain-input-table"
+          aria-rowcount={lineCount}
+          className="w-full table-fixed border-collapse text-xs"
+        >
           <TableHeader locale={locale} />
-          {chainRows.map((row) => (
-            <ChainRowEditor
-              key={row.id}
-              row={row}
-              locale={locale}
-              onUpdate={updateChainRow}
-              onRemove={removeChainRow}
-            />
-          ))}
+          {bodies}
         </table>
         {dragWanted && (
           <Suspense fallback={null}>
-            <RowDragLayer rowIds={rowIds} registry={registry} onDragEnd={dropRow} />
+            <RowDragLayer
+              rowIds={rowIds}
+              boundIds={renderedIds}
+              registry={registry}
+              onDragStart={setDraggedId}
+              onDragEnd={onDragEnd}
+              onDragCancel={onDragCancel}
+            />
           </Suspense>
         )}
       </div>

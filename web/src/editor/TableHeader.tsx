@@ -39,7 +39,10 @@ function HeaderCell({ column, locale }: { column: Column; locale: Locale }) {
 function TableHeader({ locale }: { locale: Locale }) {
   return (
     <thead>
-      <tr className="border-b bg-muted/50 text-left text-[11px] font-medium whitespace-nowrap text-muted-foreground">
+      <tr
+        aria-rowindex={1}
+        className="border-b bg-muted/50 text-left text-[11px] font-medium whitespace-nowrap text-muted-foreground"
+      >
         {tableColumns.map((column) => (
           <HeaderCell key={column.headerKey} column={column} locale={locale} />
         ))}
