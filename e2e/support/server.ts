@@ -8,12 +8,14 @@ export interface ServedPage {
   close: () => Promise<void>;
 }
 
-// Serves the built dist/ on a free loopback port, exactly as `make run` does before the host exists.
-export async function serveBuiltPage(): Promise<ServedPage> {
+// Serves the built dist/ (or another build's folder) on a free loopback port, exactly as
+// `make run` does before the host exists.
+export async function serveBuiltPage(outDir?: string): Promise<ServedPage> {
   const server: PreviewServer = await preview({
     root: repoRoot,
     configFile: `${repoRoot}/vite.config.ts`,
     logLevel: 'silent',
+    build: outDir ? { outDir } : undefined,
     preview: { host: '127.0.0.1', port: 0, strictPort: false, open: false },
   });
   const address = server.resolvedUrls?.local[0];

@@ -11,9 +11,10 @@
 // "Content" is a window area of at least 320 x 240 whose pixels are not all one colour: at least
 // kContentPixels pixels differ from the area's most common colour. A mapped window that shows only
 // its background, or a web view that has not painted yet, is one colour; text is not.
+#include "process_memory.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,7 +27,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -114,61 +114,6 @@ bool write_ppm(const std::string& path, XImage& image) {
   return static_cast<bool>(out);
 }
 
-long pss_kib_of(pid_t pid) {
-  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-  std::string key;
-  long value = 0;
-  while (rollup >> key) {
-    if (key == "Pss:") {
-      rollup >> value;
-      return value;
-    }
-    rollup.ignore(1 << 12, '\n');
-  }
-  return 0;
-}
-
-pid_t parent_of(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  // The command name may hold blanks and parentheses; the fields after the last ')' are plain.
-  const auto close = line.rfind(')');
-  if (close == std::string::npos) return 0;
-  char state = 0;
-  int parent = 0;
-  if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2) return 0;
-  return parent;
-}
-
-// The process and all its descendants.
-std::set<pid_t> process_tree(pid_t root) {
-  std::unordered_map<pid_t, pid_t> parents;
-  std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
-  if (!proc) return {root};
-  while (dirent* entry = readdir(proc.get())) {
-    char* end = nullptr;
-    const long pid = std::strtol(entry->d_name, &end, 10);
-    if (end == entry->d_name || *end != '\0') continue;
-    parents[static_cast<pid_t>(pid)] = parent_of(static_cast<pid_t>(pid));
-  }
-  std::set<pid_t> tree{root};
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (const auto& [pid, parent] : parents) {
-      if (tree.count(parent) != 0 && tree.insert(pid).second) grew = true;
-    }
-  }
-  return tree;
-}
-
-std::string command_name(pid_t pid) {
-  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  std::getline(comm, name);
-  return name;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,10 +177,10 @@ int main(int argc, char** argv) {
   std::string per_process;
   if (paint_ms) {
     std::this_thread::sleep_for(std::chrono::duration<double>(idle_seconds));
-    for (const pid_t pid : process_tree(child)) {
-      const long own = pss_kib_of(pid);
-      per_process += "process=" + command_name(pid) + " pss_kib=" + std::to_string(own) + "\n";
-      pss += own;
+    for (const fenwara::bench::ProcessMemory& process : fenwara::bench::tree_memory(child)) {
+      per_process +=
+          "process=" + process.name + " pss_kib=" + std::to_string(process.pss_kib) + "\n";
+      pss += process.pss_kib;
     }
   }
   kill(-child, SIGTERM);

@@ -7,6 +7,7 @@
 #include "core/app_origin.h"
 #include "core/envelope.h"
 #include "core/start_scripts.h"
+#include "shell/web_view_settings.h"
 #include "shell/window_facility.h"
 
 namespace fenwara {
@@ -193,16 +194,7 @@ Result<void> MainWindow::build() {
   signals_.emplace_back(content_manager_.get(), "script-message-with-reply-received::fenwara",
                         G_CALLBACK(on_script_message), this);
 
-  auto settings = adopt(webkit_settings_new());
-  webkit_settings_set_enable_developer_extras(settings.get(), record.devtools.value_or(false));
-  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
-  webkit_settings_set_allow_file_access_from_file_urls(settings.get(), FALSE);
-  webkit_settings_set_allow_universal_access_from_file_urls(settings.get(), FALSE);
-  // The page is flat panels of text and SVG with no video, WebGL or heavy animation: painted
-  // without the compositor it shows about a third sooner and its web process holds some 65 MB
-  // less (bench/host-figures.sh).
-  webkit_settings_set_hardware_acceleration_policy(settings.get(),
-                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  auto settings = make_web_view_settings(record.devtools.value_or(false));
 
   web_view_ = adopt_floating(WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager",

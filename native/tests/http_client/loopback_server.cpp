@@ -33,11 +33,17 @@ struct SslFree {
   void operator()(SSL* ssl) const noexcept { SSL_free(ssl); }
 };
 
+// Binds the given port, or a free one for 0; `port` then holds the port bound.
 int bind_loopback(std::uint16_t& port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::runtime_error("socket");
+  if (port != 0) {
+    const int reuse = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
+  address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
@@ -146,8 +152,8 @@ void Connection::hold() {
   }
 }
 
-LoopbackServer::LoopbackServer(Handler handler, const Identity* identity)
-    : handler_(std::move(handler)) {
+LoopbackServer::LoopbackServer(Handler handler, const Identity* identity, std::uint16_t port)
+    : handler_(std::move(handler)), port_(port) {
   if (identity != nullptr) {
     tls_.reset(SSL_CTX_new(TLS_server_method()));
     if (!tls_ || SSL_CTX_set_min_proto_version(tls_.get(), TLS1_2_VERSION) != 1 ||

@@ -51,11 +51,12 @@ class Connection {
 
 using Handler = std::function<void(const Request&, Connection&)>;
 
-// An HTTP/1.1 server on 127.0.0.1 with an ephemeral port, one thread per connection; with an
-// identity it speaks TLS 1.2 or newer.
+// An HTTP/1.1 server on 127.0.0.1 with an ephemeral port (or the one given), one thread per
+// connection; with an identity it speaks TLS 1.2 or newer.
 class LoopbackServer {
  public:
-  explicit LoopbackServer(Handler handler, const Identity* identity = nullptr);
+  explicit LoopbackServer(Handler handler, const Identity* identity = nullptr,
+                          std::uint16_t port = 0);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fenwara::bench {
+
+// One process's share of memory, from /proc/<pid>/smaps_rollup.
+struct ProcessMemory {
+  pid_t pid = 0;
+  std::string name;
+  long pss_kib = 0;
+  long rss_kib = 0;
+};
+
+// The process and all its descendants (a web view's web and network processes, for one).
+std::set<pid_t> process_tree(pid_t root);
+
+ProcessMemory memory_of(pid_t pid);
+
+// Every process of the tree, the root first.
+std::vector<ProcessMemory> tree_memory(pid_t root);
+
+}  // namespace fenwara::bench
