@@ -1,4 +1,4 @@
-import { useRef, useState } from 'react';
+import { memo, useRef, useState } from 'react';
 import { lookupText, type Locale } from '../i18n';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { Tooltip, TooltipContent, TooltipTrigger } from '../ui/Tooltip';
@@ -36,7 +36,8 @@ function HeaderCell({ column, locale }: { column: Column; locale: Locale }) {
   );
 }
 
-function TableHeader({ locale }: { locale: Locale }) {
+// Memoised: the table renders on every keystroke, its header only when the language changes.
+const TableHeader = memo(function TableHeader({ locale }: { locale: Locale }) {
   return (
     <thead>
       <tr
@@ -49,6 +50,6 @@ function TableHeader({ locale }: { locale: Locale }) {
       </tr>
     </thead>
   );
-}
+});
 
 export { TableHeader };
