@@ -17,7 +17,18 @@ const longChain = {
 
 const viewport = (page: Page) => page.locator('#chain-input [data-slot="scroll-area-viewport"]');
 const renderedIds = (page: Page) =>
-  page.locator('tbody[data-row-id]').evaluateAll((bodies) => bodies.map((b) => b.dataset.rowId));
+  page.locator('tbody[data-row-id]').evaluateAll((bodies) => bodies.map((b) => b.dataset.rowId!));
+
+/** The runs of rendered rows, in order, as the spacers between them part them. */
+const renderedRuns = (page: Page) =>
+  page.locator('table tbody').evaluateAll((bodies) => {
+    const runs: string[][] = [[]];
+    for (const body of bodies) {
+      if (body.dataset.rowId) runs.at(-1)!.push(body.dataset.rowId);
+      else runs.push([]);
+    }
+    return runs.filter((run) => run.length > 0);
+  });
 
 async function storedIds(page: Page): Promise<string[]> {
   const text = await page.evaluate((key) => localStorage.getItem(key), appStorageKey);
@@ -51,7 +62,9 @@ describe('a chain of 200 rows', () => {
 
       // At the end the last row stands at the bottom of the table, where all rows would put it.
       await scrollTableTo(page, 'end');
-      await expect.poll(async () => (await renderedIds(page)).at(-1)).toBe(`row-${rowCount}`);
+      await expect
+        .poll(async () => (await renderedRuns(page)).at(-1))
+        .toContain(`row-${rowCount - 1}`);
       const gap = await page.evaluate(() => {
         const table = document.querySelector('table')!;
         const bodies = table.querySelectorAll('tbody');
@@ -61,7 +74,11 @@ describe('a chain of 200 rows', () => {
         );
       });
       expect(Math.abs(gap)).toBeLessThanOrEqual(1);
-      expect(await renderedIds(page)).not.toContain('row-1');
+      // The first row stays, where Tab from above the table enters; the rows after it do not.
+      const atEnd = await renderedIds(page);
+      expect(atEnd[0]).toBe('row-1');
+      expect(atEnd).not.toContain('row-2');
+      expect(atEnd.length).toBeLessThan(80);
 
       // Each rendered line carries its place among all lines: row 200 is a pair, its two lines last.
       const lastIndexes = await page
@@ -76,7 +93,8 @@ describe('a chain of 200 rows', () => {
 
   test('Tab goes on from the last rendered row to the next, and Shift+Tab back', async () => {
     await withWorkbench(session, longChain, async (page) => {
-      const ids = await renderedIds(page);
+      // The rows around the view, before the spacer that stands for the rows below them.
+      const [ids] = await renderedRuns(page);
       const last = ids.at(-1)!;
       const next = `row-${Number(last.slice(4)) + 1}`;
       // The last control in the row's order: of a pair, the second line's Cp.
@@ -94,13 +112,21 @@ describe('a chain of 200 rows', () => {
       await page.keyboard.press('Shift+Tab');
       expect(await focusedRowId(page)).toBe(last);
 
-      // From far down, Shift+Tab out of the first rendered row reaches the row above it.
+      // From far down, Shift+Tab out of the first row around the view reaches the row above it.
       await scrollTableTo(page, 'end');
-      await expect.poll(async () => (await renderedIds(page)).at(-1)).toBe(`row-${rowCount}`);
-      const top = (await renderedIds(page))[0]!;
+      await expect
+        .poll(async () => (await renderedRuns(page)).at(-1))
+        .toContain(`row-${rowCount - 1}`);
+      const top = (await renderedRuns(page)).at(-1)![0];
       await page.locator(`tbody[data-row-id="${top}"]`).locator('button').first().focus();
       await page.keyboard.press('Shift+Tab');
       expect(await focusedRowId(page)).toBe(`row-${Number(top.slice(4)) - 1}`);
+
+      // Tab from the button above the table enters it at its first row, as far down as the view is.
+      await scrollTableTo(page, 'end');
+      await page.getByRole('button', { name: 'Add Dimension Row' }).focus();
+      await page.keyboard.press('Tab');
+      expect(await focusedRowId(page)).toBe('row-1');
     });
   });
 
@@ -113,7 +139,9 @@ describe('a chain of 200 rows', () => {
       await page.keyboard.press('End');
       await page.keyboard.type('5');
       await scrollTableTo(page, 'end');
-      await expect.poll(async () => (await renderedIds(page)).at(-1)).toBe(`row-${rowCount}`);
+      await expect
+        .poll(async () => (await renderedRuns(page)).at(-1))
+        .toContain(`row-${rowCount - 1}`);
       await page.keyboard.type('1');
       expect(await focusedRowId(page)).toBe('row-2');
       expect(await field.inputValue()).toBe('751');
@@ -154,7 +182,7 @@ describe('a chain of 200 rows', () => {
 
   test('the keyboard carries a row down past the rows rendered at first', async () => {
     await withWorkbench(session, longChain, async (page) => {
-      const firstWindow = await renderedIds(page);
+      const [firstWindow] = await renderedRuns(page);
       const handle = page
         .locator('tbody[data-row-id="row-1"]')
         .getByRole('button', { name: 'Drag to reorder' });

@@ -55,8 +55,8 @@ function Spacer({ height }: { height: number }) {
 
 /**
  * The rows of the active chain. A long chain renders only the rows in and around the view; the
- * focused row and its neighbours, and a dragged row, stay rendered wherever the view is, so the
- * focus is never lost and Tab always reaches the next row.
+ * first and last rows, the focused row and its neighbours, and a dragged row stay rendered
+ * wherever the view is, so the focus is never lost and Tab reaches every row in turn.
  */
 function ChainInputTable() {
   const chainRows = useAppStore((state) => state.chainRows);
@@ -81,7 +81,8 @@ function ChainInputTable() {
   }, []);
 
   const count = chainRows.length;
-  const pinned: number[] = [];
+  // The first and last rows too: Tab from above the table and Shift+Tab from below enter there.
+  const pinned: number[] = [0, count - 1];
   if (focusedId !== null) {
     const focused = rowIds.indexOf(focusedId);
     if (focused >= 0) pinned.push(focused - 1, focused, focused + 1);
