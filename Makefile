@@ -47,9 +47,11 @@ native-tests: web native-configure
 host-test: native-tests
 	ctest --test-dir $(NATIVE_BUILD) --output-on-failure -j$(JOBS)
 
-# The shipped program driven from outside (menus clicked, dialogs answered) under Xvfb.
+# The shipped program driven from outside (menus clicked, dialogs answered) under Xvfb; the probe
+# is the same program with a line to its page, for the tests that read what the window shows.
 desktop-e2e: native
-	xvfb-run -a -s "-screen 0 1280x1024x24" \
+	cmake --build $(NATIVE_BUILD) -j$(JOBS) --target page_probe
+	xvfb-run -a -s "-screen 0 1920x1080x24" \
 	  dbus-run-session --config-file=scripts/private-session-bus.conf -- \
 	  npx vitest run --config e2e/desktop.vitest.config.ts
 

@@ -1,27 +1,11 @@
-import { mkdirSync } from 'node:fs';
-import type { Browser, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { describe, expect, test } from 'vitest';
 import type { DiagramHarnessChain } from '../web/src/test/diagramHarnessApi';
 import { seedRows } from '../web/src/test/testRows';
-import { launchChromium } from './support/browser';
 import { chain, line, twelveRows, twoFits } from './support/diagramChains';
-import { serveTestPage } from './support/harness';
-import type { ServedPage } from './support/server';
-import { shotsDir } from './support/session';
+import { shotsDir, withTestPage } from './support/session';
 
-let browser: Browser;
-let served: ServedPage;
-
-beforeAll(async () => {
-  served = await serveTestPage('diagram-harness.html');
-  browser = await launchChromium();
-  mkdirSync(shotsDir, { recursive: true });
-}, 120_000);
-
-afterAll(async () => {
-  await browser?.close();
-  await served?.close();
-});
+const session = withTestPage('diagram-harness.html');
 
 interface Opened {
   page: Page;
@@ -33,12 +17,12 @@ async function open(
   shown: DiagramHarnessChain,
   { theme = 'light', width = 760, height = 360 } = {},
 ): Promise<Opened> {
-  const context = await browser.newContext({ viewport: { width, height } });
+  const context = await session.browser.newContext({ viewport: { width, height } });
   const page = await context.newPage();
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
-  await page.goto(served.url);
+  await page.goto(session.url);
   await page.evaluate(
     async ({ theme, shown }) => {
       document.documentElement.className = theme;
@@ -131,6 +115,53 @@ describe('the diagram panel in a browser', () => {
     await page.getByRole('button', { name: 'Reset zoom' }).click();
     expect(await zoomLabel(page)).toBe('100%');
     expect(errors).toEqual([]);
+    await close();
+  });
+
+  test('lets every part of the drawing be scrolled to at every zoom', async () => {
+    const { page, errors, close } = await open(chain(seedRows()));
+    // Where the drawing lies in the area's scrollable content: all of it within reach.
+    const reach = () =>
+      page.evaluate(() => {
+        const area = document.querySelector('[data-chain-diagram]')!;
+        const box = area.getBoundingClientRect();
+        const svg = area.querySelector('svg')!.getBoundingClientRect();
+        const left = svg.left - box.left - area.clientLeft + area.scrollLeft;
+        const top = svg.top - box.top - area.clientTop + area.scrollTop;
+        return {
+          left,
+          top,
+          rightGap: area.scrollWidth - (left + svg.width),
+          bottomGap: area.scrollHeight - (top + svg.height),
+          wider: svg.width > area.clientWidth,
+        };
+      });
+    const zoomIn = page.getByRole('button', { name: 'Zoom in' });
+    let wider = false;
+    while (await zoomIn.isEnabled()) {
+      await zoomIn.click();
+      const shown = await reach();
+      wider = shown.wider;
+      const zoom = (await zoomLabel(page)) ?? '';
+      expect(
+        Math.min(shown.left, shown.top, shown.rightGap, shown.bottomGap),
+        zoom,
+      ).toBeGreaterThanOrEqual(0);
+    }
+    // At the largest zoom the drawing is wider than its area.
+    expect(wider).toBe(true);
+    expect(errors).toEqual([]);
+    await close();
+  });
+
+  test('selects no text when the pointer is dragged across the drawing', async () => {
+    const { page, close } = await open(chain(seedRows()));
+    const box = (await page.locator('[data-chain-diagram] svg').boundingBox())!;
+    await page.mouse.move(box.x + 4, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width - 4, box.y + box.height - 4, { steps: 8 });
+    await page.mouse.up();
+    expect(await page.evaluate(() => window.getSelection()?.toString())).toBe('');
     await close();
   });
 

@@ -85,6 +85,7 @@ describe('the first frame before the script runs', () => {
       state: { locale: 'zh-CN', previewOpen: false, bottomPanelOpen: false },
       viewport: { width: 800, height: 600 },
       menu: '文件',
+      title: '芬瓦拉计算',
     },
     {
       name: 'light-english-explorer-shut',
@@ -92,6 +93,7 @@ describe('the first frame before the script runs', () => {
       state: { locale: 'en-US', sidebarVisible: false },
       viewport: { width: 1280, height: 800 },
       menu: 'File',
+      title: 'Fenwara Calculator',
     },
     {
       name: 'dark-chinese-help',
@@ -99,6 +101,7 @@ describe('the first frame before the script runs', () => {
       state: { locale: 'zh-CN', activeView: 'help' },
       viewport: { width: 1000, height: 700 },
       menu: '文件',
+      title: '芬瓦拉计算',
     },
     {
       name: 'light-english-defaults',
@@ -106,10 +109,11 @@ describe('the first frame before the script runs', () => {
       state: null,
       viewport: { width: 1100, height: 700 },
       menu: 'File',
+      title: 'Fenwara Calculator',
     },
   ])(
-    '$name: the stored theme, language and panel sizes, the same picture when React takes over',
-    async ({ name, theme, state, viewport, menu }) => {
+    '$name: the stored theme, language, title and panel sizes, the same picture when React takes over',
+    async ({ name, theme, state, viewport, menu, title }) => {
       const context = await session.browser.newContext({ viewport, colorScheme: 'light' });
       const page = await context.newPage();
       const errors: string[] = [];
@@ -155,6 +159,9 @@ describe('the first frame before the script runs', () => {
       await page.locator('[data-first-frame]').waitFor();
       expect(await page.evaluate(() => document.documentElement.className)).toBe(theme);
       expect(await page.getByRole('menuitem', { name: menu, exact: true }).count()).toBe(1);
+      // The page's one title, in the stored language, before the script has run.
+      expect(await page.evaluate(() => document.querySelectorAll('title').length)).toBe(1);
+      expect(await page.title()).toBe(title);
       const before = await partRects(page);
       const staticShot = await frameShot(page, `${name}-static`);
 

@@ -147,8 +147,8 @@ describe('the project report in a plain browser', () => {
       ]) {
         expect(report.text).toContain(expected);
       }
-      // The diagram (three drawing rows) and the chart, drawn by the browser at four times their
-      // size, with a palette and without a mask.
+      // The diagram (three drawing rows) and the chart at four times their size (about 300 and
+      // 190 dpi printed), with a palette and without a mask.
       const sizes = report.images.map((line) => line.trim().split(/\s+/).slice(3, 7).join(' '));
       expect(sizes).toEqual(['2080 688 index 1', '1280 672 index 1']);
       // The diagram's bars keep their very colours: red stays red, blue stays blue.

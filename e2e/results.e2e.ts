@@ -183,6 +183,75 @@ describe('the results panel in the workbench', () => {
     });
   });
 
+  test.each(['light', 'dark'] as const)(
+    'lays the chart on white paper with every label inside it, in the %s theme',
+    async (theme) => {
+      // Limits half a σ inside each end of the chart: centred, their labels would run past it.
+      const seeded = createDefaultProject(true, 'en-US');
+      const [first] = seeded.chains;
+      const project = {
+        ...seeded,
+        chains: [
+          {
+            ...first,
+            specification: { ...first.specification, lowerLimit: -1.885, upperLimit: 1.635 },
+          },
+        ],
+      };
+      await withWorkbench(
+        { theme, width: 800, height: 600, storedState: { project, activeChainId: first.id } },
+        async (page) => {
+          await settle(page);
+          const chart = page.locator('[data-slot="distribution-chart"]');
+          const drawn = await chart.evaluate((svg: SVGSVGElement) => {
+            // A colour as it shows over another, as red, green and blue.
+            const canvas = document.createElement('canvas');
+            canvas.width = canvas.height = 1;
+            const context = canvas.getContext('2d', { willReadFrequently: true })!;
+            const over = (colour: string, under: string) => {
+              context.fillStyle = under;
+              context.fillRect(0, 0, 1, 1);
+              context.fillStyle = colour;
+              context.fillRect(0, 0, 1, 1);
+              return [...context.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+            };
+            const onWhite = (colour: string) => over(colour, '#ffffff');
+            return {
+              // Over black, so that a see-through backing does not pass for paper.
+              paper: over(getComputedStyle(svg).backgroundColor, '#000000'),
+              curve: onWhite(getComputedStyle(svg.querySelector('path.fill-none')!).stroke),
+              labels: Array.from(svg.querySelectorAll('text')).map((text) => {
+                const box = text.getBBox();
+                return {
+                  text: text.textContent,
+                  left: box.x,
+                  right: box.x + box.width,
+                  fill: onWhite(getComputedStyle(text).fill),
+                };
+              }),
+            };
+          });
+          // WCAG's contrast of a colour against white.
+          const contrast = (rgb: number[]) => {
+            const [r, g, b] = rgb.map((value) => {
+              const c = value / 255;
+              return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+            });
+            return 1.05 / (0.2126 * r + 0.7152 * g + 0.0722 * b + 0.05);
+          };
+          expect(drawn.paper).toEqual([255, 255, 255]);
+          expect(contrast(drawn.curve)).toBeGreaterThan(3);
+          expect(drawn.labels).toHaveLength(5);
+          for (const label of drawn.labels) {
+            expect(contrast(label.fill), label.text!).toBeGreaterThan(3);
+            expect(label.left, label.text!).toBeGreaterThanOrEqual(0);
+            expect(label.right, label.text!).toBeLessThanOrEqual(320);
+          }
+        },
+      );
+    },
+  );
+
   test('collapses to its strip and opens again through its own buttons', async () => {
     await withWorkbench({}, async (page) => {
       await page.getByRole('button', { name: 'Collapse results summary' }).click();

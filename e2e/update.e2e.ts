@@ -1,7 +1,7 @@
 import { describe, expect, test } from 'vitest';
 import type { Page, Route } from 'playwright-core';
 import { shotsDir, withBuiltPage } from './support/session';
-import { openWorkbench, type WorkbenchOptions } from './support/workbench';
+import { liveWorkbench, openWorkbench, type WorkbenchOptions } from './support/workbench';
 
 const session = withBuiltPage();
 
@@ -197,6 +197,102 @@ describe('Help > Check for Updates', () => {
     await checkForUpdates();
     expect(await alerted).toBe('You are up to date (v0.1.0).');
     expect(requests).toEqual([manifestUrl, apiUrl, manifestUrl, apiUrl]);
+    expect(errors).toEqual([]);
+    await context.close();
+  });
+});
+
+describe('release texts the dialog must hold', () => {
+  test('a release time that is no text opens the dialog, and is never stored to come back', async () => {
+    // As a manifest with an object for its time had been stored before.
+    const unreadable = { toString: 1 };
+    const storedCheck = {
+      status: 'update-available',
+      currentVersion: '0.1.0',
+      remoteVersion: '0.2.0',
+      releasedAt: unreadable,
+      downloadUrl: 'https://dl.example/fenwara.deb',
+      downloadLabel: 'fenwara.deb',
+    };
+    let requests: string[] = [];
+    const { page, context, errors } = await openWith({
+      storedCheck,
+      beforeLoad: async (opening) => {
+        requests = await answerReleases(opening, () => ({
+          status: 200,
+          body: { ...manifest('0.2.0'), releasedAt: unreadable },
+        }));
+      },
+    });
+    const dialog = page.getByRole('dialog', { name: 'Update available' });
+    await dialog.waitFor();
+    expect(await dialog.innerText()).toContain('Released Invalid Date');
+    // The stored answer was refused and asked afresh; the window around the dialog stands.
+    expect(requests).toEqual([manifestUrl]);
+    expect(await page.locator(`${liveWorkbench} [data-slot="menubar"]`).isVisible()).toBe(true);
+    const stored = await page.evaluate((key) => localStorage.getItem(key), cacheKey);
+    expect(JSON.parse(stored ?? '{}').result).not.toHaveProperty('releasedAt');
+    expect(errors).toEqual([]);
+    await context.close();
+  });
+
+  test('long unbroken labels and versions wrap, and every button stays inside the dialog', async () => {
+    const cases = [
+      { name: 'label-87', version: '0.2.0', label: `fenwara_${'x'.repeat(69)}.AppImage` },
+      { name: 'label-100000', version: '0.2.0', label: 'y'.repeat(100_000) },
+      { name: 'version-300', version: `1${'0'.repeat(299)}`, label: 'fenwara.deb' },
+      { name: 'version-100000', version: `1${'0'.repeat(99_999)}`, label: 'fenwara.deb' },
+    ];
+    let current = cases[0];
+    const { page, context, errors } = await openWith({
+      storedCheck: { status: 'up-to-date', currentVersion: '0.1.0', remoteVersion: '0.1.0' },
+      beforeLoad: async (opening) => {
+        await answerReleases(opening, () => {
+          const document = manifest(current.version);
+          document.platforms[1].files[1].label = current.label;
+          return { status: 200, body: document };
+        });
+      },
+    });
+    const viewport = page.viewportSize()!;
+    for (const shown of cases) {
+      current = shown;
+      await page.getByRole('menuitem', { name: 'Help', exact: true }).click();
+      await page.getByRole('menuitem', { name: 'Check for Updates', exact: true }).click();
+      const dialog = page.getByRole('dialog', { name: 'Update available' });
+      await dialog.waitFor();
+      await settle(page);
+      await page.screenshot({ path: `${shotsDir}update-dialog-${shown.name}.png` });
+
+      const panel = (await dialog.boundingBox())!;
+      expect(panel.x, shown.name).toBeGreaterThanOrEqual(0);
+      expect(panel.y, shown.name).toBeGreaterThanOrEqual(0);
+      expect(panel.x + panel.width, shown.name).toBeLessThanOrEqual(viewport.width);
+      expect(panel.y + panel.height, shown.name).toBeLessThanOrEqual(viewport.height);
+      for (const name of ['Open download page', 'Cancel', 'Download update', '关闭']) {
+        const button = (await dialog.getByRole('button', { name, exact: true }).boundingBox())!;
+        expect(button.x, `${shown.name}: ${name}`).toBeGreaterThanOrEqual(panel.x);
+        expect(button.y, `${shown.name}: ${name}`).toBeGreaterThanOrEqual(panel.y);
+        expect(button.x + button.width, `${shown.name}: ${name}`).toBeLessThanOrEqual(
+          panel.x + panel.width,
+        );
+        expect(button.y + button.height, `${shown.name}: ${name}`).toBeLessThanOrEqual(
+          panel.y + panel.height,
+        );
+      }
+      // Nothing runs out sideways: the texts are whole and wrapped within their boxes.
+      const overflowing = await dialog.evaluate((element) =>
+        Array.from(element.querySelectorAll('p, h2'))
+          .filter((text) => text.scrollWidth > text.clientWidth)
+          .map((text) => text.textContent?.slice(0, 40)),
+      );
+      expect(overflowing, shown.name).toEqual([]);
+      expect(await dialog.getByText(shown.label.slice(0, 40)).textContent()).toBe(shown.label);
+      expect(await dialog.innerText()).toContain(`The latest version is ${shown.version}.`);
+
+      await page.keyboard.press('Escape');
+      await dialog.waitFor({ state: 'detached' });
+    }
     expect(errors).toEqual([]);
     await context.close();
   });

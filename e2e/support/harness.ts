@@ -8,7 +8,8 @@ import type { ServedPage } from './server';
 const repoRoot = fileURLToPath(new URL('../..', import.meta.url));
 const configFile = `${repoRoot}/vite.config.ts`;
 
-async function buildTestPage(page: string, outDir: string): Promise<void> {
+/** Builds one of the test pages under web/src/test/ into outDir, as the application is built. */
+export async function buildTestPage(page: string, outDir: string): Promise<void> {
   // Vitest runs with NODE_ENV "test", with which Vite would build React's development code into
   // the page: a test page runs the code the application ships.
   const nodeEnv = process.env.NODE_ENV;
@@ -30,11 +31,17 @@ async function buildTestPage(page: string, outDir: string): Promise<void> {
   }
 }
 
+export interface ServedTestPage extends ServedPage {
+  /** The built folder, and the page's path inside it. */
+  folder: string;
+  path: string;
+}
+
 /**
  * Builds one of the test pages under web/src/test/ the way the application is built and serves
  * it on a free loopback port. The page's address is returned in `url`.
  */
-export async function serveTestPage(page: string): Promise<ServedPage> {
+export async function serveTestPage(page: string): Promise<ServedTestPage> {
   const outDir = await mkdtemp(join(tmpdir(), 'fenwara-test-page-'));
   await buildTestPage(page, outDir);
   const server: PreviewServer = await preview({
@@ -46,6 +53,8 @@ export async function serveTestPage(page: string): Promise<ServedPage> {
   const address = server.resolvedUrls?.local[0];
   if (!address) throw new Error('preview server did not report an address');
   return {
+    folder: outDir,
+    path: `src/test/${page}`,
     url: new URL(`src/test/${page}`, address).href,
     close: async () => {
       await server.close();

@@ -3,6 +3,7 @@ import { fileURLToPath } from 'node:url';
 import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll } from 'vitest';
 import { launchChromium } from './browser';
+import { serveTestPage } from './harness';
 import { serveBuiltPage, type ServedPage } from './server';
 
 /** Screenshots land here, outside version control, to be looked at after a run. */
@@ -15,14 +16,26 @@ export interface BuiltPageSession {
 
 /** Serves the built page and starts one Chromium for the tests of the calling file. */
 export function withBuiltPage(): BuiltPageSession {
+  return withServedPage(serveBuiltPage);
+}
+
+/**
+ * Builds and serves one of the test pages under web/src/test/ and starts one Chromium for the
+ * tests of the calling file.
+ */
+export function withTestPage(page: string): BuiltPageSession {
+  return withServedPage(() => serveTestPage(page), 120_000);
+}
+
+function withServedPage(serve: () => Promise<ServedPage>, timeoutMs?: number): BuiltPageSession {
   let browser: Browser | undefined;
   let served: ServedPage | undefined;
 
   beforeAll(async () => {
-    served = await serveBuiltPage();
+    served = await serve();
     browser = await launchChromium();
     mkdirSync(shotsDir, { recursive: true });
-  });
+  }, timeoutMs);
 
   afterAll(async () => {
     await browser?.close();

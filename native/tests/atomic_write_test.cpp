@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "core/atomic_write.h"
+#include "core/fs_facility.h"
+#include "core/last_save_folder.h"
 
 namespace fenwara {
 namespace {
@@ -43,6 +46,40 @@ class AtomicWrite : public testing::Test {
   // Only the target may be left in the folder: no temporary file survives.
   std::size_t entries() const {
     return std::distance(fs::directory_iterator(folder_), fs::directory_iterator());
+  }
+  std::vector<fs::path> others_than(const fs::path& target) const {
+    std::vector<fs::path> others;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (entry.path() != target) others.push_back(entry.path());
+    }
+    return others;
+  }
+  // A child process that saves two contents in turn until it is killed.
+  static pid_t saving_child(const fs::path& target, const std::string& one,
+                            const std::string& other) {
+    const pid_t child = fork();
+    if (child == 0) {
+      for (int i = 0;; ++i) (void)write(target, i % 2 == 0 ? one : other);
+    }
+    return child;
+  }
+  static void stop(pid_t child) {
+    kill(child, SIGSTOP);
+    waitpid(child, nullptr, WUNTRACED);
+  }
+  static void end(pid_t child) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  // Sets the file's (or link's own) modification time to `age` ago.
+  static void age_by(const fs::path& path, std::chrono::seconds age) {
+    const auto then = std::chrono::system_clock::now() - age;
+    const auto since_epoch = then.time_since_epoch();
+    const auto whole = std::chrono::duration_cast<std::chrono::seconds>(since_epoch);
+    const auto rest = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch - whole);
+    const timespec time{whole.count(), static_cast<long>(rest.count())};
+    const timespec times[2] = {time, time};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
   }
 
   fs::path folder_;
@@ -121,19 +158,12 @@ TEST_F(AtomicWrite, AKilledSaveLeavesTheOldOrTheNewContentAndNoTemporaryFile) {
   int named_while_stopped = 0;
   for (int round = 0; round < kRounds; ++round) {
     ASSERT_TRUE(write(target, old_content).ok());
-    const pid_t child = fork();
+    const pid_t child = saving_child(target, new_content, old_content);
     ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (int i = 0;; ++i) (void)write(target, i % 2 == 0 ? new_content : old_content);
-    }
     for (;;) {
       std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-      kill(child, SIGSTOP);
-      waitpid(child, nullptr, WUNTRACED);
-      std::vector<fs::path> temporary;
-      for (const auto& entry : fs::directory_iterator(folder_)) {
-        if (entry.path() != target) temporary.push_back(entry.path());
-      }
+      stop(child);
+      const std::vector<fs::path> temporary = others_than(target);
       if (temporary.empty()) break;
       ++named_while_stopped;
       for (const fs::path& path : temporary) {
@@ -143,8 +173,7 @@ TEST_F(AtomicWrite, AKilledSaveLeavesTheOldOrTheNewContentAndNoTemporaryFile) {
       }
       kill(child, SIGCONT);
     }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    end(child);
     EXPECT_EQ(entries(), 1u) << "round " << round << ": a temporary file was left behind";
     const std::string content = read(target);
     EXPECT_TRUE(content == old_content || content == new_content)
@@ -152,6 +181,135 @@ TEST_F(AtomicWrite, AKilledSaveLeavesTheOldOrTheNewContentAndNoTemporaryFile) {
   }
   EXPECT_LE(named_while_stopped, kRounds / 4)
       << "temporary names exist for much of the save, not just before the rename";
+}
+
+// The moment that the test above avoids, made to happen: the child is stopped at random moments
+// until its finished content has its temporary name, and is killed there. The complete content is
+// left under that name. A save soon after leaves the file, which might be a running save's; once
+// it is a minute old, the next save into the folder removes it.
+TEST_F(AtomicWrite, AFileLeftByAKillAtTheWorstMomentGoesWithALaterSave) {
+  const fs::path target = folder_ / "project.fenwara.json";
+  const std::string old_content(256 * 1024, 'o');
+  const std::string new_content(256 * 1024, 'n');
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(write(target, old_content).ok());
+  const auto one_save = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - started);
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<long> moment(0, 2 * one_save.count());
+
+  const pid_t child = saving_child(target, new_content, old_content);
+  ASSERT_GE(child, 0);
+  std::vector<fs::path> left;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (left.empty() && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+    stop(child);
+    left = others_than(target);
+    if (left.empty()) kill(child, SIGCONT);
+  }
+  end(child);
+  ASSERT_EQ(left.size(), 1u) << "the save was never caught between naming and renaming";
+  const std::string name = left[0].filename().string();
+  EXPECT_TRUE(name.starts_with(".project.fenwara.json.fenwara-") && is_temporary_name(name))
+      << name;
+  const std::string content = read(left[0]);
+  EXPECT_TRUE(content == old_content || content == new_content) << content.size() << " bytes";
+
+  ASSERT_TRUE(write(target, old_content).ok());
+  EXPECT_TRUE(fs::exists(left[0])) << "a file of a save that may still run was removed";
+  age_by(left[0], kStaleTemporaryAge + std::chrono::seconds(1));
+  ASSERT_TRUE(write(target, new_content).ok());
+  EXPECT_FALSE(fs::exists(left[0]));
+  EXPECT_EQ(entries(), 1u);
+  EXPECT_EQ(read(target), new_content);
+}
+
+struct FolderEntry {
+  const char* name;
+  enum Kind { kFile, kFolder, kLink } kind;
+  int age_seconds;
+  bool removed;
+};
+
+TEST_F(AtomicWrite, ASaveRemovesOnlyThisProgramsStaleTemporaryFilesFromItsFolder) {
+  const FolderEntry entries[] = {
+      {".project.fenwara.json.fenwara-k2j4h5g6.tmp", FolderEntry::kFile, 120, true},
+      // Another file's, left in the same folder.
+      {".report.pdf.fenwara-0a1b2c3d.tmp", FolderEntry::kFile, 61, true},
+      // Young enough to belong to a save that is still running.
+      {".project.fenwara.json.fenwara-k2j4h5g7.tmp", FolderEntry::kFile, 10, false},
+      // Other programs' names, and things that are no file.
+      {".project.fenwara.json.k2j4h5g6.tmp", FolderEntry::kFile, 120, false},
+      {"project.fenwara.json.fenwara-k2j4h5g6.tmp", FolderEntry::kFile, 120, false},
+      {".project.fenwara-K2J4H5G6.tmp", FolderEntry::kFile, 120, false},
+      {".project.fenwara-k2j4h5g.tmp", FolderEntry::kFile, 120, false},
+      {".project.fenwara-k2j4h5g6.tmp~", FolderEntry::kFile, 120, false},
+      {".fenwara-k2j4h5g6.tmp", FolderEntry::kFile, 120, false},
+      {".kept.fenwara-k2j4h5g6.tmp", FolderEntry::kFolder, 120, false},
+      {".link.fenwara-k2j4h5g6.tmp", FolderEntry::kLink, 120, false},
+  };
+  const fs::path outside = folder_ / "outside";
+  fs::create_directory(outside);
+  std::ofstream(outside / "linked") << "linked";
+  for (const FolderEntry& entry : entries) {
+    const fs::path path = folder_ / entry.name;
+    if (entry.kind == FolderEntry::kFile) std::ofstream(path) << "complete content";
+    if (entry.kind == FolderEntry::kFolder) fs::create_directory(path);
+    if (entry.kind == FolderEntry::kLink) fs::create_symlink(outside / "linked", path);
+    age_by(path, std::chrono::seconds(entry.age_seconds));
+  }
+  age_by(outside / "linked", std::chrono::seconds(120));
+
+  ASSERT_TRUE(write(folder_ / "project.fenwara.json", "saved").ok());
+  for (const FolderEntry& entry : entries) {
+    EXPECT_EQ(fs::exists(fs::symlink_status(folder_ / entry.name)), !entry.removed) << entry.name;
+  }
+  EXPECT_EQ(read(outside / "linked"), "linked");
+}
+
+// Near the longest name a file can have, the temporary name is shortened to fit, never inside a
+// character.
+TEST_F(AtomicWrite, SavesUnderTheLongestNames) {
+  std::string name;
+  for (int i = 0; i < 83; ++i) name += "\u82AC";  // three bytes each
+  name += ".json";                                // 254 bytes in all
+  ASSERT_TRUE(write(folder_ / name, "long").ok());
+  EXPECT_EQ(read(folder_ / name), "long");
+  EXPECT_EQ(entries(), 1u);
+}
+
+// The start after a killed save: the folder the last save went into is remembered, and the next
+// file access tidies it as soon as it exists.
+TEST_F(AtomicWrite, TheNextStartTidiesTheFolderOfTheLastSave) {
+  const fs::path record = folder_ / "data" / "last-save-folder";
+  const fs::path projects = folder_ / "projects";
+  fs::create_directory(projects);
+  auto scope = std::make_shared<FileScope>(folder_.string());
+  const std::string saved = (projects / "a.fenwara.json").string();
+  scope->add_picked(saved);
+  {
+    FsFacility run(scope, LastSaveFolder(record.string()));
+    Invocation save;
+    save.has_body = true;
+    save.body = {'{', '}'};
+    save.headers = {{"path", saved}, {"options", "{}"}};
+    ASSERT_TRUE(run.write("write_text_file", save, {}).ok());
+  }
+  EXPECT_EQ(LastSaveFolder(record.string()).read(), projects.string());
+
+  const fs::path stale = projects / ".a.fenwara.json.fenwara-abcdefgh.tmp";
+  const fs::path young = projects / ".a.fenwara.json.fenwara-ijklmnop.tmp";
+  std::ofstream(stale) << "{}";
+  std::ofstream(young) << "{}";
+  age_by(stale, kStaleTemporaryAge + std::chrono::seconds(5));
+  const FsFacility next_start(scope, LastSaveFolder(record.string()));
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (fs::exists(stale) && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(young));
 }
 
 }  // namespace

@@ -373,6 +373,50 @@ TEST_F(HostEndToEnd, DialogsAnswerNullWhenCancelledAndAPickedPathBecomesWritable
   fs::remove_all(outside);
 }
 
+// A text with half a surrogate pair (a project name cut in the middle of a character, say) still
+// reaches the host: as a dialog's title, a proposed file name, a path or a message it arrives with
+// U+FFFD in that place. A file's content travels as bytes and keeps every character.
+TEST_F(HostEndToEnd, TextsWithALoneSurrogateReachTheHostWellFormed) {
+  host().js(R"(
+    window.__dialog = window.__FENWARA_BRIDGE__.invoke('plugin:dialog|save', { options:
+        { title: 'Save \uDBFF As', defaultPath: 'Bracket \uDBFF.fenwara.json',
+          filters: [{ name: 'Fenwara \uDC00', extensions: ['fenwara.json'] }] } })
+      .catch((error) => 'rejected: ' + error);
+    return true;)");
+  ASSERT_TRUE(pump_until([] { return file_chooser() != nullptr; }))
+      << host().js("return await window.__dialog;");
+  EXPECT_STREQ(gtk_window_get_title(file_chooser()), "Save \uFFFD As");
+  g_autofree char* proposed = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(file_chooser()));
+  EXPECT_STREQ(proposed, "Bracket \uFFFD.fenwara.json");
+  const std::string picked = std::string(g_get_home_dir()) + "/lone \uFFFD.fenwara.json";
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(file_chooser()), g_get_home_dir());
+  gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(file_chooser()), "lone \uFFFD.fenwara.json");
+  gtk_dialog_response(GTK_DIALOG(file_chooser()), GTK_RESPONSE_ACCEPT);
+  EXPECT_EQ(host().js_json("return await window.__dialog;"), picked);
+
+  // The content as the interface writes a project: JSON keeps the half pair as an escape.
+  const json written = host().js_json(R"(
+    const text = JSON.stringify({ projectName: 'Bracket \uDBFF' });
+    try {
+      await window.__FENWARA_BRIDGE__.invoke('plugin:fs|write_text_file',
+          new TextEncoder().encode(text),
+          { headers: { path: encodeURIComponent(')" +
+                                      picked + R"('), options: '{}' } });
+      return 'written';
+    } catch (error) {
+      return error;
+    })");
+  EXPECT_EQ(written, "written");
+  std::ifstream in(picked, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            R"({"projectName":"Bracket \udbff"})");
+  fs::remove(picked);
+
+  host().js("window.alert('Saved \\uDBFF'); return true;");
+  ASSERT_TRUE(pump_until([] { return message_boxes().size() == 1; }));
+  EXPECT_EQ(box_text(message_boxes().front()), "Saved \uFFFD");
+}
+
 TEST_F(HostEndToEnd, AlertReturnsAtOnceWithPlainTextBoxes) {
   const json ran = host().js_json(R"(
     window.alert('first message');

@@ -357,7 +357,7 @@ TEST_P(PermissionPolicy, DecidesAndScopes) {
   const auto outside_before = contents_below(fixture.outside);
 
   std::vector<std::string> launched;
-  FsFacility fs_facility(scope, [&](const std::string&) {
+  FsFacility fs_facility(scope, {}, [&](const std::string&) {
     if (c.swap_folder == nullptr) return;
     const fs::path folder = expand(c.swap_folder, fixture);
     fs::rename(folder, folder.string() + "-aside");

@@ -267,6 +267,42 @@ TEST_F(Program, ClosingTheWindowDuringAnHttpCallExitsZeroPromptly) {
   close(started.stderr_fd);
 }
 
+// A save killed between naming its new content and the rename leaves that content under a
+// temporary name; the next start removes it from the folder of the last save once it is a minute
+// old, and leaves a younger one, which may belong to another window's running save.
+TEST_F(Program, AStartTidiesTheFolderOfTheLastSave) {
+  const fs::path projects = fs::path(home_) / "projects";
+  const fs::path data = fs::path(home_) / ".local/share/com.fenwara.desktop";
+  fs::create_directories(projects);
+  fs::create_directories(data);
+  std::FILE* record = std::fopen((data / "last-save-folder").c_str(), "w");
+  ASSERT_NE(record, nullptr);
+  std::fputs(projects.c_str(), record);
+  std::fclose(record);
+  const fs::path stale = projects / ".gearbox.fenwara.json.fenwara-4k7x0q2m.tmp";
+  const fs::path young = projects / ".gearbox.fenwara.json.fenwara-9d3b6w1z.tmp";
+  for (const fs::path& left : {stale, young}) {
+    std::FILE* file = std::fopen(left.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("{}", file);
+    std::fclose(file);
+  }
+  fs::last_write_time(stale, fs::file_time_type::clock::now() - 2min);
+
+  const Started started = start();
+  const auto windows = wait_windows(1);
+  ASSERT_EQ(windows.size(), 1u);
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (fs::exists(stale) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(young));
+  request_close(windows[0].id);
+  EXPECT_EQ(wait_exit(started), 0);
+  close(started.stderr_fd);
+}
+
 TEST_F(Program, WithoutADisplayItExits101WithAReportOnStandardError) {
   const Started started = start(false);
   EXPECT_EQ(wait_exit(started), 101);

@@ -2,6 +2,7 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { InterfaceTree } from './frame/InterfaceTree';
 import { startTitleSync } from './frame/windowTitle';
+import { logCaughtElsewhere } from './ui/caughtErrors';
 import './styles.css';
 
 // The store has restored itself while its module loaded; the title follows before the first paint.
@@ -11,7 +12,7 @@ startTitleSync();
 // commit replaces it in one step, so no frame between the two is ever painted.
 const container = document.getElementById('root');
 if (container) {
-  createRoot(container).render(
+  createRoot(container, { onCaughtError: logCaughtElsewhere }).render(
     <StrictMode>
       <InterfaceTree />
     </StrictMode>,

@@ -73,7 +73,8 @@ void run_with(ShellHooks hooks) {
         return std::make_unique<DialogFacility>(shell.window, shell.file_scope);
       })
       .register_facility([](const FacilityContext& shell) {
-        return std::make_unique<FsFacility>(shell.file_scope);
+        return std::make_unique<FsFacility>(
+            shell.file_scope, LastSaveFolder(shell.data_directory + "/last-save-folder"));
       })
       .register_facility([](const FacilityContext& shell) {
         return std::make_unique<OpenerFacility>(shell.file_scope, launch_with_default_handler);

@@ -1,11 +1,15 @@
 #include "core/atomic_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -18,14 +22,35 @@ Failure os_failure(const std::string& what, const std::string& path, int error) 
   return fail("failed to " + what + " " + path + ": " + std::strerror(error));
 }
 
+constexpr std::string_view kTemporaryMark = ".fenwara-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr std::size_t kRandomLength = 8;
+constexpr std::size_t kMaxNameBytes = NAME_MAX;
+
+bool is_random_character(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// The target's name cut to `bytes`, never inside a UTF-8 sequence.
+std::string_view name_prefix(std::string_view name, std::size_t bytes) {
+  if (name.size() <= bytes) return name;
+  while (bytes > 0 && (static_cast<unsigned char>(name[bytes]) & 0xC0) == 0x80) --bytes;
+  return name.substr(0, bytes);
+}
+
 std::string temporary_name(const std::string& name) {
   static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device device;
   std::uniform_int_distribution<int> pick(0, sizeof kAlphabet - 2);
-  std::string suffix;
-  for (int i = 0; i < 8; ++i) suffix.push_back(kAlphabet[pick(device)]);
-  return "." + name + "." + suffix + ".tmp";
+  const std::size_t fixed = 1 + kTemporaryMark.size() + kRandomLength + kTemporaryEnd.size();
+  std::string temporary(".");
+  temporary.append(name_prefix(name, kMaxNameBytes - fixed)).append(kTemporaryMark);
+  for (std::size_t i = 0; i < kRandomLength; ++i) temporary.push_back(kAlphabet[pick(device)]);
+  temporary.append(kTemporaryEnd);
+  return temporary;
 }
+
+struct DirClose {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
 
 // Removes a named temporary file unless the rename has consumed it.
 class TemporaryName {
@@ -92,6 +117,39 @@ Result<UniqueFd> create_named(int folder, const CheckedTarget& target, Temporary
 
 }  // namespace
 
+bool is_temporary_name(std::string_view name) {
+  const std::size_t tail = kTemporaryMark.size() + kRandomLength + kTemporaryEnd.size();
+  if (name.size() < 2 + tail || name.front() != '.' || !name.ends_with(kTemporaryEnd)) {
+    return false;
+  }
+  const std::string_view ending = name.substr(name.size() - tail);
+  const std::string_view random = ending.substr(kTemporaryMark.size(), kRandomLength);
+  return ending.starts_with(kTemporaryMark) &&
+         std::all_of(random.begin(), random.end(), is_random_character);
+}
+
+void remove_stale_temporaries(int folder) {
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  std::unique_ptr<DIR, DirClose> dir(::fdopendir(listing));
+  if (!dir) {
+    ::close(listing);
+    return;
+  }
+  const auto now = std::chrono::system_clock::now();
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (!is_temporary_name(entry->d_name)) continue;
+    struct stat state {};
+    if (::fstatat(listing, entry->d_name, &state, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(state.st_mode)) continue;
+    const auto changed = std::chrono::system_clock::time_point(
+        std::chrono::seconds(state.st_mtim.tv_sec) +
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::nanoseconds(state.st_mtim.tv_nsec)));
+    if (now - changed >= kStaleTemporaryAge) ::unlinkat(listing, entry->d_name, 0);
+  }
+}
+
 Result<void> write_file_atomically(const CheckedTarget& target,
                                    std::span<const unsigned char> data) {
   const int folder = target.folder.get();
@@ -141,6 +199,8 @@ Result<void> write_file_atomically(const CheckedTarget& target,
   // The rename itself lives in the folder; without this a crash could bring the old name back.
   UniqueFd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (readable.valid()) ::fsync(readable.get());
+  // What an earlier save killed at the wrong instant left here.
+  remove_stale_temporaries(folder);
   return {};
 }
 

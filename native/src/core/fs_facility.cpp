@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -55,6 +56,14 @@ Result<Bytes> read_regular_file(const CheckedTarget& target) {
 
 }  // namespace
 
+FsFacility::FsFacility(std::shared_ptr<FileScope> scope, LastSaveFolder last_save,
+                       AfterCheck after_check)
+    : scope_(std::move(scope)),
+      last_save_(std::move(last_save)),
+      after_check_(std::move(after_check)) {
+  if (auto folder = last_save_.read()) tidy_folder_in_background(std::move(*folder));
+}
+
 Result<CheckedTarget> FsFacility::open_checked(const std::string& requested,
                                                const std::vector<ScopeRule>& scopes) const {
   const Failure forbidden = fail("forbidden path: " + requested);
@@ -83,7 +92,7 @@ Answer FsFacility::read_text_file(const Invocation& invocation,
 }
 
 Answer FsFacility::write(std::string_view command, const Invocation& invocation,
-                         const std::vector<ScopeRule>& scopes) const {
+                         const std::vector<ScopeRule>& scopes) {
   if (!invocation.has_body) {
     return invalid_argument(command, "data", "the file's bytes must be the call's body");
   }
@@ -95,6 +104,8 @@ Answer FsFacility::write(std::string_view command, const Invocation& invocation,
   if (!requested) return fail("forbidden path: " + header->second);
   auto target = open_checked(requested.value(), scopes);
   if (!target) return target.failure();
+  const std::string& path = target.value().path;
+  last_save_.note(path.substr(0, std::max<std::size_t>(path.rfind('/'), 1)));
   auto written = write_file_atomically(target.value(), invocation.body);
   if (!written) return written.failure();
   return answer_null();

@@ -6,6 +6,7 @@
 
 #include "core/command.h"
 #include "core/file_scope.h"
+#include "core/last_save_folder.h"
 
 namespace fenwara {
 
@@ -21,8 +22,10 @@ class FsFacility final : public Facility {
   // to change the file system exactly there.
   using AfterCheck = std::function<void(const std::string& canonical)>;
 
-  explicit FsFacility(std::shared_ptr<FileScope> scope, AfterCheck after_check = {})
-      : scope_(std::move(scope)), after_check_(std::move(after_check)) {}
+  // With a record of the last save's folder, that folder's stale temporary files are removed at
+  // once, in the background: the start after a save that was killed tidies up after it.
+  explicit FsFacility(std::shared_ptr<FileScope> scope, LastSaveFolder last_save = {},
+                      AfterCheck after_check = {});
 
   std::string_view name() const override { return "fs"; }
   bool handle(std::string_view operation, Invocation& invocation,
@@ -30,7 +33,7 @@ class FsFacility final : public Facility {
 
   Answer read_text_file(const Invocation& invocation, const std::vector<ScopeRule>& scopes) const;
   Answer write(std::string_view command, const Invocation& invocation,
-               const std::vector<ScopeRule>& scopes) const;
+               const std::vector<ScopeRule>& scopes);
 
  private:
   // The checked path with its folder opened when the scope allows it, else the "forbidden path"
@@ -39,6 +42,7 @@ class FsFacility final : public Facility {
                                      const std::vector<ScopeRule>& scopes) const;
 
   std::shared_ptr<FileScope> scope_;
+  LastSaveFolder last_save_;
   AfterCheck after_check_;
 };
 

@@ -27,6 +27,16 @@
     return String(error);
   }
 
+  // Half a surrogate pair has no UTF-8 form: JSON.stringify writes it as a lone \uD8xx escape,
+  // which the host's JSON reader refuses, and the whole call would fail. Every text of a call
+  // (names, paths, titles, messages) therefore crosses with U+FFFD in its place; a file's content
+  // travels as bytes and is not touched.
+  const loneSurrogate = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+
+  function wellFormed(key, value) {
+    return typeof value === 'string' ? value.replace(loneSurrogate, '\uFFFD') : value;
+  }
+
   function encode(command, args, options) {
     const envelope = { cmd: String(command) };
     const headers = options && options.headers;
@@ -37,7 +47,7 @@
     if (args instanceof Uint8Array) envelope.bytes = toBase64(args);
     else if (args instanceof ArrayBuffer) envelope.bytes = toBase64(new Uint8Array(args));
     else if (args !== undefined) envelope.args = args;
-    return JSON.stringify(envelope);
+    return JSON.stringify(envelope, wellFormed);
   }
 
   function decode(reply) {

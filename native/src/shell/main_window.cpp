@@ -170,7 +170,8 @@ Result<void> MainWindow::build() {
 
   // Facilities: the shell's own window area first, then the registered ones in order.
   file_scope_ = std::make_shared<FileScope>(g_get_home_dir());
-  const FacilityContext facility_context{window, record.label, file_scope_};
+  const FacilityContext facility_context{window, record.label, file_scope_,
+                                         parts_.website_data.data_directory};
   facilities_.push_back(std::make_unique<WindowFacility>(window, record.label));
   for (const FacilityFactory& factory : parts_.facilities) {
     facilities_.push_back(factory(facility_context));

@@ -19,11 +19,13 @@
 
 namespace fenwara {
 
-// What a facility may hold on to: the window it belongs to and the file-access scope.
+// What a facility may hold on to: the window it belongs to, the file-access scope and the
+// application's data folder (where the web view keeps its storage).
 struct FacilityContext {
   GtkWindow* window;
   std::string window_label;
   std::shared_ptr<FileScope> file_scope;
+  std::string data_directory;
 };
 
 using FacilityFactory = std::function<std::unique_ptr<Facility>(const FacilityContext&)>;

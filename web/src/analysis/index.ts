@@ -1,6 +1,7 @@
 export type { AnalysisOutcome, AnalysisResult, NumberOrNA, RowMetric } from './types';
 export { defaultTargetCpk, fitFactor, shaftHoleSensitivity } from './constants';
 export { analyzeChain, analyzeWorkingCopy } from './analyzeChain';
+export { outcomeFromCpk } from './capability';
 export { gasketLimitsFromCompression } from './gasket';
 export type { GasketLimits } from './gasket';
 export { shaftHoleNominalContribution } from './rowRules';

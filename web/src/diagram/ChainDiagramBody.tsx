@@ -194,6 +194,7 @@ function RowDrawing({
               x2={ex}
               top={blockTop}
               height={blockHeight}
+              drawingWidth={layout.width}
             />
           );
         }
@@ -266,6 +267,7 @@ function RowLinks({ layout }: { layout: ChainDiagramLayout }) {
 }
 
 const limitLabelSize = 8;
+const footerSize = 8;
 
 interface LimitLineProps {
   lower: number | undefined;
@@ -352,13 +354,16 @@ function ChainDiagramBodyImpl({ model, layout, analysis, locale }: ChainDiagramB
     strokeWidth: 1,
     strokeDasharray: '3 3',
   };
-  const footer = [
-    lookupText(locale, 'chain.diagramWorstCase'),
-    ' ',
-    formatPlusMinus(analysis.worstCaseTolerance, 3),
-    ' · RSS ',
-    formatPlusMinus(analysis.rssTolerance, 3),
-  ].join('');
+  const footer = xmlSafeText(
+    [
+      lookupText(locale, 'chain.diagramWorstCase'),
+      ' ',
+      formatPlusMinus(analysis.worstCaseTolerance, 3),
+      ' · RSS ',
+      formatPlusMinus(analysis.rssTolerance, 3),
+    ].join(''),
+  );
+  const footerPlace = centredLabelPlacement(layout.width / 2, footer, footerSize, layout.width);
   const lower = drawnLimit(model.specLower);
   const upper = drawnLimit(model.specUpper);
 
@@ -378,6 +383,7 @@ function ChainDiagramBodyImpl({ model, layout, analysis, locale }: ChainDiagramB
         showArrow="both"
         label={`Σ = ${formatLabelNumber(sum)}`}
         subLabel={lookupText(locale, 'chain.diagramAccumulatedSum')}
+        drawingWidth={layout.width}
       />
       {(lower !== undefined || upper !== undefined) && (
         <LimitLine
@@ -392,14 +398,14 @@ function ChainDiagramBodyImpl({ model, layout, analysis, locale }: ChainDiagramB
         />
       )}
       <text
-        x={layout.width / 2}
+        x={footerPlace.x}
         y={summaryY + 46}
-        textAnchor="middle"
+        textAnchor={footerPlace.anchor}
         fill={diagramColors.muted}
-        fontSize={8}
+        fontSize={footerSize}
         fontFamily={diagramFontFamily}
       >
-        {xmlSafeText(footer)}
+        {footer}
       </text>
     </>
   );

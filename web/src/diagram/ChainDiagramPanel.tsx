@@ -165,13 +165,16 @@ function ChainDiagramPanel({
         </div>
       ) : (
         <div ref={containerRef} className="relative min-h-0 flex-1">
-          {/* Contained: a new drawing lays out and paints nothing outside the scroll area. */}
+          {/* Contained: a new drawing lays out and paints nothing outside the scroll area. A drag
+              across the drawing selects none of its texts. */}
           <div
             ref={scrollAreaRef}
             data-chain-diagram=""
-            className="absolute inset-0 overflow-auto rounded [contain:strict] border border-border bg-background [scrollbar-gutter:stable]"
+            className="absolute inset-0 overflow-auto rounded [contain:strict] border border-border bg-background select-none [scrollbar-gutter:stable]"
           >
-            <div className="flex min-h-full min-w-full items-center justify-center p-1">
+            {/* As wide as the drawing once it is wider than the area: centred, a wider drawing
+                would overflow on the left too, where no scroll bar reaches. */}
+            <div className="flex min-h-full w-max min-w-full items-center justify-center p-1">
               <ChainDiagramFigure
                 diagram={diagram}
                 analysis={shown.analysis}

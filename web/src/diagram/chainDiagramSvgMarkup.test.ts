@@ -1,7 +1,9 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
 import { analyzeChain, type AnalysisResult } from '../analysis';
+import type { Locale } from '../i18n';
 import type { ChainRow, Specification } from '../model';
+import { parseSvg, textsOutside } from '../test/svgTextExtents';
 import { linearRow, seedRows, shaftHoleRow, specification, workingCopy } from '../test/testRows';
 import { chainDiagramSvgMarkup } from './chainDiagramSvgMarkup';
 import { diagramColors } from './diagramColors';
@@ -462,4 +464,82 @@ describe('labels and lines that stay readable', () => {
       );
     },
   );
+});
+
+describe('every label inside the drawing', () => {
+  // Each chain puts some label's own place at or past an edge of the drawing (x 20 or 500, the
+  // ends of the shown positions, or the block, fit or Σ line that stands there).
+  const balanced = () => [
+    linearRow({ partCode: 'A', nominalDim: 10 }),
+    linearRow({ partCode: 'B', nominalDim: 10, direction: -1 }),
+  ];
+  const open = { lowerLimit: 'NA', upperLimit: 'NA' } as const;
+  const cases: {
+    name: string;
+    rows: () => ChainRow[];
+    spec?: Partial<Specification>;
+    locale?: Locale;
+  }[] = [
+    { name: 'Σ = 0 at the left edge', rows: balanced, spec: open },
+    { name: 'Σ = 0 at the left edge, in Chinese', rows: balanced, spec: open, locale: 'zh-CN' },
+    {
+      name: 'a gap of 0.450 near the left edge',
+      rows: () => [
+        linearRow({ partCode: 'A', nominalDim: 10 }),
+        linearRow({ partCode: 'B', nominalDim: 9.55, direction: -1 }),
+      ],
+      spec: { lowerLimit: 0.2, upperLimit: 0.7 },
+    },
+    {
+      name: 'Σ = 0 at the right edge',
+      rows: () => [
+        linearRow({ partCode: 'A', nominalDim: 10, direction: -1 }),
+        linearRow({ partCode: 'B', nominalDim: 10 }),
+      ],
+      spec: open,
+    },
+    {
+      name: 'a long part code on a narrow block at each edge',
+      rows: () => [
+        linearRow({ partCode: 'HOUSING-FLANGE-4711', nominalDim: 0.1 }),
+        linearRow({ partCode: 'B', nominalDim: 20 }),
+        linearRow({ partCode: 'BEARING-SPACER-0815', nominalDim: 0.1, direction: -1 }),
+      ],
+    },
+    {
+      name: 'limits at both edges, past the chain',
+      rows: seedRows,
+      spec: { lowerLimit: -25.125, upperLimit: 30.375 },
+    },
+    { name: 'only a lower limit, at the left edge', rows: seedRows, spec: { lowerLimit: -12.5 } },
+    { name: 'only an upper limit, at the right edge', rows: seedRows, spec: { upperLimit: 42.25 } },
+    {
+      name: 'a gasket chain, its limits at the ends',
+      rows: () => [
+        linearRow({ partCode: 'Cover', nominalDim: 12.4, dimTolerance: 0.1 }),
+        linearRow({ partCode: 'Housing', nominalDim: 10.15, dimTolerance: 0.1, direction: -1 }),
+      ],
+      spec: { objectiveType: 'gasket-compression', lowerLimit: 1.885, upperLimit: 2.635 },
+      locale: 'zh-CN',
+    },
+    {
+      name: 'a fit at the right edge with a long label',
+      rows: () => [
+        linearRow({ partCode: 'A', nominalDim: 10 }),
+        shaftHoleRow({ partCode: 'BORE-LEFT-HAND', holeNominal: 4.125, shaftNominal: 3.875 }),
+      ],
+    },
+  ];
+
+  it.each(cases)('$name', ({ rows, spec = {}, locale }) => {
+    const chainRows = rows();
+    const chainSpec = specification(spec);
+    const markup = chainDiagramSvgMarkup(
+      chainRows,
+      chainSpec,
+      analysisOf(chainRows, chainSpec),
+      locale,
+    );
+    expect(textsOutside(parseSvg(markup!))).toEqual([]);
+  });
 });

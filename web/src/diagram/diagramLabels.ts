@@ -49,6 +49,11 @@ function keptInside(placement: TextPlacement, width: number, low: number, high: 
   return placement;
 }
 
+/** Something `width` wide centred at `x`, unless that would run past an edge of the drawing. */
+export function centredPlacement(x: number, width: number, drawingWidth: number): TextPlacement {
+  return keptInside({ x, anchor: 'middle' }, width, labelClearance, drawingWidth - labelClearance);
+}
+
 /** A label centred under its tick, unless that would run past an edge of the drawing. */
 export function centredLabelPlacement(
   x: number,
@@ -56,8 +61,7 @@ export function centredLabelPlacement(
   fontSize: number,
   drawingWidth: number,
 ): TextPlacement {
-  const width = estimatedTextWidth(text, fontSize);
-  return keptInside({ x, anchor: 'middle' }, width, labelClearance, drawingWidth - labelClearance);
+  return centredPlacement(x, estimatedTextWidth(text, fontSize), drawingWidth);
 }
 
 export interface AxisLabel {

@@ -3,6 +3,7 @@
 import { memo } from 'react';
 import type { ShaftHoleAlign } from '../model';
 import { diagramColors, diagramFontFamily } from './diagramColors';
+import { centredLabelPlacement, centredPlacement, estimatedTextWidth } from './diagramLabels';
 import type { DiagramSegment } from './diagramModel';
 import { segmentLabel, xmlSafeText } from './diagramText';
 
@@ -22,7 +23,13 @@ interface DimensionLineProps {
   positive?: boolean;
   showArrow?: 'terminal' | 'both';
   showLabel?: boolean;
+  /** The drawing's width: the label, centred on the line, stays inside it. */
+  drawingWidth?: number;
 }
+
+const dimensionLabelSize = 8;
+/** How far the sub-label stands after the label. */
+const subLabelGap = 3;
 
 const DimensionLine = memo(function DimensionLine({
   x1,
@@ -33,6 +40,7 @@ const DimensionLine = memo(function DimensionLine({
   positive = true,
   showArrow = 'terminal',
   showLabel = true,
+  drawingWidth = Infinity,
 }: DimensionLineProps) {
   const a = Math.min(x1, x2);
   const b = Math.max(x1, x2);
@@ -56,26 +64,55 @@ const DimensionLine = memo(function DimensionLine({
         <Arrowhead x={a} y={y} dir="left" />
       )}
       {showLabel && label !== '' && (
-        <text
+        <DimensionLabel
           x={mid}
           y={y - 7}
-          textAnchor="middle"
-          dominantBaseline="auto"
-          fill={diagramColors.fg}
-          fontSize={8}
-          fontFamily={diagramFontFamily}
-        >
-          <tspan fontWeight={500}>{xmlSafeText(label)}</tspan>
-          {subLabel !== undefined && subLabel !== '' && (
-            <tspan fill={diagramColors.muted} dx={3}>
-              {xmlSafeText(subLabel)}
-            </tspan>
-          )}
-        </text>
+          label={xmlSafeText(label)}
+          subLabel={subLabel === undefined ? '' : xmlSafeText(subLabel)}
+          drawingWidth={drawingWidth}
+        />
       )}
     </g>
   );
 });
+
+/** A dimension's label with its sub-label after it, centred on `x` and kept inside the drawing. */
+function DimensionLabel({
+  x,
+  y,
+  label,
+  subLabel,
+  drawingWidth,
+}: {
+  x: number;
+  y: number;
+  label: string;
+  subLabel: string;
+  drawingWidth: number;
+}) {
+  const width =
+    estimatedTextWidth(label, dimensionLabelSize) +
+    (subLabel === '' ? 0 : subLabelGap + estimatedTextWidth(subLabel, dimensionLabelSize));
+  const placed = centredPlacement(x, width, drawingWidth);
+  return (
+    <text
+      x={placed.x}
+      y={y}
+      textAnchor={placed.anchor}
+      dominantBaseline="auto"
+      fill={diagramColors.fg}
+      fontSize={dimensionLabelSize}
+      fontFamily={diagramFontFamily}
+    >
+      <tspan fontWeight={500}>{label}</tspan>
+      {subLabel !== '' && (
+        <tspan fill={diagramColors.muted} dx={subLabelGap}>
+          {subLabel}
+        </tspan>
+      )}
+    </text>
+  );
+}
 
 interface SegmentBlockProps {
   segment: DiagramSegment;
@@ -83,6 +120,8 @@ interface SegmentBlockProps {
   x2: number;
   top: number;
   height: number;
+  /** The drawing's width: the label, centred on the block, stays inside it. */
+  drawingWidth: number;
 }
 
 /** Whether two blocks look the same: the same place, colour and label. */
@@ -93,6 +132,7 @@ function sameBlock(previous: SegmentBlockProps, next: SegmentBlockProps): boolea
     previous.x2 === next.x2 &&
     previous.top === next.top &&
     previous.height === next.height &&
+    previous.drawingWidth === next.drawingWidth &&
     (a === b || (segmentLabel(a) === segmentLabel(b) && a.signedValue >= 0 === b.signedValue >= 0))
   );
 }
@@ -104,10 +144,13 @@ const SegmentBlock = memo(function SegmentBlock({
   x2,
   top,
   height,
+  drawingWidth,
 }: SegmentBlockProps) {
   const x = Math.min(x1, x2);
   const distance = Math.abs(x2 - x1);
   const positive = segment.signedValue >= 0;
+  const label = xmlSafeText(segmentLabel(segment));
+  const placed = centredLabelPlacement(x + distance / 2, label, 8, drawingWidth);
   return (
     <g>
       <rect
@@ -121,16 +164,16 @@ const SegmentBlock = memo(function SegmentBlock({
         strokeWidth={1}
       />
       <text
-        x={x + distance / 2}
+        x={placed.x}
         y={top + height / 2}
-        textAnchor="middle"
+        textAnchor={placed.anchor}
         dominantBaseline="middle"
         fill={diagramColors.fg}
         fontSize={8}
         fontWeight={600}
         fontFamily={diagramFontFamily}
       >
-        {xmlSafeText(segmentLabel(segment))}
+        {label}
       </text>
     </g>
   );

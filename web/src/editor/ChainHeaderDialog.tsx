@@ -4,6 +4,7 @@ import { lookupText } from '../i18n';
 import { useAppStore } from '../store';
 import { Button } from '../ui/Button';
 import { Dialog, DialogTrigger } from '../ui/Dialog';
+import { DialogBoundary } from '../ui/RenderFailure';
 import { LabelTooltip } from './LabelTooltip';
 
 // The dialog's form, its select and its calendar are fetched when the dialog is first wanted, not
@@ -38,9 +39,11 @@ function ChainHeaderDialog() {
         </DialogTrigger>
       </LabelTooltip>
       {wanted && (
-        <Suspense fallback={null}>
-          <ChainHeaderDialogContent />
-        </Suspense>
+        <DialogBoundary place="chain header dialog" open={open} onOpenChange={setHeaderDialogOpen}>
+          <Suspense fallback={null}>
+            <ChainHeaderDialogContent />
+          </Suspense>
+        </DialogBoundary>
       )}
     </Dialog>
   );

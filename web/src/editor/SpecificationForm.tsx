@@ -1,5 +1,7 @@
+import { CheckIcon } from 'lucide-react';
 import { lookupText, type Locale, type TextKey } from '../i18n';
 import type { Specification } from '../model';
+import { mergeClassNames } from '../ui/mergeClassNames';
 import { FormField } from './FormField';
 import { NumberField } from './NumberField';
 import {
@@ -18,6 +20,9 @@ interface SpecificationFormProps {
 }
 
 const formField = 'h-7 text-xs';
+// Labels of one row may wrap to different heights: each stands at the top of its cell and each
+// field at the bottom, so the fields of a row line up.
+const fieldGrid = 'grid gap-3 *:justify-between';
 
 const gasketFields = [
   { key: 'gasketNominalGap', textKey: 'objective.gasketNominal' },
@@ -39,7 +44,7 @@ function SpecificationForm({ spec, setSpecification, locale }: SpecificationForm
   return (
     <div data-slot="specification-form" className="flex flex-col gap-2">
       {gasket ? (
-        <div className="grid grid-cols-2 gap-3 sm:grid-cols-4">
+        <div className={`${fieldGrid} grid-cols-2 sm:grid-cols-4`}>
           {gasketFields.map(({ key, textKey }) => (
             <FormField key={key} name={key} label={text(textKey)}>
               <NumberField
@@ -52,7 +57,7 @@ function SpecificationForm({ spec, setSpecification, locale }: SpecificationForm
           ))}
         </div>
       ) : (
-        <div className="grid grid-cols-2 gap-3">
+        <div className={`${fieldGrid} grid-cols-2`}>
           {limitFields.map(({ key, textKey }) => (
             <FormField key={key} name={key} label={text(textKey)}>
               <NumberField
@@ -66,12 +71,25 @@ function SpecificationForm({ spec, setSpecification, locale }: SpecificationForm
         </div>
       )}
       <label className="inline-flex w-fit items-center gap-2 text-xs">
-        <input
-          type="checkbox"
-          className="size-3.5 accent-primary"
-          checked={gasket}
-          onChange={(event) => setSpecification(gasketModePatch(spec, event.target.checked))}
-        />
+        {/* Drawn here rather than by the engine, whose box all but vanishes in the dark theme: the
+            border of the other fields, filled in the primary colour when ticked. */}
+        <span className="relative inline-flex size-3.5 shrink-0">
+          <input
+            type="checkbox"
+            className={mergeClassNames(
+              'peer size-3.5 shrink-0 appearance-none border border-input bg-transparent outline-none',
+              'checked:border-primary checked:bg-primary dark:bg-input/30 dark:checked:bg-primary',
+              'focus-visible:border-ring focus-visible:ring-1 focus-visible:ring-ring/50',
+            )}
+            checked={gasket}
+            onChange={(event) => setSpecification(gasketModePatch(spec, event.target.checked))}
+          />
+          <CheckIcon
+            aria-hidden="true"
+            strokeWidth={3}
+            className="pointer-events-none absolute inset-0 m-auto hidden size-3 text-primary-foreground peer-checked:block"
+          />
+        </span>
         {text('objective.useGasketMode')}
       </label>
     </div>

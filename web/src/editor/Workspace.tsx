@@ -106,12 +106,9 @@ function ChainSplit() {
         defaultSize={`${workspacePanelSizes['chain-input']}%`}
         minSize={inputPanel.minSize}
       >
-        {/* The viewport's content box is held to the panel's width, so the table's columns share
-            that width; a table that needs more scrolls sideways, its header with it. */}
-        <ScrollArea
-          scrollbars="both"
-          className="h-full [&_[data-slot=scroll-area-viewport]>div]:block!"
-        >
+        {/* The table's columns share the panel's width; a table that needs more scrolls
+            sideways, its header with it. */}
+        <ScrollArea scrollbars="both" className="h-full">
           <div className="px-4 py-2">
             <ChainInputTable />
           </div>

@@ -1,8 +1,12 @@
-// Runs inline in the page's head, before the first paint: puts the stored theme on the document
-// and the workbench's frame, rendered at build time for every layout, into the root, laid out as
-// the live layout will lay it out. React replaces the frame when it mounts. The build inlines
-// this module with the frames (see web/tools/firstFramePlugin.ts).
+// Runs inline in the page's head, before the first paint: puts the stored theme on the document,
+// the stored language's title on the page and the window, and the workbench's frame, rendered at
+// build time for every layout, into the root, laid out as the live layout will lay it out. React
+// replaces the frame when it mounts. The build inlines this module with the frames (see
+// web/tools/firstFramePlugin.ts).
+import { windowTitleFor } from '../frame/windowTitles';
 import { sidePanelsShown, startingPanelRequest, workbenchPanels } from '../frame/workbenchPanels';
+import { isDesktopShell } from '../platform/desktopShell';
+import { getCurrentWindow } from '../platform/window';
 import { appStorageKey, restoredFrameLayout, type FrameLayout } from '../store/restoredLayout';
 import {
   applyTheme,
@@ -85,29 +89,52 @@ function fillRoot(root: HTMLElement, markup: string, layout: FrameLayout): void 
 }
 
 /**
- * Applies the stored theme at once and, when the root element appears, fills it with the frame of
- * the stored layout. Runs in the head, ahead of the stylesheet, so that neither waits for it.
+ * The stored language's title, with the first frame rather than once the script has run: on the
+ * page, and on the window, which otherwise shows the English title above a Chinese workbench.
  */
-export function showFirstFrame(firstFrames: FirstFrames | null): void {
-  applyStoredTheme();
-  if (!firstFrames) return;
-  const layout = restoredFrameLayout(readStoredState());
-  const index = firstFrames.byLayout[frameKey(layout)];
-  if (index === undefined) return;
-  const markup = decodeFrame(firstFrames.base, firstFrames.frames[index]);
+function showStoredTitle(layout: FrameLayout): void {
+  const title = windowTitleFor(layout.locale);
+  if (document.title === title) return;
+  document.title = title;
+  if (!isDesktopShell()) return;
+  getCurrentWindow()
+    .setTitle(title)
+    .catch((error: unknown) => console.warn('Failed to sync desktop window title:', error));
+}
 
+/** Calls `show` with the root element once the parser has added it (the head is parsed then). */
+function whenRootAppears(show: (root: HTMLElement) => void): void {
   const present = document.getElementById('root');
   if (present) {
-    fillRoot(present, markup, layout);
+    show(present);
     return;
   }
-  // The parser adds the root later; the observer runs before anything is painted after that.
+  // The observer runs before anything is painted after the root is added.
   const watcher = new MutationObserver(() => {
     const root = document.getElementById('root');
     if (!root) return;
     watcher.disconnect();
-    fillRoot(root, markup, layout);
+    show(root);
   });
   watcher.observe(document.documentElement, { childList: true, subtree: true });
   document.addEventListener('DOMContentLoaded', () => watcher.disconnect(), { once: true });
+}
+
+/**
+ * Applies the stored theme at once and, when the root element appears, the stored language's
+ * title and the frame of the stored layout. Runs in the head, ahead of the stylesheet, so that
+ * none of it waits for it.
+ */
+export function showFirstFrame(firstFrames: FirstFrames | null): void {
+  applyStoredTheme();
+  const layout = restoredFrameLayout(readStoredState());
+  const index = firstFrames?.byLayout[frameKey(layout)];
+  const markup =
+    firstFrames && index !== undefined
+      ? decodeFrame(firstFrames.base, firstFrames.frames[index])
+      : undefined;
+  whenRootAppears((root) => {
+    showStoredTitle(layout);
+    if (markup !== undefined) fillRoot(root, markup, layout);
+  });
 }

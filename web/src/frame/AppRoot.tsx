@@ -1,11 +1,14 @@
 import { StartupUpdateCheck } from '../update/StartupUpdateCheck';
+import { RenderFailureSetting } from './RenderFailureSetting';
 import { WorkbenchLayout } from './WorkbenchLayout';
 
 function AppRoot() {
   return (
-    <StartupUpdateCheck>
-      <WorkbenchLayout />
-    </StartupUpdateCheck>
+    <RenderFailureSetting>
+      <StartupUpdateCheck>
+        <WorkbenchLayout />
+      </StartupUpdateCheck>
+    </RenderFailureSetting>
   );
 }
 

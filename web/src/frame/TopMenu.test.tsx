@@ -144,35 +144,50 @@ describe('saving from the menu', () => {
     entry: 'Save' | 'Save As…';
     locale: Locale;
     handlers: FakeHostHandlers;
-    alerted: boolean;
+    alerted: ((locale: Locale) => string) | null;
   }>([
     {
       name: 'a save written through the dialog',
       entry: 'Save',
       locale: 'en-US',
       handlers: { save: () => '/home/u/a.fenwara.json' },
-      alerted: false,
+      alerted: null,
     },
     {
       name: 'a cancelled save dialog',
       entry: 'Save As…',
       locale: 'en-US',
       handlers: { save: () => null },
-      alerted: false,
+      alerted: null,
     },
     {
       name: 'a failed write',
       entry: 'Save',
       locale: 'en-US',
       handlers: { save: () => '/home/u/a.fenwara.json', write: writeFails },
-      alerted: true,
+      alerted: (locale) => lookupText(locale, 'topMenu.saveFailed'),
     },
     {
       name: 'a failed write in Chinese',
+      entry: 'Save',
+      locale: 'zh-CN',
+      handlers: { save: () => '/home/u/a.fenwara.json', write: writeFails },
+      alerted: (locale) => lookupText(locale, 'topMenu.saveFailed'),
+    },
+    // Save As has failed itself: the advice to use it would send the user round in a circle.
+    {
+      name: 'a failed write of Save As',
       entry: 'Save As…',
       locale: 'zh-CN',
       handlers: { save: () => '/home/u/a.fenwara.json', write: writeFails },
-      alerted: true,
+      alerted: () => 'Permission denied',
+    },
+    {
+      name: 'a Save As dialog that fails without a text',
+      entry: 'Save As…',
+      locale: 'en-US',
+      handlers: { save: () => Promise.reject('') },
+      alerted: (locale) => lookupText(locale, 'topMenu.saveFailed'),
     },
   ])(
     '$name alerts only on failure, in the current language',
@@ -191,11 +206,7 @@ describe('saving from the menu', () => {
         }),
       );
       await waitFor(() => expect(host.calls.length).toBeGreaterThan(0));
-      await waitFor(() =>
-        expect(alert.mock.calls).toEqual(
-          alerted ? [[lookupText(locale, 'topMenu.saveFailed')]] : [],
-        ),
-      );
+      await waitFor(() => expect(alert.mock.calls).toEqual(alerted ? [[alerted(locale)]] : []));
     },
   );
 

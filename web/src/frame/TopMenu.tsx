@@ -14,6 +14,7 @@ import {
   MenubarSubTrigger,
   MenubarTrigger,
 } from '../ui/Menubar';
+import { withDialogBoundary } from '../ui/withDialogBoundary';
 import { LazyUpdateDialog } from '../update/LazyUpdateDialog';
 import type { UpdateAvailableResult } from '../update/types';
 import { AboutDialog } from './AboutDialog';
@@ -30,6 +31,13 @@ import {
 import { LayoutControls } from './LayoutControls';
 import { NewProjectDialog } from './NewProjectDialog';
 import { ProjectSettingsDialog } from './ProjectSettingsDialog';
+
+// Each dialog keeps a render error to itself: the menus and everything else go on working.
+const NewProject = withDialogBoundary(NewProjectDialog, 'New Project dialog');
+const ProjectSettings = withDialogBoundary(ProjectSettingsDialog, 'Project Settings dialog');
+const About = withDialogBoundary(AboutDialog, 'About dialog');
+const ProjectSummary = withDialogBoundary(LazyProjectSummaryDialog, 'Project Summary dialog');
+const Update = withDialogBoundary(LazyUpdateDialog, 'update dialog');
 
 function TopMenu() {
   const locale = useAppStore((state) => state.locale);
@@ -152,15 +160,11 @@ function TopMenu() {
       </Menubar>
       <LayoutControls />
 
-      <NewProjectDialog open={newProjectOpen} onOpenChange={setNewProjectOpen} />
-      <ProjectSettingsDialog open={projectSettingsOpen} onOpenChange={setProjectSettingsOpen} />
-      <AboutDialog open={aboutOpen} onOpenChange={setAboutOpen} />
-      <LazyProjectSummaryDialog open={projectSummaryOpen} onOpenChange={setProjectSummaryOpen} />
-      <LazyUpdateDialog
-        open={updateDialogOpen}
-        onOpenChange={setUpdateDialogOpen}
-        result={updateResult}
-      />
+      <NewProject open={newProjectOpen} onOpenChange={setNewProjectOpen} />
+      <ProjectSettings open={projectSettingsOpen} onOpenChange={setProjectSettingsOpen} />
+      <About open={aboutOpen} onOpenChange={setAboutOpen} />
+      <ProjectSummary open={projectSummaryOpen} onOpenChange={setProjectSummaryOpen} />
+      <Update open={updateDialogOpen} onOpenChange={setUpdateDialogOpen} result={updateResult} />
     </div>
   );
 }

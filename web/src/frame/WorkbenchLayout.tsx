@@ -5,6 +5,7 @@ import { Workspace } from '../editor';
 import { useAppStore } from '../store';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { separatorLook } from '../ui/panelLayout';
+import { PanelBoundary } from '../ui/RenderFailure';
 import { useKeptPanelLayout } from '../ui/useKeptPanelLayout';
 import { ActivityBar } from './ActivityBar';
 import { Explorer } from './Explorer';
@@ -94,7 +95,9 @@ function WorkbenchLayout() {
             inert={!explorerShown}
             className="h-full overflow-hidden bg-sidebar"
           >
-            <Explorer />
+            <PanelBoundary place="explorer">
+              <Explorer />
+            </PanelBoundary>
           </Panel>
           <Separator
             id="explorer-separator"
@@ -109,11 +112,15 @@ function WorkbenchLayout() {
             className="h-full overflow-hidden"
           >
             {inHelp ? (
-              <Suspense fallback={<div className="h-full" />}>
-                <HelpView />
-              </Suspense>
+              <PanelBoundary place="help view">
+                <Suspense fallback={<div className="h-full" />}>
+                  <HelpView />
+                </Suspense>
+              </PanelBoundary>
             ) : (
-              <Workspace />
+              <PanelBoundary place="workspace">
+                <Workspace />
+              </PanelBoundary>
             )}
           </Panel>
           <Separator
@@ -132,7 +139,9 @@ function WorkbenchLayout() {
             inert={inHelp}
             className="h-full"
           >
-            <ResultsPreview />
+            <PanelBoundary place="results panel">
+              <ResultsPreview />
+            </PanelBoundary>
           </Panel>
         </Group>
       </div>

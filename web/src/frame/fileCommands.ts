@@ -18,23 +18,39 @@ export async function handleOpen(): Promise<void> {
   if (opened) store().loadProject(opened.path, opened.project);
 }
 
-async function runSave(save: () => Promise<SaveOutcome>): Promise<void> {
+async function runSave(
+  save: () => Promise<SaveOutcome>,
+  alertOf: (failure: string) => void,
+): Promise<void> {
   let outcome: SaveOutcome;
   try {
     outcome = await save();
   } catch (error) {
     // A save that breaks down must not pass for one that worked.
     console.error(error);
-    outcome = 'failed';
+    outcome = { status: 'failed', message: error instanceof Error ? error.message : '' };
   }
-  if (outcome === 'failed') window.alert(lookupText(store().locale, 'topMenu.saveFailed'));
+  if (outcome.status === 'failed') alertOf(outcome.message);
 }
 
-/** File > Save and Ctrl/Cmd+S. */
-export const handleSave = () => runSave(() => store().saveProject());
+const saveFailedText = () => lookupText(store().locale, 'topMenu.saveFailed');
 
-/** File > Save As…. */
-export const handleSaveAs = () => runSave(() => store().saveProjectAs());
+/** File > Save and Ctrl/Cmd+S: a failure points to Save As. */
+export const handleSave = () =>
+  runSave(
+    () => store().saveProject(),
+    () => window.alert(saveFailedText()),
+  );
+
+/**
+ * File > Save As…: Save As itself has failed, so pointing to it would not help; the failure's own
+ * text says what went wrong.
+ */
+export const handleSaveAs = () =>
+  runSave(
+    () => store().saveProjectAs(),
+    (failure) => alertFailure(failure, saveFailedText()),
+  );
 
 /** Ctrl or Meta with S saves, with O opens; every other key passes untouched. */
 export function handleFileShortcut(event: KeyboardEvent): void {

@@ -1,18 +1,9 @@
 import type { Locale } from '../i18n';
 import { isDesktopShell } from '../platform/desktopShell';
 import { hasRestored, onRestoreFinished, useAppStore } from '../store';
+import { windowTitleFor } from './windowTitles';
 
-export const windowTitles: Readonly<Record<Locale, string>> = {
-  'en-US': 'Fenwara Calculator',
-  'zh-CN': '芬瓦拉计算',
-};
-
-/** A tag outside the table (an old or hand-edited stored value) gets the English title. */
-export function windowTitleFor(locale: Locale | (string & {})): string {
-  return Object.hasOwn(windowTitles, locale)
-    ? windowTitles[locale as Locale]
-    : windowTitles['en-US'];
-}
+export { windowTitleFor, windowTitles } from './windowTitles';
 
 type WindowModule = typeof import('../platform/window');
 let windowModule: Promise<WindowModule> | null = null;

@@ -64,6 +64,31 @@ describe('GuideMarkdown addresses', () => {
     const image = article('![x](javascript:alert(1))').querySelector('img')!;
     expect(image).not.toHaveAttribute('src');
   });
+
+  // Without a protocol of its own such an address names another host: it is an outside link,
+  // handed on as https like the other web addresses, never a place the page goes itself.
+  it.each([
+    ['[x](//evil.example/x)', 'https://evil.example/x', '_blank'],
+    ['[x](//evil.example)', 'https://evil.example/', '_blank'],
+    // One slash stays on the page's own host, in place.
+    ['[x](/evil.example/x)', '/evil.example/x', null],
+  ])('%s', (markdown, href, target) => {
+    const link = article(markdown).querySelector('a')!;
+    expect(link.getAttribute('href')).toBe(href);
+    expect(link.getAttribute('target')).toBe(target);
+  });
+
+  it.each([
+    ['![y](//host.example/y.png)', undefined],
+    ['![y](https://host.example/y.png)', undefined],
+    ['![y](/help/images/y.svg)', '/help/images/y.svg'],
+    ['![y](help/images/y.svg)', 'help/images/y.svg'],
+    [`![y](${document.baseURI}help/y.svg)`, `${document.baseURI}help/y.svg`],
+  ])("%s loads only from the page's own host", (markdown, src) => {
+    const shown = article(markdown);
+    expect(shown.querySelector('img')?.getAttribute('src') ?? undefined).toBe(src);
+    expect(shown.querySelector('figcaption')).toHaveTextContent('y');
+  });
 });
 
 describe('GuideMarkdown code', () => {
@@ -113,6 +138,21 @@ describe('GuideMarkdown formulas', () => {
     const shown = article('$间隙 = g$');
     expect(shown.querySelector('.katex')).not.toBeNull();
     expect(shown.querySelector('.katex-error')).toBeNull();
+  });
+
+  it('caps the sizes a formula writes, so a rule cannot cover a page thousands of pixels wide', () => {
+    const shown = article('$\\rule{100000em}{100000em}$ and $\\hspace{5000em}x$');
+    const sizes = [...shown.querySelectorAll<HTMLElement>('.katex-html [style]')].flatMap(
+      (element) => [...element.style.cssText.matchAll(/(-?[\d.]+)em/g)].map((m) => Number(m[1])),
+    );
+    expect(sizes.length).toBeGreaterThan(0);
+    expect(Math.max(...sizes.map(Math.abs))).toBeLessThanOrEqual(21);
+  });
+
+  it('refuses a formula whose macros expand too often, and shows its source', () => {
+    const runaway = `\\def\\r{x}${'\\r'.repeat(500)}`;
+    const shown = article(`$${runaway}$`);
+    expect(shown.querySelector('.katex-error')?.textContent).toBe(runaway);
   });
 
   it('shows a formula that cannot be typeset as its red source, and the rest as usual', () => {

@@ -1,6 +1,7 @@
 import type { ComponentProps } from 'react';
 import type { Components, ExtraProps } from 'react-markdown';
 import { mergeClassNames } from '../ui/mergeClassNames';
+import { guideImageSource, guideLink } from './guideAddresses';
 
 type ElementProps<Tag extends keyof React.JSX.IntrinsicElements> = ComponentProps<Tag> & ExtraProps;
 
@@ -80,18 +81,22 @@ export const guideMarkdownElements: Components = {
   ),
   pre: (props: ElementProps<'pre'>) => <pre {...domProps(props)} className="mb-4" />,
   // An address that the filter emptied leaves a link without one, which goes nowhere.
-  a: ({ href, ...props }: ElementProps<'a'>) => (
-    <a
-      {...domProps(props)}
-      href={href || undefined}
-      className="text-primary underline-offset-2 hover:underline"
-      {...(href?.startsWith('http') ? { target: '_blank', rel: 'noreferrer' } : {})}
-    />
-  ),
+  a: ({ href, ...props }: ElementProps<'a'>) => {
+    const link = guideLink(href ?? '');
+    return (
+      <a
+        {...domProps(props)}
+        href={link.href || undefined}
+        className="text-primary underline-offset-2 hover:underline"
+        {...(link.outside ? { target: '_blank', rel: 'noreferrer' } : {})}
+      />
+    );
+  },
+  // A picture from another host is not loaded; its caption still tells what it was.
   img: ({ src, alt }: ElementProps<'img'>) => (
     <figure className="my-4 w-fit max-w-full">
       <img
-        src={src || undefined}
+        src={typeof src === 'string' ? guideImageSource(src, document.baseURI) : undefined}
         alt={alt ?? ''}
         className="max-w-full rounded-sm border bg-background"
       />

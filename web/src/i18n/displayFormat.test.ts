@@ -3,6 +3,7 @@ import {
   coerceDisplayNumber,
   cpFormulaHint,
   cpkFormulaHint,
+  formatCpk,
   formatFixed,
   formatLabelNumber,
   formatPlusMinus,
@@ -85,6 +86,32 @@ describe('display formats', () => {
     [-Infinity, 'NA'],
   ])('formatLabelNumber(%o) is %s', (value, expected) => {
     expect(formatLabelNumber(value)).toBe(expected);
+  });
+
+  it.each<[unknown, unknown, 'OK' | 'NOT OK' | 'NA', string]>([
+    // Two decimals wherever they agree with the verdict.
+    [1.7357, 1.5, 'OK', '1.74'],
+    [1.5, 1.5, 'OK', '1.50'],
+    [1.50004, 1.5, 'OK', '1.50'],
+    [0.5, 1.5, 'NOT OK', '0.50'],
+    [1.4949, 1.5, 'NOT OK', '1.49'],
+    [-0.004, 1.5, 'NOT OK', '-0.00'],
+    // A failing Cpk that would read as its target: as many decimals as tell them apart.
+    [1.4979, 1.5, 'NOT OK', '1.498'],
+    [1.4951, 1.5, 'NOT OK', '1.495'],
+    [1.49951, 1.5, 'NOT OK', '1.4995'],
+    [1.3299, 1.33, 'NOT OK', '1.3299'],
+    [1.32996, 1.33, 'NOT OK', '1.3300'],
+    // Never more than four decimals, even where four still read as the target.
+    [1.499996, 1.5, 'NOT OK', '1.5000'],
+    // Nothing to compare with: the plain format.
+    [1.4979, 1.5, 'NA', '1.50'],
+    [1.4979, 'NA', 'NOT OK', '1.50'],
+    ['NA', 1.5, 'NA', 'NA'],
+    [NaN, 1.5, 'NOT OK', 'NA'],
+    [null, 1.5, 'NA', 'NA'],
+  ])('formatCpk(%o, target %o, %s) is %s', (cpk, target, outcome, expected) => {
+    expect(formatCpk(cpk, target, outcome)).toBe(expected);
   });
 
   it.each<[unknown, string]>([

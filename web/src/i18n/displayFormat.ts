@@ -37,6 +37,31 @@ export function outcomeCode(outcome: AnalysisOutcome | null | undefined): 'OK' |
   return outcome === 'OK' ? 'OK' : 'NA';
 }
 
+/** Cpk gets at most this many decimals where two would hide that it misses its target. */
+const mostCpkDecimals = 4;
+
+/**
+ * Cpk with two decimals, unless at two decimals Cpk and the target read against the verdict (a
+ * failing Cpk that shows as much as its target): then with as many decimals as set the two apart,
+ * at most four. Only a verdict decided on Cpk ("OK" or "NOT OK") is read.
+ */
+export function formatCpk(
+  cpk: unknown,
+  targetCpk: unknown,
+  outcome: AnalysisOutcome | null | undefined,
+): string {
+  const value = coerceDisplayNumber(cpk);
+  const target = coerceDisplayNumber(targetCpk);
+  if (typeof value !== 'number' || typeof target !== 'number') return formatFixed(value, 2);
+  if (outcome !== 'OK' && outcome !== 'NOT OK') return formatFixed(value, 2);
+  const passes = outcome === 'OK';
+  for (let decimals = 2; decimals < mostCpkDecimals; decimals += 1) {
+    const readsAsPassing = Number(value.toFixed(decimals)) >= Number(target.toFixed(decimals));
+    if (readsAsPassing === passes) return value.toFixed(decimals);
+  }
+  return value.toFixed(mostCpkDecimals);
+}
+
 export function formatLabelNumber(value: number, decimals = 3): string {
   if (!Number.isFinite(value)) return 'NA';
   return Number.isInteger(value) ? String(value) : value.toFixed(decimals);

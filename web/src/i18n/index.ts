@@ -8,6 +8,7 @@ export {
   coerceDisplayNumber,
   cpFormulaHint,
   cpkFormulaHint,
+  formatCpk,
   formatFixed,
   formatLabelNumber,
   formatPlusMinus,

@@ -62,6 +62,8 @@ export const enUSTexts = {
   'update.upToDate': 'You are up to date ({version}).',
   'update.checkFailed': 'Could not check for updates. Please try again later.',
 
+  'renderError.message': 'This part of the window could not be shown: {error}',
+
   'newProject.title': 'New Project',
   'newProject.description': 'Enter a project name to create a blank project',
   'newProject.name': 'Project Name',

@@ -63,6 +63,8 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
   'update.upToDate': '当前已是最新版本（{version}）。',
   'update.checkFailed': '检查更新失败，请稍后重试。',
 
+  'renderError.message': '窗口的这一部分无法显示：{error}',
+
   'newProject.title': '新建项目',
   'newProject.description': '输入项目名称以创建空白项目',
   'newProject.name': '项目名称',

@@ -5,7 +5,7 @@ import { reportLocale, reportTexts } from './reportTexts';
 const placeholdersOf = (text: string) => [...text.matchAll(/\{[A-Za-z0-9_]+\}/g)].map((m) => m[0]);
 
 const tablePairs = [
-  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 180],
+  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 181],
   ['report', reportTexts('en-US'), reportTexts('zh-CN'), 66],
 ] as const;
 
@@ -62,6 +62,7 @@ describe('interface text keys', () => {
       explorer: 4,
       about: 6,
       update: 7,
+      renderError: 1,
       newProject: 3,
       projectSettings: 3,
       projectSummary: 4,

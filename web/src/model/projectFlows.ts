@@ -14,9 +14,14 @@ export interface OpenedProject {
   project: Project;
 }
 
-/** A written save names the path (in a plain browser the download's file name). */
+/**
+ * A written save names the path (in a plain browser the download's file name); a failed one
+ * carries the failure's own text (the host's, or the error's message).
+ */
 export type ProjectSaveResult =
-  { status: 'written'; path: string } | { status: 'cancelled' } | { status: 'failed' };
+  | { status: 'written'; path: string }
+  | { status: 'cancelled' }
+  | { status: 'failed'; message: string };
 
 const openFailed = '打开项目失败:';
 const saveFailed = '保存项目失败:';
@@ -99,6 +104,12 @@ export async function openProjectFile(locale: Locale): Promise<OpenedProject | n
   }
 }
 
+// The host's failures are plain texts; anything else thrown has its own message, if any.
+function failureOf(error: unknown): ProjectSaveResult {
+  const message = typeof error === 'string' ? error : error instanceof Error ? error.message : '';
+  return { status: 'failed', message };
+}
+
 function fileNameOf(path: string): string {
   return path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
 }
@@ -109,7 +120,7 @@ function download(fileName: string, text: string): ProjectSaveResult {
     return { status: 'written', path: fileName };
   } catch (error) {
     console.error(saveFailed, error);
-    return { status: 'failed' };
+    return failureOf(error);
   }
 }
 
@@ -127,7 +138,7 @@ async function saveThroughDialog(
     return { status: 'written', path };
   } catch (error) {
     console.error(saveFailed, error);
-    return { status: 'failed' };
+    return failureOf(error);
   }
 }
 

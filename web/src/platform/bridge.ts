@@ -45,6 +45,17 @@ export function invoke(
   return bridge.invoke(command, args, options);
 }
 
+const loneSurrogate = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+
+/**
+ * The text with U+FFFD for each half of a surrogate pair that stands alone. Such a half has no
+ * UTF-8 form, so no file name or path can hold it; the host's bridge script does the same to every
+ * text of a call, but a path percent-encoded by the page would fail before it got there.
+ */
+export function wellFormedText(text: string): string {
+  return text.replace(loneSurrogate, '\uFFFD');
+}
+
 /** Drops keys whose value is undefined, so optional arguments are left out of the JSON object. */
 export function definedOnly<T extends Record<string, unknown>>(record: T): Partial<T> {
   const result: Partial<T> = {};

@@ -1,4 +1,4 @@
-import { invoke } from './bridge';
+import { invoke, wellFormedText } from './bridge';
 
 function toBytes(answer: unknown): Uint8Array {
   if (answer instanceof Uint8Array) return answer;
@@ -14,7 +14,7 @@ export async function readTextFile(path: string): Promise<string> {
 }
 
 function pathHeaders(path: string): { headers: Record<string, string> } {
-  return { headers: { path: encodeURIComponent(path), options: '{}' } };
+  return { headers: { path: encodeURIComponent(wellFormedText(path)), options: '{}' } };
 }
 
 /** Creates the file or replaces its whole content. */

@@ -88,6 +88,17 @@ describe('file access', () => {
     expect(calls[0].options?.headers?.path).toBe('%2Fhome%2Fu%2Fmy%20file%231.json');
   });
 
+  // Half a surrogate pair has no UTF-8 form: percent-encoding it throws, so it becomes U+FFFD.
+  it.each([
+    ['a high half alone', 'a\uDBFF.json', 'a%EF%BF%BD.json'],
+    ['a low half alone', '\uDC00a.json', '%EF%BF%BDa.json'],
+    ['a whole pair', 'a\uD83D\uDE00.json', 'a%F0%9F%98%80.json'],
+  ])('writes to a path with %s', async (_, name, encoded) => {
+    const calls = installHost(() => null);
+    await writeTextFile(`/home/u/${name}`, '{"projectName":"\\udbff"}');
+    expect(calls[0].options?.headers?.path).toBe(`%2Fhome%2Fu%2F${encoded}`);
+  });
+
   it('passes the host refusal text through unchanged', async () => {
     installHost(() => {
       throw 'forbidden path: /etc/passwd';

@@ -9,6 +9,7 @@ import {
   readPdf,
   serveReportFont,
   squeeze,
+  wordBoxes,
 } from '../test/reportFixtures';
 import { buildChainPdf } from './chainReport';
 import { drawChainSections } from './chainSections';
@@ -178,6 +179,17 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
     expect(contentStreams(pdf.bytes).split(nokRedFill)).toHaveLength(3);
   });
 
+  it('prints a Cpk just below its target with the decimals that tell the two apart', async () => {
+    const pdf = await chainPdf({
+      chainRows: [linearRow({ no: 1, partCode: 'G', nominalDim: 0.575, dimTolerance: 0.217 })],
+      specification: { lowerLimit: 0.25, upperLimit: 0.9, targetCpk: 1.5 },
+    });
+    const text = squeeze(pdf.text);
+    expect(text).toContain('Conclusion：NOK');
+    expect(text).toContain('Target Cpk 1.50');
+    expect(text).toContain('Cpk 1.498');
+  });
+
   it('loses no word of long notes and long header texts', async () => {
     const notes = Array.from({ length: 520 }, (_, i) => `n${i}`).join(' ');
     const owner = Array.from({ length: 60 }, (_, i) => `o${i}`).join(' ');
@@ -192,6 +204,59 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
       expect(words.has(word), word).toBe(true);
     }
     expect(pdf.pages.length).toBeGreaterThan(2);
+  });
+
+  it('prints a project name of 10,000 characters whole, over the pages it needs, above the footers', async () => {
+    const words = Array.from({ length: 1_900 }, (_, i) => `w${i}`);
+    const projectName = words.join(' ');
+    expect(projectName.length).toBeGreaterThan(10_000);
+    const pdf = await chainPdf({ projectName });
+    const text = squeeze(pdf.text);
+    expect(text).toContain(`Project：w0 w1 w2`);
+    expect(text).toContain(`${words.at(-1)} · ID 1`);
+    const printed = new Set(pdf.text.split(/[\s：]+/));
+    expect(words.filter((word) => !printed.has(word))).toEqual([]);
+    expect(text).toContain('1 Tolerance Chain Information');
+    // Nothing between the lowest baseline a block may reach (y 267) and the footer's texts.
+    const intruders = wordBoxes(pdf.path).filter((box) => box.bottom > 269 && box.top < 283);
+    expect(intruders).toEqual([]);
+    expect(pdf.pages.length).toBeGreaterThan(2);
+  });
+
+  it('breaks identifiers at their hyphens and slashes, inside a word only when it is too wide', async () => {
+    const long = `PN${'7'.repeat(40)}`;
+    const { text } = await chainPdf({
+      header: { documentCode: 'DWG-0042-rev-C', responsibleDesigners: `QA/Design/${long}` },
+    });
+    const lines = text.split('\n').map((line) => line.trim());
+    expect(lines.some((line) => line.endsWith('Drawing No.： DWG-0042-'))).toBe(true);
+    expect(lines).toContain('rev-C');
+    // Cut only where the word alone is wider than its column, and nothing lost.
+    const owner = lines.find((line) => line.startsWith('Owner：'));
+    expect(owner).toMatch(/^Owner： QA\/Design\/ /);
+    expect(text.replace(/\s+/g, '')).toContain(long);
+  });
+
+  it('prints accented Latin, Greek, Cyrillic, arrows and the operators engineers type', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    const texts = [
+      'A. Dvořák',
+      'Łukasz Żółć',
+      'Ørsted Şahin',
+      'Ωμέγα',
+      'Жуков',
+      '→ ← ↑ ↓ ⇒',
+      '√ Δ ⌀ ∅ ° × ÷ ≈ ≠ ≤ ≥ ±',
+    ];
+    const pdf = await chainPdf({
+      // The caron typed as a combining mark after the letter prints as the one letter.
+      header: { responsibleDesigners: 'A. Dvor\u030Cák', notes: texts.join(' / ') },
+    });
+    const text = squeeze(pdf.text);
+    for (const expected of texts) expect(text).toContain(expected);
+    expect(text).toContain('Owner： A. Dvořák');
+    expect(warn).not.toHaveBeenCalled();
+    expect(pdf.fonts.trim().split('\n').slice(2)).toHaveLength(1);
   });
 
   it('prints characters the font lacks as a visible mark and names them once', async () => {

@@ -1,7 +1,7 @@
 // The texts the chain report prints, computed from the report's input.
 import type { CellDef, RowInput } from 'jspdf-autotable';
 import { shaftHoleAlignOf, shaftHoleOrderOf, type AnalysisResult } from '../analysis';
-import { formatFixed, formatPlusMinus, reportTexts, type Locale } from '../i18n';
+import { formatCpk, formatFixed, formatPlusMinus, reportTexts, type Locale } from '../i18n';
 import type { ChainHeader, ChainRow, Specification } from '../model';
 import type { Pair } from './primitives';
 
@@ -88,7 +88,7 @@ export function resultPairs(
 export function capabilityRows(analysis: AnalysisResult, locale: Locale): Pair[] {
   return [
     ['Cp', formatFixed(analysis.cp, 2)],
-    ['Cpk', formatFixed(analysis.cpk, 2)],
+    ['Cpk', formatCpk(analysis.cpk, analysis.targetCpk, analysis.analysisOutcome)],
     [reportTexts(locale).targetCpk, formatFixed(analysis.targetCpk, 2)],
   ];
 }

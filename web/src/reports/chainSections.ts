@@ -19,6 +19,7 @@ import {
   nokRed,
   pageTop,
   ruleWidth,
+  type Rgb,
 } from './pageFrame';
 import {
   drawLabelledParagraph,
@@ -31,11 +32,13 @@ import {
   labelColon,
   pdfTableOptions,
   setFont,
+  wrapCellText,
   type Document,
 } from './primitives';
 import type { ChainReportInput } from './reportInput';
-import { picturesOf } from './reportPictures';
-import { fitImageBox, placeImage, type ImageBox } from './svgImage';
+import { pictureFailedWarning, pictureNote } from './pictureNotes';
+import { pictureBox, picturesOf } from './reportPictures';
+import { fitImageBox, placeImage, type ImageBox, type RasterImage } from './svgImage';
 
 const bodyLine = lineHeightMm(fontSizes.body);
 const cellPaddingY = 2.2;
@@ -72,7 +75,7 @@ function drawChainInputTable(doc: Document, input: ChainReportInput, y: number):
       tableWidth: sum(chainInputWidths),
       head: [chainRowTableHead(input.locale)],
       body,
-      styles: { halign: 'left', valign: 'top' },
+      styles: { halign: 'left', valign: 'top', overflow: wrapCellText(doc) },
       columnStyles: Object.fromEntries(
         chainInputWidths.map((cellWidth, index) => [index, { cellWidth }]),
       ),
@@ -152,6 +155,7 @@ function drawResultsTable(doc: Document, input: ChainReportInput, y: number): nu
         ],
       ],
       body,
+      styles: { overflow: wrapCellText(doc) },
       columnStyles: {
         0: { cellWidth: resultWidths[0], fontStyle: 'bold', halign: 'left' },
         1: { cellWidth: resultWidths[1], fontStyle: 'normal', halign: 'right' },
@@ -188,19 +192,50 @@ async function drawAnalysisSection(
   y = drawResultsTable(doc, input, y) + gaps.betweenBlocks + gaps.betweenBlocks;
 
   const chart = input.distributionChartSvg
-    ? await picturesOf(doc).get(input.distributionChartSvg)
+    ? await pictureOrNote(doc, input.distributionChartSvg)
     : undefined;
   const box: ImageBox = {
-    maxWidthMm: contentWidth,
-    maxHeightMm: 90,
+    ...pictureBox,
     centered: false,
     onPageBreak: (page) => drawSubHeading(page, t.outcomeRangeVsTarget, pageTop),
   };
-  const chartHeight = chart ? fitImageBox(chart, box).height + 2 : 0;
+  const chartHeight =
+    chart === undefined ? 0 : (chart ? fitImageBox(chart, box).height : noteHeight) + 2;
   y = ensureSpace(doc, y, gaps.afterSubHeading + chartHeight);
   y = drawSubHeading(doc, t.outcomeRangeVsTarget, y);
   if (chart) y = placeImage(doc, chart, y, box) + 2;
+  else if (chart === null) y = drawPictureNote(doc, pictureNote('chart', input.locale), y) + 2;
   return y + gaps.betweenBlocks;
+}
+
+/**
+ * The picture of the SVG, or null when it cannot be made: the report goes on with a note in its
+ * place, and the console says why.
+ */
+async function pictureOrNote(doc: Document, svg: string): Promise<RasterImage | null> {
+  try {
+    return await picturesOf(doc).get(svg);
+  } catch (error) {
+    console.warn(pictureFailedWarning, error);
+    return null;
+  }
+}
+
+/** A framed note where a picture would stand. */
+const noteHeight = 14;
+const noteFrameGrey: Rgb = [160, 160, 160];
+
+function drawPictureNote(doc: Document, note: string, y: number): number {
+  doc.setDrawColor(...noteFrameGrey);
+  doc.setLineWidth(ruleWidth);
+  doc.rect(marginLeft, y, contentWidth, noteHeight);
+  setFont(doc, 'normal', fontSizes.body);
+  doc.setTextColor(...black);
+  doc.text(note, marginLeft + contentWidth / 2, y + noteHeight / 2, {
+    align: 'center',
+    baseline: 'middle',
+  });
+  return y + noteHeight;
 }
 
 /** The numbered sections of one chain, from number 1 at y; returns the y below them. */
@@ -237,17 +272,20 @@ export async function drawChainSections(
   y = drawChainInputTable(doc, input, y) + 11.5;
 
   if (input.diagramSvg) {
-    const diagram = await picturesOf(doc).get(input.diagramSvg);
+    const diagram = await pictureOrNote(doc, input.diagramSvg);
     const diagramNumber = (number += 1);
     const box: ImageBox = {
-      maxWidthMm: contentWidth,
-      maxHeightMm: 90,
+      ...pictureBox,
       centered: true,
       onPageBreak: (page) => drawSectionHeading(page, diagramNumber, t.sectionDiagram, pageTop),
     };
-    y = ensureSpace(doc, y, gaps.afterSectionHeading + fitImageBox(diagram, box).height);
+    const height = diagram ? fitImageBox(diagram, box).height : noteHeight;
+    y = ensureSpace(doc, y, gaps.afterSectionHeading + height);
     y = drawSectionHeading(doc, diagramNumber, t.sectionDiagram, y);
-    y = placeImage(doc, diagram, y, box) + gaps.betweenBlocks;
+    y = diagram
+      ? placeImage(doc, diagram, y, box)
+      : drawPictureNote(doc, pictureNote('diagram', input.locale), y);
+    y += gaps.betweenBlocks;
   }
 
   return drawAnalysisSection(doc, input, number + 1, y);

@@ -1,5 +1,6 @@
 import type { jsPDF } from 'jspdf';
 import { appSettings } from '../i18n';
+import { installFontSubset } from './fontSubset';
 import { reportFontFamily, reportFontFile } from './pageFrame';
 
 /** Where the report font comes from, in order: the embedded files first, then a public copy. */
@@ -61,6 +62,7 @@ export function loadPdfFont(): Promise<string> {
 
 interface ParsedFont {
   cmap?: { unicode?: { codeMap?: Record<number, number> } };
+  subset?: object;
   glyIdsUsed?: number[];
   toUnicode?: Record<number, number>;
   Unicode?: { encoding: object; kerning: object; widths: unknown[] };
@@ -173,6 +175,7 @@ export async function applyPdfFont(doc: jsPDF): Promise<void> {
     throw new Error(fontLoadFailed);
   }
   if (!known) parsed = { base64, font: regular.metadata };
+  if (regular.metadata.subset) installFontSubset(regular.metadata.subset);
   registerBoldAsRegular(doc, regular);
   // The bold entry now stands under the regular font's id for both styles.
   const shared = fontEntry(doc, 'bold');

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { EncodeAnswer, EncodeJob } from './pictureEncoderPool';
+import type { WorkerAnswer, WorkerJob } from './pictureEncoderPool';
 import { encodePicturePng } from './pngEncoder';
 
 // The pool lives for the page's lifetime; each test gets a fresh one.
@@ -26,8 +26,13 @@ function fakeWorkers(behaviour: Behaviour) {
         }
       }, 0);
     }
-    postMessage(job: EncodeJob) {
+    postMessage(job: WorkerJob) {
       this.jobs += 1;
+      // jsdom has no canvas in workers: the page paints.
+      if (job.kind === 'paint') {
+        setTimeout(() => this.answer({ id: job.id, declined: true }), 0);
+        return;
+      }
       const { id, pixels, width, height, order } = job;
       void encodePicturePng(new Uint32Array(pixels), width, height, order).then((png) =>
         this.answer({ id, pixels, png }),
@@ -36,7 +41,7 @@ function fakeWorkers(behaviour: Behaviour) {
     terminate() {
       this.terminated = true;
     }
-    private answer(data: EncodeAnswer | { ready: true }) {
+    private answer(data: WorkerAnswer | { ready: true }) {
       this.dispatchEvent(new MessageEvent('message', { data }));
     }
   }
@@ -80,6 +85,14 @@ describe('encodePicture', () => {
     );
     expect(workers).toHaveLength(3);
     expect(workers.filter((worker) => worker.jobs > 0).length).toBeGreaterThan(1);
+  });
+
+  it('starts no more workers than there are pictures to make', async () => {
+    const workers = fakeWorkers('works');
+    const { encodePicture } = await freshPool();
+    await Promise.all([encodePicture(greyPixels(2, 2), 2, 2, 'rgb')]);
+    await encodePicture(greyPixels(3, 3), 3, 3, 'rgb');
+    expect(workers).toHaveLength(1);
   });
 
   it.each<[Behaviour]>([['fails to load'], ['never starts']])(

@@ -1,11 +1,13 @@
-// Report pictures are encoded by a few workers while the page draws the next picture and the
-// pages: a project's forty pictures take a second and more on one thread. Where workers cannot
-// start (no Worker, a script that fails to load, one that never answers), the page's thread
-// encodes them itself, one after the other.
+// Report pictures are made by a few workers while the page writes the pages: a project's forty
+// pictures take a second and more on one thread. Where a worker has a canvas of its own it paints
+// the picture's SVG, reads it back and encodes it; otherwise the page paints and the worker only
+// encodes. Where workers cannot start (no Worker, a script that fails to load, one that never
+// answers), the page's thread does it all, one picture after the other.
 import type { ChannelOrder } from './colourPalette';
 import { encodePicturePng, RowBuffer } from './pngEncoder';
 
 export interface EncodeJob {
+  kind: 'encode';
   id: number;
   /** The picture's pixels from the start of the buffer, four bytes each. */
   pixels: ArrayBuffer;
@@ -14,9 +16,22 @@ export interface EncodeJob {
   order: ChannelOrder;
 }
 
-export type EncodeAnswer =
-  | { id: number; pixels: ArrayBuffer; png: Uint8Array }
-  | { id: number; pixels: ArrayBuffer; error: string };
+/** An SVG to paint on white at width × height pixels and encode. */
+export interface PaintJob {
+  kind: 'paint';
+  id: number;
+  svg: string;
+  width: number;
+  height: number;
+}
+
+export type WorkerJob = EncodeJob | PaintJob;
+
+export type WorkerAnswer =
+  | { id: number; pixels?: ArrayBuffer; png: Uint8Array }
+  | { id: number; pixels?: ArrayBuffer; error: string }
+  /** The worker cannot paint this picture; the page does. */
+  | { id: number; declined: true };
 
 export interface EncodedPicture {
   png: Uint8Array;
@@ -25,8 +40,8 @@ export interface EncodedPicture {
 }
 
 interface Pending {
-  job: EncodeJob;
-  resolve: (picture: EncodedPicture) => void;
+  job: WorkerJob;
+  settle: (answer: WorkerAnswer) => void;
   reject: (error: Error) => void;
 }
 
@@ -48,7 +63,6 @@ function workerCount(): number {
 
 class PictureEncoderPool {
   private workers: PoolWorker[] = [];
-  private started = false;
   private workersFailed = false;
   private queue: Pending[] = [];
   private nextId = 0;
@@ -63,36 +77,60 @@ class PictureEncoderPool {
     height: number,
     order: ChannelOrder,
   ): Promise<EncodedPicture> {
+    return this.submit({ kind: 'encode', id: 0, pixels, width, height, order }).then((answer) => {
+      if ('error' in answer) throw new Error(answer.error);
+      if ('declined' in answer) throw new Error('picture encoder declined');
+      return { png: answer.png, pixels: answer.pixels ?? pixels };
+    });
+  }
+
+  /** The picture painted and encoded by a worker, or null when no worker can paint it. */
+  paint(svg: string, width: number, height: number): Promise<Uint8Array | null> {
+    return this.submit({ kind: 'paint', id: 0, svg, width, height }).then((answer) => {
+      if ('declined' in answer) return null;
+      if ('error' in answer) throw new Error(answer.error);
+      return answer.png;
+    });
+  }
+
+  private submit(job: WorkerJob): Promise<WorkerAnswer> {
     clearTimeout(this.idleTimer);
-    this.start();
-    return new Promise((resolve, reject) => {
+    return new Promise((settle, reject) => {
       this.nextId += 1;
-      this.queue.push({ job: { id: this.nextId, pixels, width, height, order }, resolve, reject });
+      this.queue.push({ job: { ...job, id: this.nextId }, settle, reject });
+      this.grow();
       this.dispatch();
     });
   }
 
-  private start(): void {
-    if (this.started) return;
-    this.started = true;
+  /**
+   * Starts workers up to one for each picture waiting or being made, at most `workerCount`: a
+   * chain report's two pictures start two, a project's forty all of them. Each worker holds a
+   * canvas and its own memory for as long as pictures keep coming.
+   */
+  private grow(): void {
+    if (this.workersFailed) return;
     if (typeof Worker !== 'function') {
       this.workersFailed = true;
       return;
     }
-    for (let i = 0; i < workerCount(); i += 1) {
+    const busy = this.workers.filter((entry) => entry.current).length;
+    const wanted = Math.min(workerCount(), this.queue.length + busy);
+    while (this.workers.length < wanted) {
       let worker: Worker;
       try {
         worker = new Worker(new URL('./pictureEncoder.worker.ts', import.meta.url), {
           type: 'module',
         });
       } catch {
-        break;
+        if (this.workers.length === 0) this.workersFailed = true;
+        return;
       }
       const entry: PoolWorker = { worker, ready: false, current: null };
       const timeout = setTimeout(() => {
         if (!entry.ready) this.drop(entry, new Error('picture encoder did not start'));
       }, readyTimeoutMs);
-      worker.addEventListener('message', (event: MessageEvent<EncodeAnswer | { ready: true }>) => {
+      worker.addEventListener('message', (event: MessageEvent<WorkerAnswer | { ready: true }>) => {
         if ('ready' in event.data) {
           clearTimeout(timeout);
           entry.ready = true;
@@ -108,22 +146,24 @@ class PictureEncoderPool {
       });
       this.workers.push(entry);
     }
-    if (this.workers.length === 0) this.workersFailed = true;
   }
 
-  private answer(entry: PoolWorker, answer: EncodeAnswer): void {
+  private answer(entry: PoolWorker, answer: WorkerAnswer): void {
     const pending = entry.current;
     entry.current = null;
-    if (!pending || pending.job.id !== answer.id) return;
-    if ('error' in answer) pending.reject(new Error(answer.error));
-    else pending.resolve({ png: answer.png, pixels: answer.pixels });
+    if (pending?.job.id === answer.id) pending.settle(answer);
   }
 
-  /** A worker that failed: its picture (whose pixels went with it) fails, the others go on. */
+  /**
+   * A worker that failed: its picture to encode (whose pixels went with it) fails, one to paint
+   * goes back to the page, the others go on.
+   */
   private drop(entry: PoolWorker, error: Error): void {
     entry.worker.terminate();
     this.workers = this.workers.filter((other) => other !== entry);
-    entry.current?.reject(error);
+    const current = entry.current;
+    if (current?.job.kind === 'paint') current.settle({ id: current.job.id, declined: true });
+    else current?.reject(error);
     entry.current = null;
     if (this.workers.length === 0) this.workersFailed = true;
     this.dispatch();
@@ -138,7 +178,8 @@ class PictureEncoderPool {
       const pending = this.queue.shift();
       if (!pending) break;
       entry.current = pending;
-      entry.worker.postMessage(pending.job, [pending.job.pixels]);
+      const { job } = pending;
+      entry.worker.postMessage(job, job.kind === 'encode' ? [job.pixels] : []);
     }
     if (this.queue.length === 0 && this.workers.every((entry) => !entry.current)) {
       clearTimeout(this.idleTimer);
@@ -146,12 +187,17 @@ class PictureEncoderPool {
     }
   }
 
-  private encodeHere({ job, resolve, reject }: Pending): void {
+  private encodeHere({ job, settle, reject }: Pending): void {
+    // The page paints what no worker can.
+    if (job.kind === 'paint') {
+      settle({ id: job.id, declined: true });
+      return;
+    }
     this.ownPrevious = this.ownPrevious.then(async () => {
       try {
         const pixels = new Uint32Array(job.pixels);
         const png = await encodePicturePng(pixels, job.width, job.height, job.order, this.ownRows);
-        resolve({ png, pixels: job.pixels });
+        settle({ id: job.id, pixels: job.pixels, png });
       } catch (error) {
         reject(error instanceof Error ? error : new Error(String(error)));
       }
@@ -162,7 +208,6 @@ class PictureEncoderPool {
     if (this.queue.length > 0 || this.workers.some((entry) => entry.current)) return;
     for (const entry of this.workers) entry.worker.terminate();
     this.workers = [];
-    this.started = false;
     this.workersFailed = false;
     this.ownRows.release();
   }
@@ -181,4 +226,16 @@ export function encodePicture(
   order: ChannelOrder,
 ): Promise<EncodedPicture> {
   return pool.encode(pixels, width, height, order);
+}
+
+/**
+ * The SVG painted on white at width × height pixels and encoded as PNG by a worker, or null when
+ * no worker can paint it (the page then paints it itself).
+ */
+export function paintPicture(
+  svg: string,
+  width: number,
+  height: number,
+): Promise<Uint8Array | null> {
+  return pool.paint(svg, width, height);
 }

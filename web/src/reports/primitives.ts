@@ -17,6 +17,7 @@ import {
   reportFontFamily,
   ruleWidth,
 } from './pageFrame';
+import { wrapText, type Measure } from './textWrap';
 
 export type Document = jsPDF;
 /** A label and its value, both texts. */
@@ -31,6 +32,40 @@ const tolerance = 1e-9;
 export function setFont(doc: Document, style: 'normal' | 'bold', size: number): void {
   doc.setFont(reportFontFamily, style);
   doc.setFontSize(size);
+}
+
+/**
+ * The table cells' line breaking (the table add-on sets the cell's font and size before it asks):
+ * at blanks, after hyphens and slashes, between ideographs, inside a word only when it is wider
+ * than its cell.
+ */
+export function wrapCellText(doc: Document): CellOverflow {
+  return (text, width) => wrapRunningText(doc, joinedLines(text), width + cellWidthSlack);
+}
+
+/** What a cell's line may pass into its padding, as the table add-on's own breaking allows. */
+export const cellWidthSlack = 25.4 / 72;
+
+/** The table add-on's hook that breaks a cell's text into lines of a width. */
+export type CellOverflow = (text: string | string[], width: number) => string[];
+
+/** A cell's text as one text with its line breaks. */
+export function joinedLines(text: string | string[]): string {
+  return Array.isArray(text) ? text.join('\n') : text;
+}
+
+/** Printed widths in the document's current font and size. */
+export function measureIn(doc: Document): Measure {
+  return (text) => doc.getTextWidth(text);
+}
+
+/** Running text in lines of the width, in the document's current font and size. */
+export function wrapRunningText(
+  doc: Document,
+  text: string,
+  width: number | ((line: number) => number),
+): string[] {
+  return wrapText(text, width, measureIn(doc), { ideographBreaks: true });
 }
 
 export function drawRule(doc: Document, y: number): void {
@@ -68,43 +103,60 @@ const bodyLineHeight = lineHeightMm(fontSizes.body);
 /** The first text line on a page that a grid or paragraph continues on. */
 const continuedLine = pageTop + gridTextOffset;
 
+interface LineRun {
+  /** The distance between two lines of the run. */
+  lineHeight: number;
+  /** How far the position returned lies below the last line's page start per line drawn. */
+  step: number;
+  /** The first line on a page the run continues on. */
+  continuedAt: number;
+  /** A run that fits on a page moves to the next one whole rather than split. */
+  keepTogether: boolean;
+}
+
 /**
  * Draws lines one below the other from `line` and returns the line position after them, moving
- * down by `step` per line. A line that would pass the page's bottom goes to the next page, at
- * the top. With `keepTogether`, a block that fits on a page moves there whole rather than split.
+ * down by `step` per line. A line that would pass the page's bottom goes to the next page.
  */
-function drawLines(
+export function drawLines(
   doc: Document,
   line: number,
   count: number,
-  step: number,
-  keepTogether: boolean,
+  run: LineRun,
   drawLine: (index: number, baseline: number) => void,
 ): number {
-  const lastBaseline = (start: number) => start + (count - 1) * bodyLineHeight;
-  const fitsFreshPage = lastBaseline(continuedLine) <= contentBottom + tolerance;
+  const { lineHeight, step, continuedAt, keepTogether } = run;
+  const lastBaseline = (start: number) => start + (count - 1) * lineHeight;
+  const fitsFreshPage = lastBaseline(continuedAt) <= contentBottom + tolerance;
   if (
     line > contentBottom + tolerance ||
     (keepTogether && lastBaseline(line) > contentBottom + tolerance && fitsFreshPage)
   ) {
     doc.addPage();
-    line = continuedLine;
+    line = continuedAt;
   }
   let pageStart = line;
   let onPage = 0;
   for (let index = 0; index < count; index += 1) {
-    let baseline = pageStart + onPage * bodyLineHeight;
+    let baseline = pageStart + onPage * lineHeight;
     if (onPage > 0 && baseline > contentBottom + tolerance) {
       doc.addPage();
-      pageStart = continuedLine;
+      pageStart = continuedAt;
       onPage = 0;
-      baseline = continuedLine;
+      baseline = continuedAt;
     }
     drawLine(index, baseline);
     onPage += 1;
   }
   return pageStart + onPage * step;
 }
+
+const gridRun = (keepTogether: boolean): LineRun => ({
+  lineHeight: bodyLineHeight,
+  step: gridLineStep,
+  continuedAt: continuedLine,
+  keepTogether,
+});
 
 interface GridCell {
   label: string;
@@ -153,7 +205,7 @@ function layoutGrid(
         label: labelText,
         x,
         valueX: x + labelWidth + 0.5,
-        valueLines: doc.splitTextToSize(text, wrapWidth) as string[],
+        valueLines: wrapRunningText(doc, text, wrapWidth),
       };
     });
     const lineCount = Math.max(1, ...cells.map((cell) => cell.valueLines.length));
@@ -211,7 +263,7 @@ export function drawPairsGrid(
   doc.setTextColor(...black);
   let line = y + gridTextOffset;
   for (const row of rows) {
-    const next = drawLines(doc, line, row.lineCount, gridLineStep, true, (index, baseline) => {
+    const next = drawLines(doc, line, row.lineCount, gridRun(true), (index, baseline) => {
       for (const cell of row.cells) {
         if (index === 0) {
           doc.setFont(reportFontFamily, 'bold');
@@ -243,8 +295,8 @@ export function drawLabelledParagraph(
   doc.setTextColor(...black);
   const labelText = label + labelColon;
   const labelWidth = doc.getTextWidth(labelText);
-  const lines = doc.splitTextToSize(text, Math.max(8, contentWidth - labelWidth - 0.5)) as string[];
-  const next = drawLines(doc, y, lines.length, gridLineStep, false, (index, baseline) => {
+  const lines = wrapRunningText(doc, text, Math.max(8, contentWidth - labelWidth - 0.5));
+  const next = drawLines(doc, y, lines.length, gridRun(false), (index, baseline) => {
     if (index === 0) {
       doc.setFont(reportFontFamily, 'bold');
       doc.text(labelText, marginLeft, baseline);

@@ -10,6 +10,7 @@ import {
   readPdf,
   serveReportFont,
   squeeze,
+  wordBoxes,
 } from '../test/reportFixtures';
 import { buildProjectPdf } from './projectReport';
 import { rasterizeSvg } from './svgImage';
@@ -73,7 +74,7 @@ describe('the project report read back', { timeout: 120_000 }, () => {
       /ID 1 Z — -0\.3000 ±0\.3000 ±0\.1344 -1\.0000 1\.0000 2\.48 1\.74 1\.50 OK/,
     );
     expect(pages[0]).toMatch(
-      /ID 3 - Cover gap Z Cover 5\.0000 ±2\.0000 ±0\.6667 -1\.0000 1\.0000 0\.50 -2\.00 1\.50 NOK/,
+      /ID 3 - Cover gap Z Cover gap 5\.0000 ±2\.0000 ±0\.6667 -1\.0000 1\.0000 0\.50 -2\.00 1\.50 NOK/,
     );
 
     // Each chain starts a page with its label; its sections count from 1 again.
@@ -97,6 +98,61 @@ describe('the project report read back', { timeout: 120_000 }, () => {
     expect(contentStreams(bytes).split(nokRedFill)).toHaveLength(4);
     expect(pdf.fonts.trim().split('\n').slice(2)).toHaveLength(1);
   });
+
+  it.each([
+    [
+      'en-US',
+      [
+        'Tolerance Chain',
+        'Axis',
+        'Description',
+        'Nominal',
+        'Result',
+        'Tolerance',
+        'Target',
+        'Conclusion',
+      ],
+    ],
+    [
+      'zh-CN',
+      ['公差链', '轴向', '描述', '名义结果', '极值公差', '规格下限', '规格上限', '目标', '结论'],
+    ],
+  ] as const)(
+    'keeps every header word and figure of the summary whole in %s, descriptions legible',
+    async (locale, headerWords) => {
+      const descriptions = [
+        'Cover to housing',
+        'Shaft to bearing seat',
+        'A very long description of the joint between the lid and the casing at its rear end',
+      ];
+      const project = createProject('Gearbox');
+      const seeded = project.chains[0];
+      const chains = descriptions.map((calculatedInterface, index) => ({
+        ...seeded,
+        id: `c${index}`,
+        header: { ...seeded.header, interfaceId: String(index + 1), calculatedInterface },
+      }));
+      const input = projectReportInput(sourceOf({ ...project, chains }, locale), exportTime);
+      const pdf = readPdf(pdfBytes(await buildProjectPdf(input)));
+      const summary = pdf.pages[0];
+      for (const word of headerWords) expect(summary).toContain(word);
+      expect(summary).toContain('Cover to housing');
+      for (const figure of ['-0.3000', '±0.3000', '±0.1344', '-1.0000', '1.0000', '2.48', '1.74']) {
+        expect(summary).toContain(figure);
+      }
+      // The long description takes a few lines, not one word or three letters a line.
+      const words = new Set(descriptions[2].split(' '));
+      const boxes = wordBoxes(pdf.path).filter(
+        // Right of the chain label column, which holds the same words.
+        (box) => box.page === 1 && words.has(box.word) && box.top > 60 && box.left > 47,
+      );
+      expect(
+        Math.max(...boxes.map((box) => box.bottom)) - Math.min(...boxes.map((box) => box.top)),
+      ).toBeLessThan(20);
+      const printed = new Set(squeeze(summary).split(/\s+/));
+      for (const word of words) expect(printed.has(word), word).toBe(true);
+    },
+  );
 
   it('prints the unsaved edits of the active chain', async () => {
     const project = createProject('Pump');

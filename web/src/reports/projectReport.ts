@@ -1,7 +1,6 @@
 import { autoTable } from 'jspdf-autotable';
 import { reportTexts } from '../i18n';
 import {
-  isCenteredSummaryColumn,
   summaryBodyCells,
   summaryColumnsZh,
   summaryHeaderLabels,
@@ -14,83 +13,90 @@ import { projectPdfFileName } from './fileNames';
 import {
   black,
   contentWidth,
-  fontSizes,
   marginLeft,
   marginRight,
   nokRed,
+  reportFontFamily,
   ruleWidth,
 } from './pageFrame';
 import { toPdfExportError } from './pdfExportError';
 import {
+  cellWidthSlack,
   drawPageFooters,
-  drawRule,
   drawSectionHeading,
+  joinedLines,
   labelColon,
+  measureIn,
+  wrapCellText,
   type Document,
 } from './primitives';
 import {
   drawReportHeaderLine,
   drawReportTitle,
-  drawWrappedHeading,
+  drawChainHeading,
   newReportDocument,
   pdfBytes,
 } from './reportDocument';
 import type { ProjectReportInput } from './reportInput';
 import { attachPictures, ReportPictures } from './reportPictures';
 import { savePdf } from './savePdf';
+import { summaryTableLayout, type SummaryColumnKind } from './summaryTableLayout';
+import { wrapText } from './textWrap';
 
 // Column places are the same in both languages.
 const outcomeColumn = summaryColumnsZh.findIndex((column) => column.key === 'outcome');
-const figureColumns = new Set(
-  summaryColumnsZh.flatMap((column, index) => (isCenteredSummaryColumn(column.key) ? [index] : [])),
+const columnKinds: SummaryColumnKind[] = summaryColumnsZh.map((column) =>
+  column.key === 'chainLabel' ? 'fixed' : column.key === 'description' ? 'text' : 'figure',
 );
-const cellPaddingX = 2;
-
-/** The printed width of a text in the table's font, in mm. */
-function textWidth(doc: Document, text: string): number {
-  return (doc.getStringUnitWidth(text) * fontSizes.body) / doc.internal.scaleFactor;
-}
 
 function drawSummaryTable(doc: Document, input: ProjectReportInput, y: number): void {
+  const head = summaryHeaderLabels(input.locale);
   const body = summaryBodyCells(input.summaryRows, input.locale);
+  const layout = summaryTableLayout(
+    columnKinds,
+    head,
+    body,
+    contentWidth,
+    (size) => (text) => (doc.getStringUnitWidth(text) * size) / doc.internal.scaleFactor,
+  );
+  const alignments = summaryPdfColumnStyles();
+  const measure = measureIn(doc);
   autoTable(doc, {
     theme: 'plain',
     startY: y,
     tableWidth: contentWidth,
     margin: { left: marginLeft, right: marginRight },
-    head: [summaryHeaderLabels(input.locale)],
+    head: [head],
     body,
     styles: {
-      font: 'NotoSansSC',
-      fontSize: fontSizes.body,
-      cellPadding: { top: 2.2, right: cellPaddingX, bottom: 2.2, left: cellPaddingX },
+      font: reportFontFamily,
+      fontSize: layout.fontSize,
+      cellPadding: { top: 2.2, right: layout.paddingX, bottom: 2.2, left: layout.paddingX },
       lineColor: [...black],
       lineWidth: 0,
       textColor: [...black],
       fillColor: false,
-      overflow: 'linebreak',
+      overflow: wrapCellText(doc),
     },
     headStyles: {
       fontStyle: 'bold',
       fillColor: false,
       halign: 'left',
       lineWidth: { top: ruleWidth, bottom: ruleWidth, left: 0, right: 0 },
+      // A header breaks between its words only ("Nominal / Result (μ)", never "Nomin / al").
+      overflow: (text, width) => wrapText(joinedLines(text), width + cellWidthSlack, measure),
     },
     bodyStyles: { fillColor: false, lineWidth: 0 },
     alternateRowStyles: { fillColor: false },
-    columnStyles: summaryPdfColumnStyles(),
+    columnStyles: Object.fromEntries(
+      layout.widths.map((cellWidth, index) => [index, { ...alignments[index], cellWidth }]),
+    ),
     didParseCell: (data) => {
       if (data.section === 'head') {
         data.cell.styles.halign = 'left';
         return;
       }
       if (data.section !== 'body') return;
-      // A figure is never split over two lines ("-0.300" over "0" reads as another number): its
-      // column is at least as wide as its widest figure, the header may wrap instead.
-      if (figureColumns.has(data.column.index)) {
-        const width = Math.max(...data.cell.text.map((line) => textWidth(doc, line)));
-        data.cell.styles.minCellWidth = width + 2 * cellPaddingX + 0.01;
-      }
       if (data.column.index === outcomeColumn && data.cell.raw === 'NOK') {
         data.cell.styles.textColor = [...nokRed];
       }
@@ -122,14 +128,14 @@ export async function buildProjectPdf(input: ProjectReportInput): Promise<Docume
   for (const chain of printable.chains) {
     doc.addPage();
     // A long label wraps and pushes the rule and the sections down with it.
-    const extra = drawWrappedHeading(
+    const y = drawChainHeading(
       doc,
       chain.chainLabel,
       chainHeadingY,
-      fontSizes.sectionHeading,
+      chainRuleY - chainHeadingY,
+      chainSectionsY - chainRuleY,
     );
-    drawRule(doc, chainRuleY + extra);
-    await drawChainSections(doc, chain, chainSectionsY + extra);
+    await drawChainSections(doc, chain, y);
   }
 
   drawPageFooters(doc, printable.exportedAt);

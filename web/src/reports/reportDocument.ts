@@ -3,14 +3,22 @@ import { applyPdfFont, reportFontCovers } from './pdfFont';
 import { installPngPassThrough } from './pngPassThrough';
 import {
   black,
+  contentBottom,
   contentRight,
   contentWidth,
   fontSizes,
   lineHeightMm,
   marginLeft,
-  type Rgb,
+  pageTop,
 } from './pageFrame';
-import { drawRule, setFont, type Document } from './primitives';
+import {
+  drawLines,
+  drawRule,
+  gridTextOffset,
+  setFont,
+  wrapRunningText,
+  type Document,
+} from './primitives';
 import { printableInput } from './textCoverage';
 
 /**
@@ -52,36 +60,66 @@ const headerRuleY = 37;
 const headerContentY = 47;
 
 /**
+ * Lines of a heading from the baseline y, a rule `ruleGap` below the last one and the y
+ * `contentGap` below the rule, which is returned. Lines that pass the page's bottom go on at the
+ * top of the next page: a heading of any length is printed whole.
+ */
+function drawHeadingLines(
+  doc: Document,
+  lines: readonly string[],
+  y: number,
+  ruleGap: number,
+  contentGap: number,
+): number {
+  const lineHeight = lineHeightMm(doc.getFontSize());
+  const after = drawLines(
+    doc,
+    y,
+    lines.length,
+    { lineHeight, step: lineHeight, continuedAt: pageTop + gridTextOffset, keepTogether: false },
+    (index, baseline) => doc.text(lines[index], marginLeft, baseline),
+  );
+  let ruleY = after - lineHeight + ruleGap;
+  if (ruleY > contentBottom) {
+    doc.addPage();
+    ruleY = pageTop;
+  }
+  drawRule(doc, ruleY);
+  return ruleY + contentGap;
+}
+
+/**
  * The small line under a report's title, the given text at the left and the export time at the
- * right, then the rule. A long project or chain name wraps instead of running into the export
- * time, and pushes the rule down. Returns the y where the content starts.
+ * right, then the rule. A long project or chain name wraps beside the export time and goes on
+ * over the full width, over further pages when it must. Returns the y where the content starts.
  */
 export function drawReportHeaderLine(doc: Document, left: string, right: string): number {
   setFont(doc, 'normal', fontSizes.small);
   doc.setTextColor(...black);
   doc.text(right, contentRight, headerLineY, { align: 'right' });
-  const room = Math.max(20, contentWidth - doc.getTextWidth(right) - 4);
-  const lines = doc.splitTextToSize(left, room) as string[];
-  doc.text(lines, marginLeft, headerLineY);
-  const extra = (lines.length - 1) * lineHeightMm(fontSizes.small);
-  drawRule(doc, headerRuleY + extra);
-  return headerContentY + extra;
+  const firstRoom = Math.max(20, contentWidth - doc.getTextWidth(right) - 4);
+  const lines = wrapRunningText(doc, left, (line) => (line === 0 ? firstRoom : contentWidth));
+  return drawHeadingLines(
+    doc,
+    lines,
+    headerLineY,
+    headerRuleY - headerLineY,
+    headerContentY - headerRuleY,
+  );
 }
 
 /**
- * A heading that may be long (a chain's label), wrapped to the content width; returns how much
- * lower than one line it ends.
+ * A chain's label as the heading of its pages, wrapped to the content width, with the rule below
+ * it; returns the y where the chain's sections start.
  */
-export function drawWrappedHeading(
+export function drawChainHeading(
   doc: Document,
-  text: string,
+  label: string,
   y: number,
-  size: number,
-  colour: Rgb = black,
+  ruleGap: number,
+  contentGap: number,
 ): number {
-  setFont(doc, 'bold', size);
-  doc.setTextColor(...colour);
-  const lines = doc.splitTextToSize(text, contentWidth) as string[];
-  doc.text(lines, marginLeft, y);
-  return (lines.length - 1) * lineHeightMm(size);
+  setFont(doc, 'bold', fontSizes.sectionHeading);
+  doc.setTextColor(...black);
+  return drawHeadingLines(doc, wrapRunningText(doc, label, contentWidth), y, ruleGap, contentGap);
 }

@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { pictureBlank } from './pictureCheck';
 import { fitImageBox, readSvgSize } from './svgImage';
 
 // The rasteriser keeps its canvas between pictures; each test draws with a fresh copy of it.
@@ -55,9 +56,11 @@ interface FakeCanvas {
 }
 
 // jsdom neither loads images nor draws: stand-ins that load (or fail) and record the drawing.
+// Its pixels read back as a white picture with one dark pixel, or all white when `blank`.
 function fakeBrowser(
   load: 'loads' | 'fails' | 'second fails',
   context: 'with context' | 'without context',
+  blank = false,
 ) {
   const canvases: FakeCanvas[] = [];
   const sources: string[] = [];
@@ -84,9 +87,16 @@ function fakeBrowser(
               calls,
               fillRect: (...args: unknown[]) => calls.push(['fillRect', ...args]),
               drawImage: (...args: unknown[]) => calls.push(['drawImage', ...args.slice(1)]),
-              getImageData: (_x: number, _y: number, w: number, h: number) => ({
-                data: new Uint8ClampedArray(w * h * 4).fill(255),
-              }),
+              save: () => {},
+              restore: () => {},
+              beginPath: () => {},
+              rect: () => {},
+              clip: () => {},
+              getImageData: (_x: number, _y: number, w: number, h: number) => {
+                const data = new Uint8ClampedArray(w * h * 4).fill(255);
+                if (!blank) data[w * h * 2] = 0;
+                return { data };
+              },
             }
           : null,
     };
@@ -110,7 +120,10 @@ describe('rasterizeSvg', () => {
   it('draws an SVG without a view box at four times its size on white, smoothed', async () => {
     const browser = fakeBrowser('loads', 'with context');
     const rasterizeSvg = await freshRasterizeSvg();
-    const image = await rasterizeSvg('<svg width="320" height="168"><path d="M0 0"/></svg>', 4);
+    const image = await rasterizeSvg(
+      '<svg width="320" height="168"><image href="x.png" width="1" height="1"/></svg>',
+      4,
+    );
     expect(image).toMatchObject({ width: 1280, height: 672 });
     // An indexed PNG of the picture's size (all white here), the same as bytes and as address.
     const png = Buffer.from(image.dataUrl.replace('data:image/png;base64,', ''), 'base64');
@@ -141,7 +154,7 @@ describe('rasterizeSvg', () => {
         [10, 5],
         [30, 20],
         [40, 10],
-      ].map(([w, h]) => rasterizeSvg(`<svg width="${w}" height="${h}"><path d="M0 0"/></svg>`, 4)),
+      ].map(([w, h]) => rasterizeSvg(`<svg width="${w}" height="${h}"><image/></svg>`, 4)),
     );
     expect(results.map((result) => result.status)).toEqual(['fulfilled', 'rejected', 'fulfilled']);
     const pngSizes = results.map((result) => {
@@ -167,7 +180,17 @@ describe('rasterizeSvg', () => {
   ])('fails with the fixed message when the picture %j', async (setup, message) => {
     const browser = fakeBrowser(...setup);
     const rasterizeSvg = await freshRasterizeSvg();
-    await expect(rasterizeSvg('<svg xmlns="x" viewBox="0 0 1 1"/>', 4)).rejects.toThrow(message);
+    await expect(
+      rasterizeSvg('<svg xmlns="x" viewBox="0 0 1 1"><image/></svg>', 4),
+    ).rejects.toThrow(message);
     expect(browser.revoked).toEqual(['blob:svg-1']);
+  });
+
+  it('fails a picture that reads back as one colour', async () => {
+    fakeBrowser('loads', 'with context', true);
+    const rasterizeSvg = await freshRasterizeSvg();
+    await expect(rasterizeSvg('<svg width="9" height="9"><image/></svg>', 4)).rejects.toThrow(
+      pictureBlank,
+    );
   });
 });

@@ -1,8 +1,10 @@
 import type { ChannelOrder } from './colourPalette';
 import { contentWidth, marginLeft } from './pageFrame';
-import { encodePicture } from './pictureEncoderPool';
+import { encodePicture, paintPicture } from './pictureEncoderPool';
 import { canEncodePng, pngDataUrl } from './pngEncoder';
 import { ensureSpace, type Document } from './primitives';
+import { isOneColour, pictureBlank } from './pictureCheck';
+import { paintOnWhite, svgPainter, type PictureDrawing } from './svgCanvasPainter';
 
 export interface SvgSize {
   width: number;
@@ -199,7 +201,7 @@ async function readPixels(
  * canvas's own PNG as a data address where the platform cannot deflate.
  */
 async function drawAndEncode(
-  image: HTMLImageElement,
+  draw: PictureDrawing,
   width: number,
   height: number,
 ): Promise<{ kind: 'canvas'; dataUrl: string } | { kind: 'encoding'; png: Promise<Uint8Array> }> {
@@ -210,19 +212,26 @@ async function drawAndEncode(
     canvas.height = height;
     const context = canvas.getContext('2d', { alpha: false });
     if (!context) throw new Error(canvasUnavailable);
-    drawOnWhite(context, image, width, height);
+    paintOnWhite(context, draw, width, height);
+    const pixels = context.getImageData(0, 0, width, height).data.buffer;
+    if (isOneColour(new Uint32Array(pixels))) throw new Error(pictureBlank);
     return { kind: 'canvas', dataUrl: canvas.toDataURL('image/png') };
   }
   await pictureSlot();
   let read: { pixels: ArrayBuffer; order: ChannelOrder } | undefined;
   try {
     const { canvas, context } = canvasOfAtLeast(width, height);
-    drawOnWhite(context, image, width, height);
+    paintOnWhite(context, draw, width, height);
     // A canvas that an image tainted cannot be read back; that failure passes on as it is.
     read = await readPixels(canvas, context, width, height);
   } catch (error) {
     freePictureSlot();
     throw error;
+  }
+  // A canvas too large for the platform draws nothing and reads back as one colour.
+  if (isOneColour(new Uint32Array(read.pixels, 0, width * height))) {
+    freePictureSlot(read.pixels);
+    throw new Error(pictureBlank);
   }
   // Encoded while the next picture is drawn: the promise is wrapped so that nobody waits for it
   // here.
@@ -245,32 +254,12 @@ async function encodeAndFree(
   }
 }
 
-function drawOnWhite(
-  context: CanvasRenderingContext2D,
-  image: HTMLImageElement,
-  width: number,
-  height: number,
-): void {
-  context.fillStyle = '#ffffff';
-  context.fillRect(0, 0, width, height);
-  context.imageSmoothingEnabled = true;
-  context.imageSmoothingQuality = 'high';
-  context.drawImage(image, 0, 0, width, height);
-}
-
 /**
- * The SVG drawn on a white canvas, scale times its size, as PNG data. Pictures asked for together
- * load together and are drawn in the order they were asked for, each encoded while the next one
- * is drawn.
+ * The SVG as an image the canvas can draw, for a picture the painter does not draw itself; the
+ * returned function releases it.
  */
-export async function rasterizeSvg(svg: string, scale: number): Promise<RasterImage> {
-  const text = withNamespace(svg);
-  const turn = canvasTurn();
+async function loadedImage(text: string): Promise<{ draw: PictureDrawing; release: () => void }> {
   const url = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml;charset=utf-8' }));
-  let drawn: Awaited<ReturnType<typeof drawAndEncode>>;
-  const size = readSvgSize(text);
-  const width = Math.max(1, Math.round(size.width * scale));
-  const height = Math.max(1, Math.round(size.height * scale));
   try {
     const image = new Image();
     await new Promise<void>((resolve, reject) => {
@@ -278,10 +267,46 @@ export async function rasterizeSvg(svg: string, scale: number): Promise<RasterIm
       image.onerror = () => reject(new Error(svgNotRendered));
       image.src = url;
     });
-    await turn.ready;
-    drawn = await drawAndEncode(image, width, height);
-  } finally {
+    return {
+      draw: (context, width, height) => {
+        context.imageSmoothingEnabled = true;
+        context.imageSmoothingQuality = 'high';
+        context.drawImage(image, 0, 0, width, height);
+      },
+      release: () => URL.revokeObjectURL(url),
+    };
+  } catch (error) {
     URL.revokeObjectURL(url);
+    throw error;
+  }
+}
+
+/**
+ * The SVG drawn on a white canvas, scale times its size, as PNG data. The report's own pictures
+ * are painted straight onto a canvas, in a worker where one has a canvas of its own, else on the
+ * page; any other SVG is decoded as an image on the page. Pictures the page draws are drawn in the
+ * order they were asked for, each encoded while the next one is drawn. A picture that comes out
+ * one colour (nothing drawn) fails.
+ */
+export async function rasterizeSvg(svg: string, scale: number): Promise<RasterImage> {
+  const text = withNamespace(svg);
+  const size = readSvgSize(text);
+  const width = Math.max(1, Math.round(size.width * scale));
+  const height = Math.max(1, Math.round(size.height * scale));
+  if (canEncodePng()) {
+    const png = await paintPicture(text, width, height);
+    if (png) return { dataUrl: pngDataUrl(png), png, width, height };
+  }
+  const turn = canvasTurn();
+  let drawn: Awaited<ReturnType<typeof drawAndEncode>>;
+  let release = () => {};
+  try {
+    let draw = svgPainter(text);
+    if (!draw) ({ draw, release } = await loadedImage(text));
+    await turn.ready;
+    drawn = await drawAndEncode(draw, width, height);
+  } finally {
+    release();
     turn.done();
   }
   if (drawn.kind === 'canvas') return { dataUrl: drawn.dataUrl, width, height };

@@ -11,7 +11,9 @@ export type Covers = (codePoint: number) => boolean;
 /** The text as the font can print it, with the characters it could not print. */
 export function printableText(text: string, covers: Covers, missing: Set<string>): string {
   let result = '';
-  for (const char of text.replace(/\r\n?/g, '\n')) {
+  // Composed: a letter typed as a base and a combining accent ("r" and a caron) prints as the
+  // one accented letter the font has.
+  for (const char of text.replace(/\r\n?/g, '\n').normalize('NFC')) {
     const codePoint = char.codePointAt(0) ?? 0;
     if (char === '\n' || covers(codePoint)) {
       result += char;

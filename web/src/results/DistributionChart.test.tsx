@@ -47,6 +47,7 @@ describe('DistributionChart', () => {
     ['only a USL', plain(0, 1, 2), null, 6, 'en-US'],
     ['a target line next to its limit', plain(0, 1, 1, 1.01), -3, 30, 'en-US'],
     ['a mean far below the lower limit', plain(0, 1, -10 / 3), 10, 20, 'en-US'],
+    ['labels held inside at both edges', seeded, -1.885, 1.635, 'zh-CN'],
   ])(
     'draws what the SVG text holds, in the same order: %s',
     (_name, analysis, lower, upper, locale) => {

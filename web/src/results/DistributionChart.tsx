@@ -5,7 +5,6 @@ import { useAppStore } from '../store';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import {
   capabilityMarkerElements,
-  chartLabelText,
   distributionChartElements,
   type ChartElement,
   type ChartInk,
@@ -20,7 +19,8 @@ import {
   type ChartAnalysis,
 } from './distributionChartGeometry';
 
-// On screen the baseline, the curve and μ follow the theme; the rest keeps the chart's own colours.
+// On screen the baseline, the curve and μ take the palette's tokens (the light one, on the chart's
+// paper); the rest keeps the chart's own colours.
 const inkLook: Record<ChartInk, SVGProps<SVGElement>> = {
   baseline: { className: 'stroke-border', strokeWidth: 1 },
   outOfSpec: { fill: style.outOfSpec },
@@ -63,10 +63,16 @@ function ChartLineShape({ line }: { line: ChartLine }) {
   );
 }
 
-function ChartTextShape({ text, locale }: { text: ChartText; locale: Locale }) {
+function ChartTextShape({ text }: { text: ChartText }) {
   return (
-    <text x={text.x} y={text.y} textAnchor="middle" fontSize={text.size} {...textLook[text.ink]}>
-      {chartLabelText(text.label, locale)}
+    <text
+      x={text.x}
+      y={text.y}
+      textAnchor={text.anchor}
+      fontSize={text.size}
+      {...textLook[text.ink]}
+    >
+      {text.text}
     </text>
   );
 }
@@ -79,11 +85,11 @@ interface CapabilityMarkerLayerProps {
 function CapabilityMarkerLayer({ markers, locale }: CapabilityMarkerLayerProps) {
   return (
     <>
-      {capabilityMarkerElements(markers).map((item, index) =>
+      {capabilityMarkerElements(markers, locale).map((item, index) =>
         item.kind === 'line' ? (
           <ChartLineShape key={index} line={item} />
         ) : (
-          <ChartTextShape key={index} text={item} locale={locale} />
+          <ChartTextShape key={index} text={item} />
         ),
       )}
     </>
@@ -107,12 +113,12 @@ function ChartElementShape({ item, locale }: { item: ChartElement; locale: Local
       );
     }
     case 'text':
-      return <ChartTextShape text={item} locale={locale} />;
+      return <ChartTextShape text={item} />;
     case 'limit':
       return (
         <g>
           <ChartLineShape line={item.tick} />
-          <ChartTextShape text={item.text} locale={locale} />
+          <ChartTextShape text={item.text} />
         </g>
       );
     case 'markers':
@@ -150,14 +156,17 @@ function DistributionChart({
     );
   }
   return (
+    // On white paper, as in the reports, in either theme: in the dark theme its small labels in
+    // their own colours would hardly show on the panel's black.
     <svg
       data-slot="distribution-chart"
+      data-paper=""
       viewBox={`0 0 ${chartViewBox.width} ${chartViewBox.height}`}
       role="img"
       aria-label={lookupText(locale, 'chart.ariaLabel')}
-      className={mergeClassNames('block h-auto w-full', className)}
+      className={mergeClassNames('block h-auto w-full bg-background', className)}
     >
-      {distributionChartElements(geometry).map((item, index) => (
+      {distributionChartElements(geometry, locale).map((item, index) => (
         <ChartElementShape key={index} item={item} locale={locale} />
       ))}
     </svg>

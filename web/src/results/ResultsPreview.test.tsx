@@ -112,6 +112,22 @@ describe('the verdict', () => {
     }
   });
 
+  it('gives a Cpk just below its target the decimals that tell the two apart', () => {
+    // Limits 0.25 and 0.9 around μ 0.575 with σ 0.217 / 3: Cpk 1.4977 against the target 1.5.
+    useRows([linearRow({ partCode: 'G', nominalDim: 0.575, dimTolerance: 0.217 })], {
+      lowerLimit: 0.25,
+      upperLimit: 0.9,
+      targetCpk: 1.5,
+    });
+    render(<ResultsPreview />);
+    expect(
+      within(screen.getByText('Analysis Result').parentElement!).getByText('NOK'),
+    ).toBeVisible();
+    expect(['Cp', 'Cpk', 'Target Cpk'].map(valueOf)).toEqual(['1.50', '1.498', '1.50']);
+    const chart = screen.getByRole('img', { name: 'Tolerance distribution comparison chart' });
+    expect(within(chart as unknown as HTMLElement).getByText('Cpk 1.498')).toBeInTheDocument();
+  });
+
   it('shows NA for Cp and Cpk when the analysis has none', () => {
     useRows(useAppStore.getState().chainRows, { lowerLimit: 'NA', upperLimit: 'NA' });
     render(<ResultsPreview />);

@@ -4,6 +4,7 @@ import type { AnalysisResult } from '../analysis';
 import {
   cpFormulaHint,
   cpkFormulaHint,
+  formatCpk,
   formatPlusMinus,
   lookupText,
   outcomeCode,
@@ -85,7 +86,8 @@ interface ChainItemProps {
 // keep a long chain's list within a frame.
 const ChainItem = memo(function ChainItem({ row, stdDeviation, variance, locale }: ChainItemProps) {
   return (
-    <li className="rounded-sm border border-border/60 bg-background/50 px-2 py-1.5 [contain-intrinsic-size:auto_3.5rem] [content-visibility:auto]">
+    // Out of view an item keeps the height it last had; its width always follows the list's.
+    <li className="rounded-sm border border-border/60 bg-background/50 px-2 py-1.5 [contain-intrinsic-size:none_auto_3.5rem] [content-visibility:auto]">
       <div className="font-medium">{chainItemTitle(row, locale)}</div>
       <div className="mt-0.5 text-[11px] text-muted-foreground">{chainItemDetail(row, locale)}</div>
       {stdDeviation !== undefined && (
@@ -177,7 +179,7 @@ function ResultsPreview() {
         <ResultValueRow
           label="Cpk"
           hint={cpkFormulaHint}
-          value={formatPreviewNumber(analysis.cpk, 2)}
+          value={formatCpk(analysis.cpk, analysis.targetCpk, analysis.analysisOutcome)}
         />
         <ResultValueRow
           label={text('preview.targetCpk')}

@@ -1,11 +1,19 @@
 // The distribution chart as an ordered list of drawing elements. The screen chart and the SVG
-// text both walk this list, so they draw the same elements in the same order from the same numbers;
-// they differ only in how an ink becomes a colour.
-import { formatFixed, formatLabelNumber, lookupText, type Locale } from '../i18n';
+// text both walk this list, so they draw the same elements in the same order from the same numbers
+// and place every label alike; they differ only in how an ink becomes a colour.
+import { outcomeFromCpk } from '../analysis';
+import {
+  axisLabelPlacements,
+  centredLabelPlacement,
+  type TextAnchor,
+  type TextPlacement,
+} from '../diagram/diagramLabels';
+import { formatCpk, formatFixed, formatLabelNumber, lookupText, type Locale } from '../i18n';
 import {
   baseY,
   chartLabelOffsets,
   chartMargins,
+  chartViewBox,
   markerTopY,
   plotWidth,
   targetLineMinGap,
@@ -27,7 +35,7 @@ export type ChartLabel =
   | { kind: 'limit'; side: 'lower' | 'upper'; value: number }
   | { kind: 'mean'; value: number }
   | { kind: 'targetCpk'; value: number }
-  | { kind: 'cpk'; value: number };
+  | { kind: 'cpk'; value: number; targetCpk: number };
 
 export interface ChartLine {
   kind: 'line';
@@ -44,13 +52,20 @@ export interface ChartArea {
   d: string;
 }
 
+/**
+ * A label, placed: `x` is where its `anchor` stands. A label is centred on its mark unless it would
+ * run past the chart's edge or into the label beside it on its row.
+ */
 export interface ChartText {
   kind: 'text';
   ink: ChartInk;
   x: number;
   y: number;
   size: 8 | 7;
+  anchor: TextAnchor;
   label: ChartLabel;
+  /** The label as printed, in the locale the elements were made for. */
+  text: string;
 }
 
 /** A limit's tick and its label, kept together. */
@@ -76,8 +91,44 @@ function verticalLine(ink: ChartInk, x: number, fromY: number): ChartLine {
 
 const capabilityLabelY = baseY + chartLabelOffsets.capability;
 
+interface MarkedLabel {
+  ink: ChartInk;
+  /** Where the label's mark stands. */
+  x: number;
+  y: number;
+  size: 8 | 7;
+  label: ChartLabel;
+}
+
+function placedText(mark: MarkedLabel, text: string, placement: TextPlacement): ChartText {
+  return { kind: 'text', ...mark, x: placement.x, anchor: placement.anchor, text };
+}
+
+/** One label centred on its mark, held inside the chart. */
+function centredText(mark: MarkedLabel, locale: Locale): ChartText {
+  const text = chartLabelText(mark.label, locale);
+  return placedText(mark, text, centredLabelPlacement(mark.x, text, mark.size, chartViewBox.width));
+}
+
+/** Two labels on one row, each centred on its mark unless that runs into the other or an edge. */
+function labelPair(marks: readonly [MarkedLabel, MarkedLabel], locale: Locale): ChartText[] {
+  const texts = marks.map((mark) => chartLabelText(mark.label, locale));
+  const places = axisLabelPlacements(
+    [
+      { x: marks[0].x, text: texts[0] },
+      { x: marks[1].x, text: texts[1] },
+    ],
+    marks[0].size,
+    chartViewBox.width,
+  );
+  return marks.map((mark, index) => placedText(mark, texts[index], places[index]));
+}
+
 /** The ±3σ lines, the target lines that stand clear of their limits, then the two labels. */
-export function capabilityMarkerElements(markers: CapabilityMarkers): MarkerElement[] {
+export function capabilityMarkerElements(
+  markers: CapabilityMarkers,
+  locale: Locale,
+): MarkerElement[] {
   const elements: MarkerElement[] = [
     verticalLine('processSpread', markers.minus3SigmaX, markerTopY),
     verticalLine('processSpread', markers.plus3SigmaX, markerTopY),
@@ -94,45 +145,62 @@ export function capabilityMarkerElements(markers: CapabilityMarkers): MarkerElem
   const lowerSideX = markers.targetLowerX ?? markers.minus3SigmaX;
   const upperSideX = markers.targetUpperX ?? markers.plus3SigmaX;
   const limitedBelow = markers.limitingSide === 'lower';
+  const row = { y: capabilityLabelY, size: 7 } as const;
   elements.push(
-    {
-      kind: 'text',
-      ink: 'targetCpk',
-      x: limitedBelow ? upperSideX : lowerSideX,
-      y: capabilityLabelY,
-      size: 7,
-      label: { kind: 'targetCpk', value: markers.targetCpk },
-    },
-    {
-      kind: 'text',
-      ink: 'processSpread',
-      x: limitedBelow ? lowerSideX : upperSideX,
-      y: capabilityLabelY,
-      size: 7,
-      label: { kind: 'cpk', value: markers.cpk },
-    },
+    ...labelPair(
+      [
+        {
+          ...row,
+          ink: 'targetCpk',
+          x: limitedBelow ? upperSideX : lowerSideX,
+          label: { kind: 'targetCpk', value: markers.targetCpk },
+        },
+        {
+          ...row,
+          ink: 'processSpread',
+          x: limitedBelow ? lowerSideX : upperSideX,
+          label: { kind: 'cpk', value: markers.cpk, targetCpk: markers.targetCpk },
+        },
+      ],
+      locale,
+    ),
   );
   return elements;
 }
 
-function limitMark(side: 'lower' | 'upper', value: number, x: number): ChartLimitMark {
-  return {
+/** The limits' ticks with their labels, which share a row and keep clear of each other. */
+function limitMarks(geometry: DistributionChartGeometry, locale: Locale): ChartLimitMark[] {
+  const present: { side: 'lower' | 'upper'; value: number; x: number }[] = [];
+  if (geometry.lower !== null && geometry.lowerX !== null) {
+    present.push({ side: 'lower', value: geometry.lower, x: geometry.lowerX });
+  }
+  if (geometry.upper !== null && geometry.upperX !== null) {
+    present.push({ side: 'upper', value: geometry.upper, x: geometry.upperX });
+  }
+  const labels = present.map(({ side, value, x }): MarkedLabel => ({
+    ink: 'specLimit',
+    x,
+    y: baseY + 12,
+    size: 8,
+    label: { kind: 'limit', side, value },
+  }));
+  const texts =
+    labels.length === 2
+      ? labelPair([labels[0], labels[1]], locale)
+      : labels.map((label) => centredText(label, locale));
+  return present.map(({ side, x }, index) => ({
     kind: 'limit',
     side,
     tick: verticalLine('specLimit', x, baseY - 5),
-    text: {
-      kind: 'text',
-      ink: 'specLimit',
-      x,
-      y: baseY + 12,
-      size: 8,
-      label: { kind: 'limit', side, value },
-    },
-  };
+    text: texts[index],
+  }));
 }
 
 /** Every element of the chart, in drawing order. */
-export function distributionChartElements(geometry: DistributionChartGeometry): ChartElement[] {
+export function distributionChartElements(
+  geometry: DistributionChartGeometry,
+  locale: Locale,
+): ChartElement[] {
   const elements: ChartElement[] = [
     {
       kind: 'line',
@@ -150,29 +218,30 @@ export function distributionChartElements(geometry: DistributionChartGeometry): 
   if (geometry.centerArea !== null)
     elements.push({ kind: 'area', ink: 'inSpec', d: geometry.centerArea });
   elements.push({ kind: 'area', ink: 'curve', d: geometry.area });
-  if (geometry.lower !== null && geometry.lowerX !== null) {
-    elements.push(limitMark('lower', geometry.lower, geometry.lowerX));
-  }
-  if (geometry.upper !== null && geometry.upperX !== null) {
-    elements.push(limitMark('upper', geometry.upper, geometry.upperX));
-  }
+  elements.push(...limitMarks(geometry, locale));
   if (geometry.capabilityMarkers !== null) {
     elements.push({ kind: 'markers', markers: geometry.capabilityMarkers });
   }
-  elements.push(verticalLine('mean', geometry.meanX, markerTopY), {
-    kind: 'text',
-    ink: 'mean',
-    x: geometry.meanX,
-    y: baseY + chartLabelOffsets.mean,
-    size: 8,
-    label: { kind: 'mean', value: geometry.mean },
-  });
+  elements.push(
+    verticalLine('mean', geometry.meanX, markerTopY),
+    centredText(
+      {
+        ink: 'mean',
+        x: geometry.meanX,
+        y: baseY + chartLabelOffsets.mean,
+        size: 8,
+        label: { kind: 'mean', value: geometry.mean },
+      },
+      locale,
+    ),
+  );
   return elements;
 }
 
 /**
  * A label's text. Every number that is not finite prints "NA": a label never shows "NaN" or
- * "Infinity", whatever reached it.
+ * "Infinity", whatever reached it. Cpk takes the decimals that keep it from reading as its target
+ * where it misses it.
  */
 export function chartLabelText(label: ChartLabel, locale: Locale): string {
   switch (label.kind) {
@@ -183,6 +252,12 @@ export function chartLabelText(label: ChartLabel, locale: Locale): string {
     case 'targetCpk':
       return lookupText(locale, 'chart.targetCpk', { value: formatFixed(label.value, 2) });
     case 'cpk':
-      return lookupText(locale, 'chart.cpk', { value: formatFixed(label.value, 2) });
+      return lookupText(locale, 'chart.cpk', {
+        value: formatCpk(
+          label.value,
+          label.targetCpk,
+          outcomeFromCpk(label.value, label.targetCpk),
+        ),
+      });
   }
 }

@@ -2,11 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { analyzeChain } from '../analysis';
 import type { LimitValue } from '../model';
 import { seedRows, workingCopy } from '../test/testRows';
-import {
-  capabilityMarkerElements,
-  chartLabelText,
-  distributionChartElements,
-} from './distributionChartElements';
+import { capabilityMarkerElements, distributionChartElements } from './distributionChartElements';
 import {
   addExactPoints,
   bandAreaPath,
@@ -45,9 +41,9 @@ function peakOf(path: string): number {
 
 /** The chart's drawing elements with the limit groups and the markers opened up. */
 function leavesOf(geometry: DistributionChartGeometry) {
-  return distributionChartElements(geometry).flatMap((item) => {
+  return distributionChartElements(geometry, 'en-US').flatMap((item) => {
     if (item.kind === 'limit') return [item.tick, item.text];
-    if (item.kind === 'markers') return capabilityMarkerElements(item.markers);
+    if (item.kind === 'markers') return capabilityMarkerElements(item.markers, 'en-US');
     return [item];
   });
 }
@@ -67,8 +63,8 @@ interface Expected {
   fills?: string[];
   /** x of the target lines actually drawn. */
   targetLines?: number[];
-  /** Every label with its x, in drawing order. */
-  labels?: [string, number][];
+  /** Every label with its x and, when not centred there, its anchor, in drawing order. */
+  labels?: [string, number, ('start' | 'end')?][];
 }
 
 interface ChartCase {
@@ -179,7 +175,8 @@ const cases: ChartCase[] = [
       labels: [
         ['LSL -3', nearLimit(-3)],
         ['USL 30', nearLimit(30)],
-        ['Target Cpk 1.01', nearLimit(30 / 1.01)],
+        // Centred on its line it would run past the right edge: it ends inside.
+        ['Target Cpk 1.01', 320 - 3, 'end'],
         ['Cpk 1.00', nearLimit(-3 / 1.01)],
         ['μ 0', nearLimit(0)],
       ],
@@ -287,10 +284,14 @@ describe('distributionChartGeometry', () => {
     }
     if (expected.labels) {
       const texts = leaves.filter((item) => item.kind === 'text');
-      expect(texts.map((text) => chartLabelText(text.label, 'en-US'))).toEqual(
+      expect(texts.map((text) => (text.kind === 'text' ? text.text : ''))).toEqual(
         expected.labels.map(([label]) => label),
       );
-      texts.forEach((text, index) => near(text.x, expected.labels![index][1], `x of ${index}`));
+      texts.forEach((text, index) => {
+        const [, x, anchor = 'middle'] = expected.labels![index];
+        near(text.x, x, `x of ${index}`);
+        expect(text.kind === 'text' && text.anchor).toBe(anchor);
+      });
     }
   });
 

@@ -2,6 +2,7 @@
 import { describe, expect, it } from 'vitest';
 import { analyzeChain } from '../analysis';
 import type { LimitValue } from '../model';
+import { textExtents, textsOutside } from '../test/svgTextExtents';
 import { seedRows, workingCopy } from '../test/testRows';
 import { distributionChartStyle, type ChartAnalysis } from './distributionChartGeometry';
 import { renderDistributionChartSvg } from './distributionChartSvg';
@@ -149,6 +150,35 @@ describe('the language of the SVG text', () => {
   it('is English when no locale is given', () => {
     const root = parseSvg(renderDistributionChartSvg(seeded, -1, 1)!);
     expect(root.getAttribute('aria-label')).toBe('Tolerance distribution comparison chart');
+  });
+});
+
+describe('every label inside the chart', () => {
+  const plain = (mean: number, sigmaTotal: number, cpk: number | 'NA', targetCpk = 1.5) =>
+    ({ mean, sigmaTotal, cpk, targetCpk }) satisfies ChartAnalysis;
+  // A gasket chain: limits 1.885 and 2.635 derived from the gasket, far apart for its σ.
+  const gasket = plain(2.32, 0.02, 5.25);
+
+  it.each<[string, ChartAnalysis, LimitValue | null, LimitValue | null, string]>([
+    ['limits half a σ inside each edge', seeded, -1.885, 1.635, 'en-US'],
+    ['limits half a σ inside each edge, in Chinese', seeded, -1.885, 1.635, 'zh-CN'],
+    ['a gasket chain', gasket, 1.885, 2.635, 'en-US'],
+    ['a gasket chain, in Chinese', gasket, 1.885, 2.635, 'zh-CN'],
+    ['only a lower limit, far below μ', plain(0, 1, 4.2), -12.625, null, 'en-US'],
+    ['only an upper limit, far above μ', plain(0, 1, 4.2), 'NA', 12.625, 'zh-CN'],
+    ['a target line at the right edge', plain(0, 1, 1, 1.01), -3, 30, 'zh-CN'],
+    ['μ far below an upper limit', plain(-1000.25, 1, 'NA'), 'NA', -875.5, 'en-US'],
+  ])('%s', (_name, analysis, lower, upper, locale) => {
+    const root = parseSvg(renderDistributionChartSvg(analysis, lower, upper, locale)!);
+    expect(textsOutside(root)).toEqual([]);
+  });
+
+  it('keeps two limit labels that would meet apart, each on its own side', () => {
+    const root = parseSvg(renderDistributionChartSvg(plain(0, 1, 0.03), -0.125, 0.125)!);
+    const extents = textExtents(root);
+    const lower = extents.find(({ text }) => text === 'LSL -0.125')!;
+    const upper = extents.find(({ text }) => text === 'USL 0.125')!;
+    expect(lower.right).toBeLessThan(upper.left);
   });
 });
 

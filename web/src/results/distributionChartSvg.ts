@@ -3,7 +3,6 @@
 import { defaultLocale, lookupText, type Locale } from '../i18n';
 import type { LimitValue } from '../model';
 import {
-  chartLabelText,
   capabilityMarkerElements,
   distributionChartElements,
   type ChartElement,
@@ -93,18 +92,18 @@ function svgLocale(locale: string): Locale {
   return locale === 'en-US' ? 'en-US' : 'zh-CN';
 }
 
-function textSvg(text: ChartText, locale: Locale): string {
+function textSvg(text: ChartText): string {
   return element(
     'text',
     {
       x: text.x,
       y: text.y,
-      'text-anchor': 'middle',
+      'text-anchor': text.anchor,
       fill: textColour(text.ink),
       'font-size': text.size,
       'font-family': 'sans-serif',
     },
-    escapeXml(chartLabelText(text.label, locale)),
+    escapeXml(text.text),
   );
 }
 
@@ -113,8 +112,8 @@ export function capabilityMarkersSvg(
   markers: CapabilityMarkers,
   locale: Locale | (string & {}) = defaultLocale,
 ): string {
-  return capabilityMarkerElements(markers)
-    .map((item) => (item.kind === 'line' ? lineSvg(item) : textSvg(item, svgLocale(locale))))
+  return capabilityMarkerElements(markers, svgLocale(locale))
+    .map((item) => (item.kind === 'line' ? lineSvg(item) : textSvg(item)))
     .join('\n');
 }
 
@@ -132,9 +131,9 @@ function elementSvg(item: ChartElement, locale: Locale): string {
           })
         : element('path', { d: item.d, fill: style[item.ink] });
     case 'text':
-      return textSvg(item, locale);
+      return textSvg(item);
     case 'limit':
-      return element('g', {}, `\n${lineSvg(item.tick)}\n${textSvg(item.text, locale)}\n`);
+      return element('g', {}, `\n${lineSvg(item.tick)}\n${textSvg(item.text)}\n`);
     case 'markers':
       return capabilityMarkersSvg(item.markers, locale);
   }
@@ -153,7 +152,7 @@ export function renderDistributionChartSvg(
   const geometry = distributionChartGeometry(analysis, lowerLimit, upperLimit);
   if (!geometry) return undefined;
   const textLocale = svgLocale(locale);
-  const body = distributionChartElements(geometry)
+  const body = distributionChartElements(geometry, textLocale)
     .map((item) => elementSvg(item, textLocale))
     .join('\n');
   const root = {

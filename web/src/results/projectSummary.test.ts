@@ -86,6 +86,12 @@ describe('buildProjectSummaryRow', () => {
       { description: 'Gap A', interfaceId: '7', chainLabel: 'ID 7 - Gap A' },
     ],
     [
+      // μ −0.3 with 3σ 0.4033 above a lower limit of −0.904: Cpk 1.4976.
+      'a Cpk just below its target gets the decimals that tell the two apart',
+      chainWith({}, { lowerLimit: -0.904 }),
+      { cpk: '1.498', targetCpk: '1.50', outcome: 'NOK' },
+    ],
+    [
       'a chain below its lower limit is NOK',
       chainWith({}, { lowerLimit: 0 }),
       { specLower: '0.0000', outcome: 'NOK' },

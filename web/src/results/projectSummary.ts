@@ -2,6 +2,7 @@
 // the summary dialog and the project report, so everything here is pure.
 import { analyzeChain } from '../analysis';
 import {
+  formatCpk,
   formatFixed,
   formatPlusMinus,
   outcomeCode,
@@ -65,7 +66,7 @@ export function buildProjectSummaryRow(chain: ToleranceChain, locale: Locale): P
     specLower: formatFixed(specification.lowerLimit),
     specUpper: formatFixed(specification.upperLimit),
     cp: formatFixed(analysis.cp, 2),
-    cpk: formatFixed(analysis.cpk, 2),
+    cpk: formatCpk(analysis.cpk, analysis.targetCpk, analysis.analysisOutcome),
     targetCpk: formatFixed(analysis.targetCpk, 2),
     outcome: outcomeCode(analysis.analysisOutcome),
     rowCount: workingCopy.chainRows.length,

@@ -167,7 +167,7 @@ export function createDocumentSlice(set: SetState, get: GetState): DocumentData 
       const generation = documentGeneration;
       const snapshot = committedProject(state);
       const result = await write(state, snapshot);
-      if (result.status !== 'written') return result.status;
+      if (result.status !== 'written') return result;
       if (generation === documentGeneration) {
         // Edits made while the dialog or the write was pending live in a newer project record;
         // the snapshot must not replace it, and the project stays unsaved.
@@ -177,7 +177,7 @@ export function createDocumentSlice(set: SetState, get: GetState): DocumentData 
             : { projectFilePath: result.path },
         );
       }
-      return 'saved';
+      return { status: 'saved' };
     };
     const run = saveQueue.then(job);
     saveQueue = run.catch(() => undefined);

@@ -76,7 +76,7 @@ describe('save actions', () => {
     const edited = store.getState();
     storage.writes.length = 0;
 
-    await expect(edited[action]()).resolves.toBe(outcome);
+    await expect(edited[action]()).resolves.toMatchObject({ status: outcome });
 
     const after = store.getState();
     if (outcome !== 'saved') {
@@ -108,7 +108,7 @@ describe('save actions', () => {
     const edited = store.getState();
     write.open();
 
-    await expect(saving).resolves.toBe('saved');
+    await expect(saving).resolves.toEqual({ status: 'saved' });
     const after = store.getState();
     expect(after.project).toBe(edited.project);
     expect(after.project.projectName).toBe('Renamed');
@@ -140,7 +140,10 @@ describe('save actions', () => {
     expect(host.calls).toHaveLength(2);
     first.open();
 
-    await expect(Promise.all([saving, second])).resolves.toEqual(['saved', 'saved']);
+    await expect(Promise.all([saving, second])).resolves.toEqual([
+      { status: 'saved' },
+      { status: 'saved' },
+    ]);
     expect(written).toEqual(['Bracket', 'Second']);
     expect(savedName(host.files.get('/p/b.fenwara.json'))).toBe('Second');
     // The second save used the path the first one recorded, without asking again.
@@ -161,7 +164,7 @@ describe('save actions', () => {
     store.getState().newProject('Fresh');
     write.open();
 
-    await expect(saving).resolves.toBe('saved');
+    await expect(saving).resolves.toEqual({ status: 'saved' });
     expect(store.getState().project.projectName).toBe('Fresh');
     expect(store.getState()).toMatchObject({ projectFilePath: null, isDirty: true });
   });

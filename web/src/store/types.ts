@@ -5,7 +5,9 @@ import type { ChainHeader, ChainRow, Project, Specification } from '../model';
 
 export type ActiveView = 'explorer' | 'help';
 
-export type SaveOutcome = 'saved' | 'cancelled' | 'failed';
+/** How a save ended; a failure carries its own text for the user (it may be empty). */
+export type SaveOutcome =
+  { status: 'saved' } | { status: 'cancelled' } | { status: 'failed'; message: string };
 
 export interface LayoutBeforeHelp {
   sidebarVisible: boolean;

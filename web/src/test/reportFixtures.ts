@@ -163,6 +163,36 @@ export function readPdf(bytes: Uint8Array, name = 'report.pdf'): PdfReadBack {
   };
 }
 
+export interface WordBox {
+  page: number;
+  word: string;
+  /** The word's left edge, in mm from the left of the page. */
+  left: number;
+  /** The word's top and bottom edges, in mm from the top of the page. */
+  top: number;
+  bottom: number;
+}
+
+/** Every word of the PDF with its page and vertical place, as pdftotext -bbox finds them. */
+export function wordBoxes(path: string): WordBox[] {
+  const html = execFileSync('pdftotext', ['-bbox', path, '-'], {
+    encoding: 'utf8',
+    maxBuffer: 256 * 1024 * 1024,
+  });
+  const mm = (points: string) => (Number(points) * 25.4) / 72;
+  const boxes: WordBox[] = [];
+  const pages = html.split('<page ').slice(1);
+  pages.forEach((page, index) => {
+    const words = page.matchAll(
+      /<word xMin="([^"]+)" yMin="([^"]+)" xMax="[^"]+" yMax="([^"]+)">([^<]*)<\/word>/g,
+    );
+    for (const [, left, top, bottom, word] of words) {
+      boxes.push({ page: index + 1, word, left: mm(left), top: mm(top), bottom: mm(bottom) });
+    }
+  });
+  return boxes;
+}
+
 /** Collapses runs of blanks, so table cells read as single-spaced text. */
 export function squeeze(text: string): string {
   return text.replace(/[ \t]+/g, ' ');

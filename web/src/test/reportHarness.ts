@@ -9,7 +9,9 @@ import { buildProjectPdf } from '../reports/projectReport';
 import { pdfBytes } from '../reports/reportDocument';
 import { chainReportInput, projectReportInput, type ReportSource } from '../reports/reportInputs';
 import type { Document } from '../reports/primitives';
-import type { BuiltReport } from './reportHarnessApi';
+import { svgPainter, type PictureDrawing } from '../reports/svgCanvasPainter';
+import { readSvgSize } from '../reports/svgImage';
+import type { BuiltReport, PictureComparison } from './reportHarnessApi';
 import { linearRow, shaftHoleRow } from './testRows';
 
 function sourceOf(project: Project): ReportSource {
@@ -34,10 +36,10 @@ function generator(seed: number): () => number {
   };
 }
 
-function rowsOf(count: number, next: () => number): ChainRow[] {
+function rowsOf(count: number, next: () => number, fitEvery: number): ChainRow[] {
   const aligns: ShaftHoleAlign[] = ['center', 'left', 'right'];
   return Array.from({ length: count }, (_, index) => {
-    if (index % 4 === 3) {
+    if (index % fitEvery === fitEvery - 1) {
       const shaft = 2 + Math.round(next() * 200) / 10;
       return shaftHoleRow({
         no: index + 1,
@@ -66,14 +68,14 @@ function rowsOf(count: number, next: () => number): ChainRow[] {
   });
 }
 
-function generatedProject(chains: number, rows: number): Project {
+function generatedProject(chains: number, rows: number, fitEvery: number): Project {
   const next = generator(chains * 1000 + rows);
   const project = createProject('Benchmark gearbox');
   return {
     ...project,
     chains: Array.from({ length: chains }, (_, index) => ({
       ...createChain(String(index + 1)),
-      chainRows: rowsOf(rows, next),
+      chainRows: rowsOf(rows, next, fitEvery),
       specification: { ...createChain('x').specification, lowerLimit: -2, upperLimit: 2 },
     })),
   };
@@ -95,12 +97,72 @@ async function timed(build: () => Promise<Document>, keep: boolean): Promise<Bui
   return { milliseconds, bytes: bytes.length, pages: doc.getNumberOfPages(), base64 };
 }
 
+/** A canvas of the size with the drawing on white, and its pixels. */
+function drawnPixels(width: number, height: number, draw: PictureDrawing): Uint8ClampedArray {
+  const canvas = document.createElement('canvas');
+  canvas.width = width;
+  canvas.height = height;
+  const context = canvas.getContext('2d', { alpha: false, willReadFrequently: true })!;
+  context.fillStyle = '#ffffff';
+  context.fillRect(0, 0, width, height);
+  draw(context, width, height);
+  return context.getImageData(0, 0, width, height).data;
+}
+
+async function compared(svg: string, scale: number): Promise<PictureComparison> {
+  const size = readSvgSize(svg);
+  const width = Math.round(size.width * scale);
+  const height = Math.round(size.height * scale);
+  const painted = drawnPixels(width, height, svgPainter(svg)!);
+  const url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml;charset=utf-8' }));
+  const image = new Image();
+  await new Promise((resolve, reject) => {
+    image.onload = resolve;
+    image.onerror = reject;
+    image.src = url;
+  });
+  const decoded = drawnPixels(width, height, (context) =>
+    context.drawImage(image, 0, 0, width, height),
+  );
+  URL.revokeObjectURL(url);
+  let sum = 0;
+  let differing = 0;
+  let inked = 0;
+  for (let i = 0; i < painted.length; i += 4) {
+    let most = 0;
+    for (let c = 0; c < 3; c += 1) {
+      const difference = Math.abs(painted[i + c] - decoded[i + c]);
+      sum += difference;
+      most = Math.max(most, difference);
+    }
+    if (most > 96) differing += 1;
+    if (decoded[i] < 250 || decoded[i + 1] < 250 || decoded[i + 2] < 250) inked += 1;
+  }
+  const pixels = painted.length / 4;
+  return {
+    width,
+    height,
+    meanDifference: sum / (pixels * 3),
+    differingShare: differing / pixels,
+    inkedShare: inked / pixels,
+  };
+}
+
 window.reportHarness = {
   seededChain: (keep = false) =>
     timed(() => buildChainPdf(chainReportInput(sourceOf(createProject('Gearbox')))), keep),
-  project: (chains, rows, keep = false) =>
+  project: (chains, rows, keep = false, fitEvery = 4) =>
     timed(
-      () => buildProjectPdf(projectReportInput(sourceOf(generatedProject(chains, rows)))),
+      () => buildProjectPdf(projectReportInput(sourceOf(generatedProject(chains, rows, fitEvery)))),
       keep,
     ),
+  chain: (rows, keep = false) =>
+    timed(() => buildChainPdf(chainReportInput(sourceOf(generatedProject(1, rows, 4)))), keep),
+  paintedAgainstDecoded: async () => {
+    const input = chainReportInput(sourceOf(generatedProject(1, 8, 4)));
+    return {
+      diagram: await compared(input.diagramSvg!, 4),
+      chart: await compared(input.distributionChartSvg!, 4),
+    };
+  },
 };

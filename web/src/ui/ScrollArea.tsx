@@ -10,6 +10,9 @@ type ScrollAreaProps = ComponentProps<typeof ScrollAreaPrimitive.Root> & {
   scrollbars?: 'vertical' | 'both';
 };
 
+// The content box is held to the area's width (the primitive lays it out as a table that grows to
+// its widest child, and in WebKit keeps a width it once had), so the content wraps and fits the
+// area; content wider than that is clipped, or scrolled sideways with the second bar.
 function ScrollArea({ className, children, scrollbars = 'vertical', ...props }: ScrollAreaProps) {
   return (
     <ScrollAreaPrimitive.Root
@@ -20,7 +23,7 @@ function ScrollArea({ className, children, scrollbars = 'vertical', ...props }: 
       <ScrollAreaPrimitive.Viewport
         data-slot="scroll-area-viewport"
         className={mergeClassNames(
-          'size-full rounded-[inherit] transition-[color,box-shadow] outline-none',
+          'size-full rounded-[inherit] transition-[color,box-shadow] outline-none [&>div]:block!',
           'focus-visible:ring-[3px] focus-visible:ring-ring/50 focus-visible:outline-1',
         )}
       >

@@ -1,7 +1,11 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { withDialogBoundary } from '../ui/withDialogBoundary';
 import { LazyUpdateDialog } from './LazyUpdateDialog';
 import { runUpdateCheck } from './runUpdateCheck';
 import type { UpdateAvailableResult } from './types';
+
+// A result the dialog cannot show must not take the workbench down with it.
+const StartupUpdateDialog = withDialogBoundary(LazyUpdateDialog, 'update dialog');
 
 interface StartupUpdateCheckProps {
   children?: ReactNode;
@@ -29,7 +33,7 @@ function StartupUpdateCheck({ children }: StartupUpdateCheckProps) {
   return (
     <>
       {children}
-      <LazyUpdateDialog
+      <StartupUpdateDialog
         open={result !== null}
         result={result}
         onOpenChange={(open) => {

@@ -91,6 +91,9 @@ describe('the update dialog', () => {
     ['no release time', undefined],
     ['a null release time', null],
     ['an unreadable release time', 'soon'],
+    // Converting it to a date would throw "Cannot convert object to primitive value".
+    ['an object as release time', { toString: 1 }],
+    ['a release time beyond the dates that exist', 1e20],
   ])('shows the invalid-date text for %s, never a date of 1970', (_, releasedAt) => {
     showDialog({ releasedAt: releasedAt as string | undefined });
     expect(dialogText()).toContain('Released Invalid Date');

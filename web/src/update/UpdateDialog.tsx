@@ -11,6 +11,7 @@ import {
   DialogTitle,
 } from '../ui/Dialog';
 import { safeDownloadUrl } from './downloadAddress';
+import { readableReleaseTime } from './resultShape';
 import type { UpdateAvailableResult } from './types';
 
 interface UpdateDialogProps {
@@ -19,11 +20,12 @@ interface UpdateDialogProps {
   result: UpdateAvailableResult | null | undefined;
 }
 
-// A missing time has no date to show; null is kept from being read as 1970. Either shows the
-// platform's text for an invalid date, as an unreadable time does.
+// Read only from a text or a finite number: any other value (null, which would read as 1970, or
+// an object, whose conversion can throw) counts as absent and shows the platform's text for an
+// invalid date, as an unreadable time does.
 function releaseTimeText(locale: Locale, releasedAt: unknown): string {
-  const date = releasedAt == null ? new Date(Number.NaN) : new Date(releasedAt as string);
-  return date.toLocaleString(locale);
+  const readable = readableReleaseTime(releasedAt);
+  return new Date(readable ?? Number.NaN).toLocaleString(locale);
 }
 
 function UpdateDialog({ open, onOpenChange, result }: UpdateDialogProps) {
@@ -37,25 +39,30 @@ function UpdateDialog({ open, onOpenChange, result }: UpdateDialogProps) {
 
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent className="gap-0 p-0 sm:max-w-md">
-        <DialogHeader className="border-b px-6 py-4">
+      {/* Texts from the network may be long and unbroken: they wrap anywhere, and a label or a
+          version too long for the window scrolls in its own part, so the buttons stay in view. */}
+      <DialogContent className="flex max-h-[calc(100dvh-2rem)] flex-col gap-0 p-0 sm:max-w-md">
+        <DialogHeader className="max-h-[33dvh] shrink-0 overflow-y-auto border-b px-6 py-4">
           <DialogTitle>{text('update.title')}</DialogTitle>
-          <DialogDescription>
+          <DialogDescription className="wrap-anywhere">
             {lookupText(locale, 'update.description', {
               current: result.currentVersion,
               latest: result.remoteVersion,
             })}
           </DialogDescription>
         </DialogHeader>
-        <div className="flex flex-col gap-3 px-6 py-5 text-sm">
-          <p className="wrap-break-word">{result.downloadLabel}</p>
+        <div
+          data-slot="update-body"
+          className="flex min-h-0 flex-col gap-3 overflow-y-auto px-6 py-5 text-sm"
+        >
+          <p className="wrap-anywhere">{result.downloadLabel}</p>
           <p className="text-xs text-muted-foreground">
             {lookupText(locale, 'update.releasedAt', {
               date: releaseTimeText(locale, result.releasedAt),
             })}
           </p>
         </div>
-        <DialogFooter className="border-t px-6 py-4 sm:justify-between">
+        <DialogFooter className="shrink-0 border-t px-6 py-4 sm:justify-between">
           <Button
             type="button"
             variant="outline"

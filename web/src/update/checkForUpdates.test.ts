@@ -249,12 +249,16 @@ describe('the result', () => {
     expect(result).toMatchObject({ downloadUrl: downloadPageUrl, downloadLabel: 'a.deb' });
   });
 
-  it.each<[string, unknown, string | undefined]>([
+  it.each<[string, unknown, string | number | undefined]>([
     ['a release time', '2026-07-01T09:30:05Z', '2026-07-01T09:30:05Z'],
     ['an unreadable release time, passed on unchanged', 'soon', 'soon'],
     ['no release time', undefined, undefined],
     // Null is no time; kept, it would read as 1970.
     ['a null release time', null, undefined],
+    ['a release time in milliseconds', 1782898205000, 1782898205000],
+    // Neither text nor number: the dialog could not read it, and stored it would come back.
+    ['an object as release time', { toString: 1 }, undefined],
+    ['a list as release time', ['2026-07-01'], undefined],
   ])('%s', async (_, releasedAt, expected) => {
     const result = await resultFor({ ...manifest('0.2.0'), releasedAt });
     expect(result.status).toBe('update-available');

@@ -3,6 +3,7 @@
 import { appSettings, appVersion } from '../i18n';
 import { safeDownloadUrl } from './downloadAddress';
 import { fetchReleaseManifest, pickReleaseFile } from './releaseManifest';
+import { readableReleaseTime } from './resultShape';
 import type {
   ReleaseFile,
   ReleaseManifest,
@@ -27,12 +28,15 @@ function resultOf(
   // An empty label stays empty. One that is not a text at all would be drawn as a child of the
   // dialog and break the page, so it counts as missing.
   const label: unknown = file?.label;
+  // Taken only when the dialog can read it: anything else would break the dialog for as long as
+  // the answer is stored.
+  const releasedAt = readableReleaseTime(manifest.releasedAt);
   return {
     status: 'update-available',
     currentVersion: appVersion,
     remoteVersion,
     // Null is no date: read as one it would show 1970.
-    ...(manifest.releasedAt != null && { releasedAt: manifest.releasedAt }),
+    ...(releasedAt !== undefined && { releasedAt }),
     downloadUrl: safeDownloadUrl(file?.url),
     downloadLabel: typeof label === 'string' ? label : appSettings.downloadPageUrl,
   };

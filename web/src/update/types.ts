@@ -19,7 +19,7 @@ export interface ReleasePlatform {
  */
 export interface ReleaseManifest {
   version: string;
-  releasedAt?: string | null;
+  releasedAt?: unknown;
   platforms: ReleasePlatform[];
 }
 
@@ -27,7 +27,8 @@ export interface UpdateAvailableResult {
   status: 'update-available';
   currentVersion: string;
   remoteVersion: string;
-  releasedAt?: string;
+  /** An ISO-8601 text as the manifest gives it; a number counts as milliseconds since 1970. */
+  releasedAt?: string | number;
   downloadUrl: string;
   downloadLabel: string;
 }

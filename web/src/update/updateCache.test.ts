@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { UpToDateResult } from './types';
+import type { UpdateAvailableResult, UpToDateResult } from './types';
 import {
   readCachedUpdateCheck,
   updateCheckCacheKey,
@@ -13,6 +13,14 @@ const stored: UpToDateResult = {
   status: 'up-to-date',
   currentVersion: '0.1.0',
   remoteVersion: '0.1.0',
+};
+const older: UpdateAvailableResult = {
+  status: 'update-available',
+  currentVersion: '0.0.1',
+  remoteVersion: '0.1.0',
+  releasedAt: 1782475200000,
+  downloadUrl: 'https://downloads.example/a.deb',
+  downloadLabel: 'a.deb',
 };
 const entry = (checkedAt: unknown, result: unknown = stored) =>
   JSON.stringify({ checkedAt, result });
@@ -34,11 +42,7 @@ describe('readCachedUpdateCheck', () => {
     ['an entry one millisecond older', entry(now - updateCheckMaxAgeMs - 1), undefined],
     ['an entry from the future (clock set back)', entry(now + 5 * updateCheckMaxAgeMs), stored],
     // Stored as it was, even when an older version of the application computed it.
-    [
-      'a result of an older version',
-      entry(now, { status: 'update-available', currentVersion: '0.0.1', remoteVersion: '0.1.0' }),
-      { status: 'update-available', currentVersion: '0.0.1', remoteVersion: '0.1.0' },
-    ],
+    ['a result of an older version', entry(now, older), older],
     ['nothing stored', null, undefined],
     ['an empty text', '', undefined],
     ['a text that is not JSON', '{"checkedAt":', undefined],
@@ -55,6 +59,37 @@ describe('readCachedUpdateCheck', () => {
   ])('%s', (_, text, expected) => {
     if (text !== null) localStorage.setItem(updateCheckCacheKey, text);
     expect(readCachedUpdateCheck()).toEqual(expected);
+  });
+
+  // What a fresh check could not have given is dropped, so it cannot answer the next start either.
+  it.each<[string, unknown]>([
+    ['an object as release time', { ...older, releasedAt: { toString: 1 } }],
+    ['a null release time', { ...older, releasedAt: null }],
+    [
+      'a release time that overflows to infinity',
+      JSON.stringify({ ...older, releasedAt: 0 }).replace('"releasedAt":0', '"releasedAt":1e999'),
+    ],
+    ['an object as label', { ...older, downloadLabel: { toString: 1 } }],
+    ['no download address', { ...older, downloadUrl: undefined }],
+    ['a number as version', { ...stored, remoteVersion: 2 }],
+    ['no current version', { ...stored, currentVersion: undefined }],
+    ['an unknown status', { ...stored, status: 'later' }],
+    ['an error result', { status: 'error', message: 'stored by hand' }],
+  ])('drops a stored result with %s', (_, result) => {
+    localStorage.setItem(
+      updateCheckCacheKey,
+      typeof result === 'string'
+        ? `{"checkedAt":${now},"result":${result}}`
+        : JSON.stringify({ checkedAt: now, result }),
+    );
+    expect(readCachedUpdateCheck()).toBeUndefined();
+    expect(localStorage.getItem(updateCheckCacheKey)).toBeNull();
+  });
+
+  it('keeps a stale entry stored until the next check replaces it', () => {
+    localStorage.setItem(updateCheckCacheKey, entry(now - updateCheckMaxAgeMs - 1));
+    expect(readCachedUpdateCheck()).toBeUndefined();
+    expect(localStorage.getItem(updateCheckCacheKey)).not.toBeNull();
   });
 
   it('keeps a future entry fresh until one hour after its time', () => {
@@ -89,6 +124,16 @@ describe('writeCachedUpdateCheck', () => {
       '{"checkedAt":1782475200000,"result":{"status":"update-available","currentVersion":"0.1.0",' +
         '"remoteVersion":"0.2.0","downloadUrl":"https://downloads.example/a.deb","downloadLabel":"a.deb"}}',
     );
+  });
+
+  it('stores nothing that a read would not hand back', () => {
+    localStorage.setItem(updateCheckCacheKey, entry(now - 10));
+    const unreadable = {
+      ...older,
+      releasedAt: { toString: 1 },
+    } as unknown as UpdateAvailableResult;
+    writeCachedUpdateCheck(unreadable);
+    expect(localStorage.getItem(updateCheckCacheKey)).toBe(entry(now - 10));
   });
 
   it('logs a storage that refuses the write instead of failing', () => {

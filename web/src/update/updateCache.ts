@@ -1,12 +1,23 @@
 // The last successful release check, kept for an hour so that every start does not ask again.
+import { isSuccessfulCheckResult } from './resultShape';
 import { isRecord, type UpdateCheckCacheEntry, type UpdateCheckResult } from './types';
 
 export const updateCheckCacheKey = 'fenwara-update-check-cache';
 export const updateCheckMaxAgeMs = 3_600_000;
 
+function dropEntry(): void {
+  try {
+    globalThis.localStorage.removeItem(updateCheckCacheKey);
+  } catch {
+    // A storage that cannot be changed keeps the entry, which is refused again next time.
+  }
+}
+
 /**
- * The stored result while it is at most an hour old, as it was stored. Nothing when storage
- * fails, holds nothing usable, or the entry carries no readable time.
+ * The stored result while it is at most an hour old. Nothing when storage fails, holds nothing
+ * usable, or the entry carries no readable time. A stored result that a fresh check could not
+ * have given (a hand edit, another program's value) is dropped: handed on, it could break the
+ * dialog at every start within the hour.
  */
 export function readCachedUpdateCheck(): UpdateCheckResult | undefined {
   let text: string | null;
@@ -28,7 +39,9 @@ export function readCachedUpdateCheck(): UpdateCheckResult | undefined {
   if (typeof checkedAt !== 'number' || !Number.isFinite(checkedAt)) return undefined;
   // A time ahead of the clock (set back since) counts as fresh until an hour after it.
   if (Date.now() - checkedAt > updateCheckMaxAgeMs) return undefined;
-  return isRecord(result) ? (result as unknown as UpdateCheckResult) : undefined;
+  if (isSuccessfulCheckResult(result)) return result;
+  dropEntry();
+  return undefined;
 }
 
 /**
@@ -37,6 +50,8 @@ export function readCachedUpdateCheck(): UpdateCheckResult | undefined {
  * not passed on.
  */
 export function writeCachedUpdateCheck(result: UpdateCheckCacheEntry['result']): void {
+  // Only what a read would hand back is stored.
+  if (!isSuccessfulCheckResult(result)) return;
   const entry: UpdateCheckCacheEntry = { checkedAt: Date.now(), result };
   try {
     globalThis.localStorage.setItem(updateCheckCacheKey, JSON.stringify(entry));

@@ -1,0 +1,196 @@
+// The shipped desktop program under the virtual display, driven from outside as a user would:
+// windows found by their title, keys and clicks sent with xdotool, a home of its own, and waiting
+// for windows and files.
+import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
+
+export const program = fileURLToPath(new URL('../../build/native/fenwara', import.meta.url));
+/** The shipped program that also answers scripts on its standard streams (native/tests). */
+export const pageProbe = fileURLToPath(
+  new URL('../../build/native/tests/page_probe', import.meta.url),
+);
+
+export const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export function xdotool(...args: string[]): string {
+  return execFileSync('xdotool', args, { encoding: 'utf8' }).trim();
+}
+
+/** The id of the first visible window whose title matches, once one shows up. */
+export async function windowTitled(pattern: string, timeoutMs = 30_000): Promise<string> {
+  const started = Date.now();
+  while (Date.now() - started < timeoutMs) {
+    try {
+      const found = xdotool('search', '--onlyvisible', '--name', pattern).split('\n')[0];
+      if (found) return found;
+    } catch {
+      // Not there yet: xdotool exits non-zero when nothing matches.
+    }
+    await sleep(250);
+  }
+  throw new Error(`no window titled ${pattern}`);
+}
+
+export async function fileSettled(path: string, timeoutMs = 60_000): Promise<void> {
+  const started = Date.now();
+  let lastSize = -1;
+  while (Date.now() - started < timeoutMs) {
+    if (existsSync(path)) {
+      const size = statSync(path).size;
+      if (size > 0 && size === lastSize) return;
+      lastSize = size;
+    }
+    await sleep(500);
+  }
+  throw new Error(`${path} was not written`);
+}
+
+/** A home of its own, whose default PDF viewer only notes the path it is asked to open. */
+export function fakeHome(): { home: string; openedNote: string } {
+  const home = freshHome();
+  const openedNote = join(home, 'opened.txt');
+  const applications = join(home, '.local/share/applications');
+  mkdirSync(applications, { recursive: true });
+  mkdirSync(join(home, '.config'), { recursive: true });
+  writeFileSync(
+    join(applications, 'note-pdf.desktop'),
+    [
+      '[Desktop Entry]',
+      'Type=Application',
+      'Name=Note PDF',
+      `Exec=/bin/sh -c 'printf %s "$1" > ${openedNote}' sh %f`,
+      'MimeType=application/pdf;',
+      '',
+    ].join('\n'),
+  );
+  writeFileSync(
+    join(home, '.config/mimeapps.list'),
+    '[Default Applications]\napplication/pdf=note-pdf.desktop\n',
+  );
+  return { home, openedNote };
+}
+
+/** Clicks the main window's File menu open; its entries then answer the arrow keys. */
+export async function openFileMenu(main: string): Promise<void> {
+  xdotool('mousemove', '--window', main, '28', '18', 'click', '1');
+  await sleep(500);
+  xdotool('windowfocus', '--sync', main);
+}
+
+/** Starts the program with the given home as its whole world. */
+export function startProgram(home: string): ChildProcess {
+  return spawn(program, [], { env: homeEnvironment(home), stdio: 'ignore' });
+}
+
+/**
+ * Presses `keys` in the main window until a dialog titled `dialogTitle` shows. The page may take a
+ * while to answer after the window maps (more so on a busy machine); keys go to the focused window
+ * through the display's test extension, since GTK ignores keys sent to a window directly.
+ */
+export async function untilDialog(
+  main: string,
+  dialogTitle: string,
+  press: () => Promise<void> | void,
+): Promise<string> {
+  for (let attempt = 0; attempt < 12; attempt += 1) {
+    await sleep(2000);
+    xdotool('windowfocus', '--sync', main);
+    xdotool('key', 'Escape');
+    await press();
+    const dialog = await windowTitled(dialogTitle, 10_000).catch(() => undefined);
+    if (dialog) {
+      await sleep(1000);
+      xdotool('windowfocus', '--sync', dialog);
+      return dialog;
+    }
+  }
+  throw new Error(`the dialog ${dialogTitle} never showed`);
+}
+
+/** A home of its own for one run of the program, so that nothing stored before reaches it. */
+export function freshHome(): string {
+  return mkdtempSync(join(tmpdir(), 'fenwara-desktop-'));
+}
+
+export function homeEnvironment(home: string): NodeJS.ProcessEnv {
+  return {
+    ...process.env,
+    HOME: home,
+    XDG_CONFIG_HOME: join(home, '.config'),
+    XDG_DATA_HOME: join(home, '.local/share'),
+    XDG_CACHE_HOME: join(home, '.cache'),
+  };
+}
+
+type Answer = { value: unknown } | { error: string };
+
+/** The program with a line to its page: each script runs as the body of an async function. */
+export class ProbedProgram {
+  private readonly child: ChildProcess;
+  private readonly waiting: ((answer: Answer) => void)[] = [];
+
+  constructor(home: string) {
+    this.child = spawn(pageProbe, [], {
+      env: homeEnvironment(home),
+      stdio: ['pipe', 'pipe', 'ignore'],
+    });
+    createInterface({ input: this.child.stdout! }).on('line', (line) => {
+      this.waiting.shift()?.(JSON.parse(line) as Answer);
+    });
+  }
+
+  /** The script's value; a script that throws fails the call with its message. */
+  async run<T>(body: string): Promise<T> {
+    const answer = await new Promise<Answer>((resolve) => {
+      this.waiting.push(resolve);
+      this.child.stdin!.write(`${JSON.stringify(body)}\n`);
+    });
+    if ('error' in answer) throw new Error(answer.error);
+    return answer.value as T;
+  }
+
+  /** Runs the script until it gives a value that is not null or false. */
+  async until<T>(body: string, timeoutMs = 30_000): Promise<T> {
+    const started = Date.now();
+    for (;;) {
+      const value = await this.run<T>(body).catch(() => null);
+      if (value !== null && value !== false) return value;
+      if (Date.now() - started > timeoutMs) throw new Error(`never true: ${body}`);
+      await sleep(250);
+    }
+  }
+
+  /** Ends the program as its window's closing would; the end of its input closes the window. */
+  async close(): Promise<void> {
+    const ended = new Promise((resolve) => this.child.once('exit', resolve));
+    this.child.stdin!.end();
+    const timer = setTimeout(() => this.child.kill(), 10_000);
+    await ended;
+    clearTimeout(timer);
+  }
+}
+
+/** The probed program and the id of its window. */
+export interface ProbedProgramWindow {
+  probe: ProbedProgram;
+  window: string;
+}
+
+/** Clicks the middle of the page element that the script's expression finds, as a user would. */
+export async function clickElement(
+  { probe, window }: ProbedProgramWindow,
+  element: string,
+): Promise<void> {
+  const [x, y] = await probe.until<[number, number]>(
+    `const element = ${element};
+     if (!element) return null;
+     const box = element.getBoundingClientRect();
+     return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];`,
+    10_000,
+  );
+  xdotool('mousemove', '--window', window, String(x), String(y), 'click', '1');
+}
