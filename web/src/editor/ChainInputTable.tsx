@@ -12,7 +12,7 @@ import type { DragEndEvent } from '@dnd-kit/core';
 import { useAppStore } from '../store';
 import { ChainRowEditor } from './ChainRowEditor';
 import { createRowDragRegistry, RowDragContext } from './rowDragRegistry';
-import { lineIndexes, renderedSpans } from './rowWindow';
+import { lineIndexes, renderedSpans, scrollToReveal } from './rowWindow';
 import { tableColumns } from './tableColumns';
 import { TableHeader } from './TableHeader';
 import { useRowWindow } from './useRowWindow';
@@ -69,13 +69,25 @@ function ChainInputTable() {
   const [focusedId, setFocusedId] = useState<string | null>(null);
   const [draggedId, setDraggedId] = useState<string | null>(null);
   const tableRef = useRef<HTMLTableElement>(null);
-  const { window: rowWindow, offsets } = useRowWindow(chainRows, tableRef);
+  const { window: rowWindow, offsets, scroller } = useRowWindow(chainRows, tableRef);
 
-  const onFocus = useCallback((event: FocusEvent<HTMLElement>) => {
-    setDragWanted(true);
-    const body = (event.target as Element).closest<HTMLElement>('tbody[data-row-id]');
-    setFocusedId(body?.dataset.rowId ?? null);
-  }, []);
+  const onFocus = useCallback(
+    (event: FocusEvent<HTMLElement>) => {
+      setDragWanted(true);
+      const body = (event.target as Element).closest<HTMLElement>('tbody[data-row-id]');
+      setFocusedId(body?.dataset.rowId ?? null);
+      // A control that the area shows only in part comes into full view: the web view leaves it
+      // cut at the area's edge, which in a table scrolled sideways is where Tab goes next.
+      if (scroller) {
+        const by = scrollToReveal(
+          scroller.getBoundingClientRect(),
+          (event.target as Element).getBoundingClientRect(),
+        );
+        if (by.x !== 0 || by.y !== 0) scroller.scrollBy(by.x, by.y);
+      }
+    },
+    [scroller],
+  );
   const onBlur = useCallback((event: FocusEvent<HTMLElement>) => {
     if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusedId(null);
   }, []);

@@ -53,6 +53,8 @@ export interface RowWindow {
   window: RowSpan;
   /** The top of every row from the top of the first, and the height of all last. */
   offsets: Float64Array;
+  /** The area that scrolls the table, once found; nothing where none does. */
+  scroller: HTMLElement | null | undefined;
 }
 
 /**
@@ -127,5 +129,5 @@ export function useRowWindow(
     if (next !== latest.current.heights) setHeights(next);
   }, [tableRef, shown]);
 
-  return { window: shown, offsets };
+  return { window: shown, offsets, scroller };
 }
