@@ -6,7 +6,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from '../e2e/support/browser';
 import { chainOfRows, projectWithRows } from '../e2e/support/chains';
 import { serveBuiltPage, type ServedPage } from '../e2e/support/server';
-import { appStorageKey, openWorkbench } from '../e2e/support/workbench';
+import { openWorkbench, storedState } from '../e2e/support/workbench';
 import { median } from './benchSupport';
 
 const sizes = [50, 500];
@@ -40,7 +40,8 @@ function instrument() {
   let current: KeyTiming | null = null;
   let start = 0;
   let storage = 0;
-  // The store writes the whole project on every change: its JSON text, then local storage.
+  // The store writes the whole project once the edits pause (and every two seconds while they go
+  // on): its JSON text, then local storage. A key that lands on such a write pays for it here.
   const setItem = Storage.prototype.setItem;
   Storage.prototype.setItem = function timedSetItem(key: string, value: string) {
     const began = performance.now();
@@ -89,8 +90,10 @@ let served: ServedPage;
 let browser: Browser;
 
 async function storedNominal(page: Page): Promise<unknown> {
-  const text = await page.evaluate((key) => localStorage.getItem(key), appStorageKey);
-  return JSON.parse(text ?? '{}').state.project.chains[0].chainRows[0].nominalDim;
+  const state = (await storedState(page)) as {
+    project: { chains: { chainRows: { nominalDim: unknown }[] }[] };
+  } | null;
+  return state?.project.chains[0].chainRows[0].nominalDim;
 }
 
 describe('keystroke to painted result in the chain editor', () => {

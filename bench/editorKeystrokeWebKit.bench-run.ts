@@ -3,7 +3,8 @@
 // measured in the same run with the two interleaved; the same scripts in Chromium are the second
 // line. Also the process tree's memory with a long chain, and typing into long chain notes against a
 // bare text area. Prints medians and ratios with the load average; asserts nothing about time.
-// FENWARA_BENCH_DIST names another build of the page to measure (default: dist/).
+// FENWARA_BENCH_DIST names another build of the page to measure (default: dist/);
+// FENWARA_BENCH_CASES=500,notes measures only the keystroke cases whose names hold one of the words.
 import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Browser } from 'playwright-core';
@@ -77,7 +78,7 @@ interface KeystrokeCase {
 
 const usualTyping: Typing = { keys: 15, warmUp: 3, timeoutSeconds: 300 };
 
-const keystrokeCases: KeystrokeCase[] = [
+const allKeystrokeCases: KeystrokeCase[] = [
   {
     name: '50 rows',
     aim: 1.4,
@@ -115,6 +116,11 @@ const keystrokeCases: KeystrokeCase[] = [
     storage: storedState(withNotes(50)),
   },
 ];
+
+const chosen = process.env.FENWARA_BENCH_CASES?.split(',').filter(Boolean);
+const keystrokeCases = allKeystrokeCases.filter(
+  (testCase) => !chosen || chosen.some((word) => testCase.name.includes(word)),
+);
 
 const paceMs = 120;
 const notesTiming = {

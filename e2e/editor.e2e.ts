@@ -3,7 +3,7 @@ import type { Locator, Page } from 'playwright-core';
 import { chainOfRows, linearRow, projectWithRows, type StoredRow } from './support/chains';
 import { withBuiltPage } from './support/session';
 import {
-  appStorageKey,
+  storedState,
   type WorkbenchOptions,
   withWorkbench as sharedWithWorkbench,
 } from './support/workbench';
@@ -24,9 +24,9 @@ interface StoredState {
 
 /** What the store wrote into local storage after the last change. */
 async function stored(page: Page): Promise<StoredState> {
-  const text = await page.evaluate((key) => localStorage.getItem(key), appStorageKey);
-  if (!text) throw new Error('nothing stored yet');
-  return (JSON.parse(text) as { state: StoredState }).state;
+  const state = await storedState(page);
+  if (!state) throw new Error('nothing stored yet');
+  return state as unknown as StoredState;
 }
 
 const storedRows = async (page: Page) => (await stored(page)).project.chains[0].chainRows;

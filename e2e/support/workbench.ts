@@ -101,10 +101,22 @@ export function groupWidth(page: Page): Promise<number> {
   return page.evaluate(() => document.getElementById('workbench')!.getBoundingClientRect().width);
 }
 
-/** The flags the app wrote into local storage. */
+/**
+ * The state the app stored in local storage, or null when it stored none. The store writes once
+ * the changes pause, and at once when the page is left: a `pagehide` first makes it write what it
+ * still holds back.
+ */
+export async function storedState(page: Page): Promise<Record<string, unknown> | null> {
+  const text = await page.evaluate((key) => {
+    window.dispatchEvent(new Event('pagehide'));
+    return localStorage.getItem(key);
+  }, appStorageKey);
+  return text ? (JSON.parse(text) as { state: Record<string, unknown> }).state : null;
+}
+
+/** The flags the app stored in local storage. */
 export async function storedFlags(page: Page): Promise<Record<string, unknown>> {
-  const text = await page.evaluate((key) => localStorage.getItem(key), appStorageKey);
-  return text ? (JSON.parse(text) as { state: Record<string, unknown> }).state : {};
+  return (await storedState(page)) ?? {};
 }
 
 /** Presses on a resize handle and moves the pointer by whole pixels while holding it. */

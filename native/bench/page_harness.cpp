@@ -8,7 +8,8 @@
 //     build/native/bench/bench_page_harness --serve dist --driver driver.js
 //       [--page index.html] [--size 800x600] [--storage KEY=FILE]... [--data-dir DIR] [--port N]
 //       [--timeout S]
-// (one command line)
+// (one command line). From a benchmark, bench/webkitHarness.ts does this with a display of its own
+// and a function as the driver.
 //
 // --serve DIR      the folder served on a free loopback port (the built dist/, or a bench page)
 // --page PATH      the address loaded, relative to the served folder (default index.html)

@@ -211,6 +211,7 @@ class HostWindow {
 
   std::string uri() const { return webkit_web_view_get_uri(window_->web_view()); }
   GtkWindow* window() const { return window_->window(); }
+  bool closed() const { return window_->closed(); }
   std::vector<std::string>& launched() { return launched_; }
   void close() {
     if (window_ && !window_->closed()) gtk_widget_destroy(GTK_WIDGET(window_->window()));
@@ -539,6 +540,45 @@ TEST_F(HostEndToEnd, ClosingTheWindowDuringAnHttpCallEndsPromptly) {
   pump_for(100ms);
   EXPECT_TRUE(saw_stop);
   EXPECT_LT(took, 2s);
+}
+
+// Closing asks the page first, as a browser asks a tab: it hears beforeunload, and the window goes
+// once the page is done with it (storing a large project takes a while), not after WebKit's own
+// 50 ms. The page cannot close the window itself, and a page that does not answer does not hold
+// it for long.
+TEST_F(HostEndToEnd, ClosingTheWindowAsksThePageFirst) {
+  host().js("window.close(); return true;");
+  pump_for(300ms);
+  EXPECT_FALSE(host().closed());
+
+  host().js(R"(
+    addEventListener('beforeunload', () => {
+      for (const end = Date.now() + 400; Date.now() < end;) {}
+      window.__FENWARA_BRIDGE__.invoke('plugin:window|set_title', { label: 'main', value: 'asked' });
+    });
+    return true;)");
+  std::string title_when_destroyed;
+  SignalConnection destroyed(
+      host().window(), "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer seen) {
+        *static_cast<std::string*>(seen) = gtk_window_get_title(GTK_WINDOW(widget));
+      }),
+      &title_when_destroyed);
+  gtk_window_close(host().window());
+  EXPECT_FALSE(host().closed());
+  ASSERT_TRUE(pump_until([&] { return host().closed(); }, 5s));
+  EXPECT_EQ(title_when_destroyed, "asked");
+}
+
+TEST_F(HostEndToEnd, APageThatDoesNotAnswerDoesNotHoldTheWindow) {
+  host().js(R"(
+    addEventListener('beforeunload', () => {
+      for (const end = Date.now() + 8000; Date.now() < end;) {}
+    });
+    return true;)");
+  const auto before = std::chrono::steady_clock::now();
+  gtk_window_close(host().window());
+  ASSERT_TRUE(pump_until([&] { return host().closed(); }, 5s));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 3s);
 }
 
 // A loopback server for the shipped http_get_json body: JSON documents of several kinds, and a

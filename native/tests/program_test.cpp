@@ -2,6 +2,8 @@
 // is looked up on the X display, and it is closed the way a window manager closes windows.
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 
 #include "loopback_server.h"
@@ -10,6 +12,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +135,27 @@ void request_close(Window window) {
 struct Started {
   GPid pid = 0;
   int stderr_fd = -1;
+  int stdout_fd = -1;
+};
+
+// What to start, and how.
+struct Launch {
+  const char* program = FENWARA_PROGRAM;
+  bool with_display = true;
+  std::vector<std::pair<std::string, std::string>> env;
+  // Standard output to a pipe, and a process group of its own, whose last member the test can
+  // wait for (the web view's processes outlive a killed program for a moment).
+  bool probe = false;
+};
+
+// Makes this process the one that adopts orphaned descendants, so that the web view's processes
+// of a killed program can be waited for; undone when it goes.
+class AdoptOrphans {
+ public:
+  AdoptOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+  AdoptOrphans(const AdoptOrphans&) = delete;
+  AdoptOrphans& operator=(const AdoptOrphans&) = delete;
+  ~AdoptOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 0); }
 };
 
 class Program : public testing::Test {
@@ -150,6 +174,14 @@ class Program : public testing::Test {
 
   Started start(bool with_display = true, const char* program = FENWARA_PROGRAM,
                 const char* probe_url = nullptr) {
+    Launch launch;
+    launch.program = program;
+    launch.with_display = with_display;
+    if (probe_url != nullptr) launch.env.emplace_back("FENWARA_PROBE_URL", probe_url);
+    return start(launch);
+  }
+
+  Started start(const Launch& launch) {
     g_auto(GStrv) env = g_get_environ();
     env = g_environ_setenv(env, "HOME", home_.c_str(), TRUE);
     // Loopback traffic must not wander off to a proxy the machine happens to configure.
@@ -157,18 +189,22 @@ class Program : public testing::Test {
                              "all_proxy", "NO_PROXY", "no_proxy", "REQUEST_METHOD"}) {
       env = g_environ_unsetenv(env, name);
     }
-    if (probe_url != nullptr) env = g_environ_setenv(env, "FENWARA_PROBE_URL", probe_url, TRUE);
+    for (const auto& [name, value] : launch.env) {
+      env = g_environ_setenv(env, name.c_str(), value.c_str(), TRUE);
+    }
     env = g_environ_unsetenv(env, "XDG_DATA_HOME");
     env = g_environ_unsetenv(env, "XDG_CACHE_HOME");
-    if (!with_display) {
+    if (!launch.with_display) {
       env = g_environ_unsetenv(env, "DISPLAY");
       env = g_environ_unsetenv(env, "WAYLAND_DISPLAY");
     }
-    const char* argv[] = {program, nullptr};
+    const char* argv[] = {launch.program, nullptr};
     Started started;
     g_autoptr(GError) error = nullptr;
+    const GSpawnChildSetupFunc own_group = [](gpointer) { setpgid(0, 0); };
     if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD,
-                                  nullptr, nullptr, &started.pid, nullptr, nullptr,
+                                  launch.probe ? own_group : nullptr, nullptr, &started.pid,
+                                  nullptr, launch.probe ? &started.stdout_fd : nullptr,
                                   &started.stderr_fd, &error)) {
       ADD_FAILURE() << error->message;
       return started;
@@ -197,6 +233,50 @@ class Program : public testing::Test {
     for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
     close(fd);
     return text;
+  }
+
+  // The next line of `fd`, or nothing when none comes within `limit`.
+  static std::optional<std::string> read_line(int fd, std::chrono::milliseconds limit = 60s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    std::string line;
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd ready{fd, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0) continue;
+      char c = 0;
+      if (read(fd, &c, 1) != 1) return std::nullopt;
+      if (c == '\n') return line;
+      line += c;
+    }
+    return std::nullopt;
+  }
+
+  // Waits until every process of the group (adopted by this one) has ended.
+  static bool wait_group_gone(GPid group, std::chrono::milliseconds limit = 20s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (waitpid(-group, nullptr, WNOHANG) == -1 && errno == ECHILD) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+
+  // A probe step of the program with the given environment; it is expected to print a line.
+  Started start_probe(const std::string& step, const std::string& value = "") {
+    Launch launch;
+    launch.program = EDIT_PROBE;
+    launch.env = {{"FENWARA_PROBE_STEP", step}, {"FENWARA_PROBE_VALUE", value}};
+    launch.probe = true;
+    return start(launch);
+  }
+
+  // What a fresh start shows in the first row's nominal field, and what its stored state holds.
+  std::string read_nominal() {
+    const Started reader = start_probe("read");
+    const auto line = read_line(reader.stdout_fd);
+    EXPECT_EQ(wait_exit(reader, 20s), 0);
+    close(reader.stdout_fd);
+    close(reader.stderr_fd);
+    return line.value_or("no answer");
   }
 
   static std::vector<TopLevel> wait_windows(std::size_t count) {
@@ -301,6 +381,34 @@ TEST_F(Program, AStartTidiesTheFolderOfTheLastSave) {
   request_close(windows[0].id);
   EXPECT_EQ(wait_exit(started), 0);
   close(started.stderr_fd);
+}
+
+// The store writes after a pause in the edits: a kill a second after the last key must not lose
+// it. Only the program is killed; the web view's own processes end as they do after a crash.
+TEST_F(Program, AnEditIsBackAfterTheProgramIsKilledASecondAfterTyping) {
+  const AdoptOrphans adopt;
+  const Started editor = start_probe("edit", "123.25");
+  ASSERT_EQ(read_line(editor.stdout_fd), "typed");
+  std::this_thread::sleep_for(1s);
+  kill(editor.pid, SIGKILL);
+  EXPECT_EQ(wait_exit(editor), 128 + SIGKILL);
+  EXPECT_TRUE(wait_group_gone(editor.pid));
+  close(editor.stdout_fd);
+  close(editor.stderr_fd);
+  EXPECT_EQ(read_nominal(), "shown=123.25 stored=123.25");
+}
+
+// Closed at once after the edit, long before the store's own write would come: the page is asked
+// before the window goes and stores it then.
+TEST_F(Program, ClosingTheWindowRightAfterAnEditKeepsIt) {
+  const AdoptOrphans adopt;
+  const Started editor = start_probe("edit-close", "-7.5");
+  ASSERT_EQ(read_line(editor.stdout_fd), "typed");
+  EXPECT_EQ(wait_exit(editor), 0);
+  EXPECT_TRUE(wait_group_gone(editor.pid));
+  close(editor.stdout_fd);
+  close(editor.stderr_fd);
+  EXPECT_EQ(read_nominal(), "shown=-7.5 stored=-7.5");
 }
 
 TEST_F(Program, WithoutADisplayItExits101WithAReportOnStandardError) {

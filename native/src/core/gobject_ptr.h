@@ -3,6 +3,8 @@
 #include <glib-object.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -84,6 +86,32 @@ class SignalConnection {
  private:
   GObjectPtr<GObject> instance_;
   gulong id_ = 0;
+};
+
+// A one-shot timeout on the default main context, removed when this goes unless it has run.
+class Timeout {
+ public:
+  Timeout(std::chrono::milliseconds delay, std::function<void()> action)
+      : action_(std::move(action)),
+        id_(g_timeout_add(static_cast<guint>(delay.count()), &Timeout::run, this)) {}
+  Timeout(const Timeout&) = delete;
+  Timeout& operator=(const Timeout&) = delete;
+  ~Timeout() {
+    if (id_ != 0) g_source_remove(id_);
+  }
+
+ private:
+  static gboolean run(gpointer self) {
+    auto* timeout = static_cast<Timeout*>(self);
+    timeout->id_ = 0;
+    // The action may drop this object: it runs last, from a copy.
+    auto action = timeout->action_;
+    action();
+    return G_SOURCE_REMOVE;
+  }
+
+  std::function<void()> action_;
+  guint id_;
 };
 
 // A POSIX file descriptor closed on scope exit.

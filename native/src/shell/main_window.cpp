@@ -15,6 +15,10 @@ namespace {
 
 constexpr const char* kMessageHandler = "fenwara";
 
+// How long a closing window waits for its page to answer: long enough for the page to store a
+// large project, short enough that a hung page does not hold the window.
+constexpr std::chrono::milliseconds kCloseGrace{1500};
+
 struct ReplyUnref {
   void operator()(WebKitScriptMessageReply* reply) const {
     if (reply != nullptr) webkit_script_message_reply_unref(reply);
@@ -167,6 +171,7 @@ Result<void> MainWindow::build() {
   apply_window_record(window, record, context.default_window_icon);
   if (parts_.application != nullptr) gtk_application_add_window(parts_.application, window);
   signals_.emplace_back(window, "destroy", G_CALLBACK(on_destroy), this);
+  signals_.emplace_back(window, "delete-event", G_CALLBACK(on_delete_event), this);
 
   // Facilities: the shell's own window area first, then the registered ones in order.
   file_scope_ = std::make_shared<FileScope>(g_get_home_dir());
@@ -206,6 +211,7 @@ Result<void> MainWindow::build() {
                         this);
   signals_.emplace_back(web_context_.get(), "download-started", G_CALLBACK(on_download_started),
                         this);
+  signals_.emplace_back(web_view_.get(), "close", G_CALLBACK(on_web_view_close), this);
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web_view_.get()));
   gtk_widget_show(GTK_WIDGET(web_view_.get()));
@@ -299,7 +305,50 @@ void MainWindow::on_download_started(WebKitWebContext*, WebKitDownload* download
 }
 
 void MainWindow::on_destroy(GtkWidget*, gpointer self) {
-  static_cast<MainWindow*>(self)->page_.reset();
+  auto* window = static_cast<MainWindow*>(self);
+  window->page_.reset();
+  window->closing_.reset();
+}
+
+// The user closes the window: the page is asked first, as a browser asks a tab it closes. It hears
+// `beforeunload` and stores what it holds back (the store writes after a pause in the edits); the
+// web view then signals "close". A page that does not answer in time is closed all the same.
+gboolean MainWindow::on_delete_event(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* window = static_cast<MainWindow*>(self);
+  if (!window->closing_) {
+    window->closing_.emplace(kCloseGrace, [window] { window->close_now(); });
+    webkit_web_view_try_close(window->web_view_.get());
+  }
+  return TRUE;
+}
+
+// Also emitted for the page's own window.close(), which must not end the program: only a close
+// the user asked for goes on. WebKit signals after 50 ms even when the page is still busy with
+// `beforeunload` (storing a large project takes longer); a call into the page queues behind what it
+// runs, so its answer says the page is done.
+void MainWindow::on_web_view_close(WebKitWebView* view, gpointer self) {
+  auto* window = static_cast<MainWindow*>(self);
+  if (!window->closing_) return;
+  struct Waiter {
+    MainWindow* window;
+    std::weak_ptr<Page> page;
+  };
+  webkit_web_view_call_async_javascript_function(
+      view, "return true;", -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<Waiter> waiter(static_cast<Waiter*>(data));
+        g_autoptr(GError) ignored = nullptr;
+        g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), result, &ignored);
+        // The page is gone when the window went meanwhile (the grace ran out).
+        if (!waiter->page.expired()) waiter->window->close_now();
+      },
+      std::make_unique<Waiter>(Waiter{window, window->page_}).release());
+}
+
+void MainWindow::close_now() {
+  closing_.reset();
+  if (window_ && !window_->closed()) gtk_widget_destroy(GTK_WIDGET(window_->get()));
 }
 
 }  // namespace fenwara

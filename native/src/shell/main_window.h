@@ -99,6 +99,9 @@ class MainWindow {
                                         gpointer self);
   static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
+  static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_web_view_close(WebKitWebView*, gpointer self);
+  void close_now();
 
   // Members go in reverse order, each before what it uses: the page first, then the signal
   // handlers that reach this object, the router, the runtime (its workers are stopped and
@@ -119,6 +122,8 @@ class MainWindow {
   // arrives after the window is gone (closed or destroyed) is dropped.
   struct Page {};
   std::shared_ptr<Page> page_ = std::make_shared<Page>();
+  // Set while the page is asked before the window closes; the window goes when it runs out.
+  std::optional<Timeout> closing_;
 };
 
 }  // namespace fenwara

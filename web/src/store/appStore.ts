@@ -1,8 +1,12 @@
+import { flushOnPageExit } from './coalescedWrites';
 import { createAppStore, onStoreRestoreFinished, storeHasRestored } from './createAppStore';
 import type { AppState } from './types';
 
 // Created, and restored from local storage, when the interface's script is first loaded.
 export const useAppStore = createAppStore(() => window.localStorage);
+
+// A state still waiting for its write goes to storage before the page is hidden, left or closed.
+flushOnPageExit(window, useAppStore.flushStoredState);
 
 export function hasRestored(): boolean {
   return storeHasRestored(useAppStore);

@@ -1,21 +1,30 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
+import type { WriteTiming } from './coalescedWrites';
 import { createDocumentSlice } from './documentSlice';
 import { createLayoutSlice } from './layoutSlice';
-import { persistOptions, type AppStorage } from './persistence';
+import { appStateStorage, persistOptions, type AppStorage } from './persistence';
 import type { AppState } from './types';
 
-/** One store made of the document and layout slices, persisted under "fenwara-app". */
-export function createAppStore(getStorage: () => AppStorage | null | undefined) {
-  return create<AppState>()(
+/**
+ * One store made of the document and layout slices, persisted under "fenwara-app". Its writes
+ * wait for a pause in the changes; `flushStoredState` writes a waiting state at once.
+ */
+export function createAppStore(
+  getStorage: () => AppStorage | null | undefined,
+  timing?: WriteTiming,
+) {
+  const storage = appStateStorage(getStorage, timing);
+  const store = create<AppState>()(
     persist(
       (set, get) => ({
         ...createDocumentSlice(set, get),
         ...createLayoutSlice(set),
       }),
-      persistOptions(getStorage),
+      persistOptions(storage),
     ),
   );
+  return Object.assign(store, { flushStoredState: () => storage?.flush() });
 }
 
 export type AppStore = ReturnType<typeof createAppStore>;

@@ -13,7 +13,10 @@ beforeEach(() => {
   error = vi.spyOn(console, 'error').mockImplementation(() => {});
   warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
 });
-afterEach(() => vi.restoreAllMocks());
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+});
 
 const envelope = (state: object, version: unknown = 0) => JSON.stringify({ state, version });
 
@@ -30,12 +33,43 @@ function expectDefaultState(state: AppState) {
 }
 
 describe('writing the persisted state', () => {
-  it('writes nothing while the store is created or restored, then once per action', () => {
+  it('writes nothing while the store is created or restored, then the last state once changes pause', () => {
+    vi.useFakeTimers();
     const storage = memoryStorage(envelope({ locale: 'zh-CN' }));
     const store = createAppStore(() => storage);
     expect(storage.writes).toEqual([]);
     store.getState().setLocale('en-US');
+    vi.advanceTimersByTime(200);
     store.getState().reorderChainRows(1, 1);
+    store.getState().addChainRow();
+    vi.advanceTimersByTime(249);
+    expect(storage.writes).toEqual([]);
+    vi.advanceTimersByTime(1);
+    expect(storage.writes).toHaveLength(1);
+    const stored = JSON.parse(storage.value()!).state;
+    expect(stored.locale).toBe('en-US');
+    expect(stored.project).toEqual(store.getState().project);
+    vi.advanceTimersByTime(5000);
+    expect(storage.writes).toHaveLength(1);
+  });
+
+  it('writes at least every two seconds while changes go on, and at once when flushed', () => {
+    vi.useFakeTimers();
+    const storage = memoryStorage();
+    const store = createAppStore(() => storage);
+    for (let key = 0; key < 25; key += 1) {
+      store.getState().updateChainRow(store.getState().chainRows[0].id, { nominalDim: key });
+      vi.advanceTimersByTime(100);
+    }
+    // Keys 0 to 19 came within the first two seconds; the write took the newest of them.
+    expect(storage.writes).toHaveLength(1);
+    expect(JSON.parse(storage.writes[0]).state.project.chains[0].chainRows[0].nominalDim).toBe(19);
+    store.getState().setLocale('zh-CN');
+    store.flushStoredState();
+    expect(storage.writes).toHaveLength(2);
+    expect(JSON.parse(storage.value()!).state.locale).toBe('zh-CN');
+    store.flushStoredState();
+    vi.advanceTimersByTime(5000);
     expect(storage.writes).toHaveLength(2);
   });
 
@@ -43,6 +77,7 @@ describe('writing the persisted state', () => {
     const storage = memoryStorage();
     const store = createAppStore(() => storage);
     store.getState().setHeaderDialogOpen(true);
+    store.flushStoredState();
     const text = storage.value()!;
     const stored = JSON.parse(text);
     expect(Object.keys(stored)).toEqual(['state', 'version']);
@@ -75,10 +110,12 @@ describe('writing the persisted state', () => {
       },
     }));
     expect(() => store.getState().addChainRow()).not.toThrow();
+    expect(() => store.flushStoredState()).not.toThrow();
     expect(store.getState().chainRows).toHaveLength(4);
     expect(error).toHaveBeenCalledTimes(1);
     full = false;
     store.getState().setLocale('zh-CN');
+    store.flushStoredState();
     expect(JSON.parse(storage.value()!).state.chainRows).toBeUndefined();
     expect(JSON.parse(storage.value()!).state.project.chains[0].chainRows).toHaveLength(4);
   });
@@ -105,6 +142,7 @@ describe('restoring', () => {
     writer.getState().setLocale('zh-CN');
     writer.getState().setActiveHelpTopic('shaft-hole');
     writer.getState().toggleBottomPanel();
+    writer.flushStoredState();
 
     const restored = createAppStore(() => storage).getState();
     const saved = writer.getState();
@@ -184,6 +222,7 @@ describe('restoring', () => {
       expectDefaultState(store.getState());
       expect(storage.value()).toBe(text);
       store.getState().setLocale('zh-CN');
+      store.flushStoredState();
       expect(JSON.parse(storage.value()!).state.locale).toBe('zh-CN');
     }
     expect(error).not.toHaveBeenCalled();
@@ -214,6 +253,65 @@ describe('restoring', () => {
   });
 });
 
+describe('an unreadable stored state', () => {
+  const valid = envelope({ project: storedProject(), activeChainId: 'x' });
+  const damaged: [string, string][] = [
+    ['a hand edit with a NaN literal', valid.replace('"upperLimit":1,', '"upperLimit":NaN,')],
+    ['a truncated write', valid.slice(0, Math.floor(valid.length * 0.6))],
+    [
+      'a project without a chain list',
+      envelope({ project: { projectName: 'Gearbox', chains: 3 } }),
+    ],
+  ];
+
+  it.each(damaged)('%s is kept under a key of its own before the first write', (_, text) => {
+    expect(text).not.toBe(valid);
+    const storage = memoryStorage(text);
+    const store = createAppStore(() => storage);
+    expectDefaultState(store.getState());
+    expect(storage.getItem('fenwara-app-unreadable')).toBe(text);
+    expect(String(warn.mock.calls[0][0])).toContain('"fenwara-app-unreadable"');
+
+    store.getState().addChainRow();
+    store.flushStoredState();
+    expect(JSON.parse(storage.value()!).state.project.chains[0].chainRows).toHaveLength(4);
+    expect(storage.getItem('fenwara-app-unreadable')).toBe(text);
+    expect(error).not.toHaveBeenCalled();
+  });
+
+  it('keeps a later damaged text beside the one kept before, and each text once', () => {
+    const [first, second] = [damaged[0][1], damaged[1][1]];
+    const storage = memoryStorage(first);
+    createAppStore(() => storage);
+    // Started again without an edit: the same text is already kept.
+    createAppStore(() => storage);
+    storage.setItem('fenwara-app', second);
+    createAppStore(() => storage);
+    expect(storage.getItem('fenwara-app-unreadable')).toBe(first);
+    expect(storage.getItem('fenwara-app-unreadable-2')).toBe(second);
+    expect(storage.getItem('fenwara-app-unreadable-3')).toBeNull();
+    expect(String(warn.mock.calls.at(-1)?.[0])).toContain('"fenwara-app-unreadable-2"');
+  });
+
+  it('is never written over when it cannot be kept', () => {
+    const text = damaged[1][1];
+    const storage = memoryStorage(text);
+    const store = createAppStore(() => ({
+      ...storage,
+      setItem: (name: string, value: string) => {
+        if (name !== 'fenwara-app') throw new DOMException('quota exceeded', 'QuotaExceededError');
+        storage.setItem(name, value);
+      },
+    }));
+    expect(error).toHaveBeenCalledTimes(1);
+    store.getState().addChainRow();
+    store.flushStoredState();
+    expect(storage.value()).toBe(text);
+    expect(store.getState().chainRows).toHaveLength(4);
+    expect(error).toHaveBeenCalledTimes(2);
+  });
+});
+
 describe('the application store module', () => {
   it('restores from local storage when first imported; a later listener is never called', async () => {
     vi.resetModules();
@@ -225,7 +323,29 @@ describe('the application store module', () => {
     onRestoreFinished(listener);
     useAppStore.getState().setLocale('en-US');
     expect(listener).not.toHaveBeenCalled();
-    expect(JSON.parse(localStorage.getItem('fenwara-app')!).state.locale).toBe('en-US');
+    localStorage.clear();
+  });
+
+  it.each<[string, () => void]>([
+    [
+      'the page is hidden',
+      () => {
+        vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden');
+        document.dispatchEvent(new Event('visibilitychange'));
+      },
+    ],
+    ['the page is left', () => window.dispatchEvent(new Event('pagehide'))],
+    [
+      'the host asks before it closes the window',
+      () => window.dispatchEvent(new Event('beforeunload')),
+    ],
+  ])('writes a waiting state at once when %s', async (_, leave) => {
+    vi.resetModules();
+    const { useAppStore } = await import('./appStore');
+    useAppStore.getState().setLocale('zh-CN');
+    expect(localStorage.getItem('fenwara-app')).toBeNull();
+    leave();
+    expect(JSON.parse(localStorage.getItem('fenwara-app')!).state.locale).toBe('zh-CN');
     localStorage.clear();
   });
 });

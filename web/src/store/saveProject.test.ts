@@ -17,6 +17,7 @@ function storeWithPath(path: string | null) {
   const store = createAppStore(() => storage);
   const { project } = store.getState();
   store.getState().loadProject(path, { ...project, projectName: 'Bracket' });
+  store.flushStoredState();
   storage.writes.length = 0;
   return { store, storage };
 }
@@ -74,9 +75,11 @@ describe('save actions', () => {
     const { store, storage } = storeWithPath(known);
     store.getState().updateChainRow(store.getState().chainRows[0].id, { nominalDim: 9 });
     const edited = store.getState();
+    store.flushStoredState();
     storage.writes.length = 0;
 
     await expect(edited[action]()).resolves.toMatchObject({ status: outcome });
+    store.flushStoredState();
 
     const after = store.getState();
     if (outcome !== 'saved') {
