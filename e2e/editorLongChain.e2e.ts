@@ -145,8 +145,12 @@ describe('a chain of 200 rows', () => {
       await page.keyboard.type('1');
       expect(await focusedRowId(page)).toBe('row-2');
       expect(await field.inputValue()).toBe('751');
-      const text = await page.evaluate((key) => localStorage.getItem(key), appStorageKey);
-      expect(JSON.parse(text!).state.project.chains[0].chainRows[1].nominalDim).toBe(751);
+      // Stored once the typing pauses.
+      const storedNominal = async () => {
+        const text = await page.evaluate((key) => localStorage.getItem(key), appStorageKey);
+        return JSON.parse(text!).state.project.chains[0].chainRows[1].nominalDim as unknown;
+      };
+      await expect.poll(storedNominal).toBe(751);
     });
   });
 
