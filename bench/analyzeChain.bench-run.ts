@@ -89,15 +89,20 @@ describe('analyzeChain speed', () => {
 
   it.each(sizes)('%i rows', (rowCount) => {
     const copy = realisticChain(rowCount);
+    // As the project summary and the reports use it: the row metrics are never read.
     const whole = nsPerRow(copy, (chain) => engine.analyzeChain(chain).nominalGap);
-    // The per-row metrics map is most of the cost, so it is shown on its own as well.
+    // As the results panel uses it: every row's metric is read.
+    const read = nsPerRow(copy, (chain) => engine.analyzeChain(chain).rowMetrics.size);
+    // The per-row metrics map has been most of the cost, so it is shown on its own as well.
     const metrics = nsPerRow(copy, (chain) => engine.buildRowMetrics(chain.chainRows).size);
     expect(Number.isFinite(whole.sink)).toBe(true);
+    expect(read.sink).toBe(rowCount * read.calls * (samples + warmUpSamples));
     expect(metrics.sink).toBe(rowCount * metrics.calls * (samples + warmUpSamples));
     console.log(
       `analyzeChain, ${rowCount.toLocaleString('en-US')} rows: ` +
         `median ${whole.median.toFixed(1)} ns/row (fastest ${whole.fastest.toFixed(1)}; ` +
         `${samples} samples of ${whole.calls} call${whole.calls === 1 ? '' : 's'}); ` +
+        `with every row metric read: median ${read.median.toFixed(1)} ns/row; ` +
         `row metrics map alone: median ${metrics.median.toFixed(1)} ns/row`,
     );
   });

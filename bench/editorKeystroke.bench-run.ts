@@ -112,7 +112,12 @@ describe('keystroke to painted result in the chain editor', () => {
       beforeLoad: (page) => page.addInitScript(instrument),
     });
     try {
-      expect(await page.locator('tbody[data-row-id]').count()).toBe(rowCount);
+      // The table renders the rows in view; it counts all of them.
+      const lines = chainOfRows(rowCount).reduce(
+        (sum, row) => sum + (row.itemType === 'shaft-hole' ? 2 : 1),
+        1,
+      );
+      expect(await page.locator('table').getAttribute('aria-rowcount')).toBe(String(lines));
       const field = page
         .locator('tbody[data-row-id]')
         .first()

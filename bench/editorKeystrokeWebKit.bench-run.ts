@@ -289,6 +289,7 @@ describe('the chain editor in the program engine', () => {
       const rounds = 2;
       const dialog = { open: [] as number[], keys: [] as number[] };
       const bare: number[] = [];
+      const bareFill: number[] = [];
       const storage = storedState(withNotes(50));
       for (let round = 0; round < rounds; round += 1) {
         const notes = await runInWebKit({
@@ -311,12 +312,14 @@ describe('the chain editor in the program engine', () => {
           args: { ...notesTiming, mode: 'bare', opens: 0 } satisfies NotesOptions,
         });
         bare.push(...area.result.keyMs);
+        bareFill.push(...area.result.openMs);
       }
       lines.push(
         '',
         `1 MB of notes in the chain header (ms, medians; ${dialog.open.length} opens, ${dialog.keys.length} and ` +
           `${bare.length} keys in ${rounds} interleaved rounds)`,
         `opening the chain header dialog ${format(median(dialog.open))}  (aim: under 1000)`,
+        `filling a bare text area       ${format(median(bareFill))}  (the engine's own time for them)`,
         `a key in its notes             ${format(median(dialog.keys))}`,
         `a key in a bare text area      ${format(median(bare))}`,
         `ratio ${ratio(median(dialog.keys), median(bare))}  (aim: at most 3)`,

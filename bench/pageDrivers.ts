@@ -113,7 +113,8 @@ export interface NotesOptions {
 }
 
 export interface NotesTimes {
-  /** Click on the dialog's trigger to the second frame after the notes were in place. */
+  /** Click on the dialog's trigger to the second frame after the notes were in place; for the
+   * bare text area, its filling to the second frame after. */
   openMs: number[];
   /** One character inserted at the end of the notes to the second frame after the input. */
   keyMs: number[];
@@ -166,9 +167,14 @@ export async function typeInNotes(options: NotesOptions): Promise<NotesTimes> {
     area = await until(filled);
   } else {
     area = await until(notes);
+    await frame();
+    const start = performance.now();
     area.value = options.line
       .repeat(Math.ceil(options.notesLength / options.line.length))
       .slice(0, options.notesLength);
+    await frame();
+    await frame();
+    openMs.push(performance.now() - start);
   }
   area.focus();
   area.setSelectionRange(area.value.length, area.value.length);

@@ -2,18 +2,17 @@
 // menu is clicked and the save dialog answered with xdotool on the virtual display. The pictures
 // are rasterised by the web view under the application's own scheme, the file is written through
 // the host, and the host hands it to the system's PDF viewer (here a stand-in that notes the path).
-import { execFileSync, type ChildProcess } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { afterEach, describe, expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import {
-  fakeHome,
   fileSettled,
+  openedInViewer,
   openFileMenu,
   program,
-  sleep,
-  startProgram,
+  programInFakeHome,
   untilDialog,
   windowTitled,
   xdotool,
@@ -21,23 +20,13 @@ import {
 
 const shotsDir = fileURLToPath(new URL('../test-results/', import.meta.url));
 
-let running: ChildProcess | undefined;
-let home: string | undefined;
-
-afterEach(() => {
-  running?.kill();
-  running = undefined;
-  if (home) rmSync(home, { recursive: true, force: true });
-});
+const runs = programInFakeHome();
 
 describe('the project report in the desktop program', () => {
   test('is rasterised, saved where the user picks and opened in the PDF viewer', async () => {
     expect(existsSync(program), `${program} is built by make native`).toBe(true);
-    const fake = fakeHome();
-    home = fake.home;
+    const { home, openedNote } = runs.start((home) => mkdirSync(join(home, 'picked')));
     const target = join(home, 'picked', 'project report.pdf');
-    mkdirSync(join(home, 'picked'));
-    running = startProgram(home);
 
     const main = await windowTitled('^Fenwara Calculator$');
     // Print Project Report is the File menu's last entry.
@@ -76,8 +65,6 @@ describe('the project report in the desktop program', () => {
     expect(colours).toContain('#FECACA');
     expect(colours).toContain('#BFDBFE');
 
-    const started = Date.now();
-    while (!existsSync(fake.openedNote) && Date.now() - started < 15_000) await sleep(250);
-    expect(readFileSync(fake.openedNote, 'utf8')).toBe(target);
+    expect(await openedInViewer(openedNote)).toBe(target);
   });
 });

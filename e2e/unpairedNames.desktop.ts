@@ -1,55 +1,46 @@
 // Names holding half a surrogate pair, in the shipped desktop program: a project opened from a file
 // whose name and chain ID hold one is saved with Save As and exported as a chain report. The dialogs
 // propose names with U+FFFD in its place; the project file keeps the very character.
-import { type ChildProcess } from 'node:child_process';
-import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterEach, describe, expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import {
-  fakeHome,
   fileSettled,
+  openedInViewer,
   openFileMenu,
   program,
+  programInFakeHome,
   sleep,
-  startProgram,
   untilDialog,
   windowTitled,
   xdotool,
 } from './support/desktop';
 import { linearRow } from './support/chains';
 
-let running: ChildProcess | undefined;
-let home: string | undefined;
-
-afterEach(() => {
-  running?.kill();
-  running = undefined;
-  if (home) rmSync(home, { recursive: true, force: true });
-});
+const runs = programInFakeHome();
 
 describe('names with half a surrogate pair in the desktop program', () => {
   test('are saved with Save As and exported, with the dialogs proposing them well-formed', async () => {
     expect(existsSync(program), `${program} is built by make native`).toBe(true);
-    const fake = fakeHome();
-    home = fake.home;
-    const opened = join(home, 'lone.fenwara.json');
     // JSON writes the lone half as an escape, as the program's own files do.
-    writeFileSync(
-      opened,
-      JSON.stringify({
-        version: 6,
-        projectName: 'Bracket \uDBFF',
-        chains: [
-          {
-            id: 'chain-1',
-            header: { interfaceId: 'ID \uDBFF' },
-            specification: { lowerLimit: -1, upperLimit: 1 },
-            chainRows: [linearRow(1), linearRow(2, { direction: -1 })],
-          },
-        ],
-      }),
+    const { home, openedNote } = runs.start((home) =>
+      writeFileSync(
+        join(home, 'lone.fenwara.json'),
+        JSON.stringify({
+          version: 6,
+          projectName: 'Bracket \uDBFF',
+          chains: [
+            {
+              id: 'chain-1',
+              header: { interfaceId: 'ID \uDBFF' },
+              specification: { lowerLimit: -1, upperLimit: 1 },
+              chainRows: [linearRow(1), linearRow(2, { direction: -1 })],
+            },
+          ],
+        }),
+      ),
     );
-    running = startProgram(home);
+    const opened = join(home, 'lone.fenwara.json');
     const main = await windowTitled('^Fenwara Calculator$');
 
     await untilDialog(main, '^Open Project$', () => {
@@ -81,8 +72,6 @@ describe('names with half a surrogate pair in the desktop program', () => {
     const report = join(home, 'Bracket \uFFFD_ID \uFFFD_chain-report.pdf');
     await fileSettled(report);
     expect(readFileSync(report).subarray(0, 5).toString()).toBe('%PDF-');
-    const started = Date.now();
-    while (!existsSync(fake.openedNote) && Date.now() - started < 15_000) await sleep(250);
-    expect(readFileSync(fake.openedNote, 'utf8')).toBe(report);
+    expect(await openedInViewer(openedNote)).toBe(report);
   });
 });

@@ -2,11 +2,20 @@
 // windows found by their title, keys and clicks sent with xdotool, a home of its own, and waiting
 // for windows and files.
 import { execFileSync, spawn, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, statSync, writeFileSync } from 'node:fs';
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
+import { afterEach } from 'vitest';
 
 export const program = fileURLToPath(new URL('../../build/native/fenwara', import.meta.url));
 /** The shipped program that also answers scripts on its standard streams (native/tests). */
@@ -72,6 +81,37 @@ export function fakeHome(): { home: string; openedNote: string } {
     '[Default Applications]\napplication/pdf=note-pdf.desktop\n',
   );
   return { home, openedNote };
+}
+
+/** A run of the program in a fake home for each test of the calling file, stopped and removed after it. */
+export function programInFakeHome(): {
+  /** Makes the home, lets `prepare` put files in it, and starts the program there. */
+  start(prepare?: (home: string) => void): { home: string; openedNote: string };
+} {
+  let running: ChildProcess | undefined;
+  let home: string | undefined;
+  afterEach(() => {
+    running?.kill();
+    running = undefined;
+    if (home) rmSync(home, { recursive: true, force: true });
+    home = undefined;
+  });
+  return {
+    start(prepare) {
+      const fake = fakeHome();
+      home = fake.home;
+      prepare?.(fake.home);
+      running = startProgram(fake.home);
+      return fake;
+    },
+  };
+}
+
+/** The path the fake home's PDF viewer was asked to open, once it has been. */
+export async function openedInViewer(openedNote: string, timeoutMs = 15_000): Promise<string> {
+  const started = Date.now();
+  while (!existsSync(openedNote) && Date.now() - started < timeoutMs) await sleep(250);
+  return readFileSync(openedNote, 'utf8');
 }
 
 /** Clicks the main window's File menu open; its entries then answer the arrow keys. */

@@ -455,3 +455,65 @@ describe('working copies that a hand-edited file may produce', () => {
     expectResult(result, expected);
   });
 });
+
+describe('sums and row metrics of a longer chain', () => {
+  // Every kind of row, with values whose sums depend on the order of the additions.
+  const rows: ChainRow[] = Array.from({ length: 40 }, (_, index) =>
+    index % 5 === 4
+      ? shaftHoleRow({
+          id: `r${index}`,
+          holeNominal: 10.1 + index / 7,
+          holeTolerance: 0.013 * index,
+          shaftNominal: 10 + index / 9,
+          shaftTolerance: 0.011,
+          shaftHoleAlign: (['center', 'left', 'right'] as const)[index % 3],
+        })
+      : linearRow({
+          id: `r${index}`,
+          nominalDim: index % 7 === 0 ? null : 1.1 * index,
+          dimTolerance: 0.003 * index,
+          direction: index % 2 === 0 ? 1 : -1,
+          cp: index % 3 === 0 ? null : 1 + index / 30,
+        }),
+  );
+
+  it('adds the rows in chain order from 0, to the last digit', () => {
+    const result = analyzeChain(workingCopy(rows));
+    let worstCase = 0;
+    let varianceSum = 0;
+    for (const row of rows) {
+      worstCase += analyzeChain(workingCopy([row])).worstCaseTolerance;
+      varianceSum += analyzeChain(workingCopy([row])).rssTolerance ** 2;
+    }
+    expect(result.worstCaseTolerance).toBe(worstCase);
+    expect(result.rssTolerance).toBeCloseTo(Math.sqrt(varianceSum), 12);
+    const variances = [...result.rowMetrics.values()].map((metric) => metric.variance);
+    expect(result.rssTolerance).toBe(Math.sqrt(variances.reduce((sum, v) => sum + v, 0)));
+  });
+
+  it.each<[string, (metrics: Map<string, unknown>) => unknown]>([
+    ['size', (metrics) => metrics.size],
+    ['get', (metrics) => metrics.get('r1')],
+    ['has', (metrics) => metrics.has('r1')],
+    ['keys', (metrics) => [...metrics.keys()]],
+    ['spread', (metrics) => [...metrics]],
+    ['forEach', (metrics) => metrics.forEach(() => {})],
+  ])('reads as a map when first read through %s', (_name, firstRead) => {
+    const twice = [rows[3], ...rows.slice(0, 6)];
+    const metrics = analyzeChain(workingCopy(twice)).rowMetrics;
+    firstRead(metrics);
+    expect(metrics).toBeInstanceOf(Map);
+    // A repeated id keeps its first place and takes the later row's metric.
+    expect([...metrics.keys()]).toEqual(['r3', 'r0', 'r1', 'r2', 'r4', 'r5']);
+    expect(metrics.size).toBe(6);
+    const alone = analyzeChain(workingCopy([rows[3]])).rowMetrics.get('r3')!;
+    expect(metrics.get('r3')!.variance).toBe(alone.variance);
+    // The total counts both rows of the repeated id.
+    const total = twice.reduce(
+      (sum, row) => sum + analyzeChain(workingCopy([row])).rowMetrics.get(row.id)!.variance,
+      0,
+    );
+    const shares = [...metrics.values()].reduce((sum, metric) => sum + metric.effectOnTotal, 0);
+    expect(shares).toBeCloseTo(1 - alone.variance / total, 12);
+  });
+});

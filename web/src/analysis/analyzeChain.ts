@@ -6,7 +6,7 @@ import {
   outcomeFromCpk,
   targetCpkInForce,
 } from './capability';
-import { buildRowMetrics, chainNominal, chainSigma, chainWorstCase } from './chainSums';
+import { chainSums, rowMetricsOf } from './chainSums';
 import {
   gasketCompressionPercents,
   gasketCompressionStatPct,
@@ -38,10 +38,8 @@ export function analyzeChain(workingCopy: ChainWorkingCopy): AnalysisResult {
   const specification = specificationOf(copy) as Specification;
   const { lowerLimit, upperLimit } = specification;
 
-  const worstCase = chainWorstCase(rows);
-  const sigma = chainSigma(rows);
-  const rowMetrics = buildRowMetrics(rows);
-  const mean = chainNominal(rows);
+  const { nominal: mean, worstCase, sigma, variances } = chainSums(rows);
+  const rowMetrics = rowMetricsOf(rows, variances);
   const targetCpk = targetCpkInForce(specification);
   const cp = computeCp(lowerLimit, upperLimit, sigma);
   const cpk = computeCpk(lowerLimit, upperLimit, mean, sigma);

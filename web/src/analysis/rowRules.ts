@@ -58,7 +58,8 @@ export function fitSigma(row: ChainRow): number {
   return gap === 0 ? 0 : gap / (6 * fitFactor);
 }
 
-export function rowVariance(row: ChainRow): number {
+/** `worstCase` is the row's own, when the caller has it already. */
+export function rowVariance(row: ChainRow, worstCase = rowWorstCase(row)): number {
   if (row.itemType === 'shaft-hole') {
     if (!hasBothNominals(row)) {
       return 0;
@@ -68,7 +69,7 @@ export function rowVariance(row: ChainRow): number {
     const fit = fitSigma(row);
     return hole * hole + shaft * shaft + fit * fit;
   }
-  const sigma = memberSigma(rowWorstCase(row), row.cp);
+  const sigma = memberSigma(worstCase, row.cp);
   return sigma * sigma;
 }
 

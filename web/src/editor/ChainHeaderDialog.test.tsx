@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createProject, type Axis, type Project } from '../model';
 import { useAppStore } from '../store';
 import { TooltipProvider } from '../ui/Tooltip';
@@ -18,6 +18,10 @@ beforeAll(() => import('./ChainHeaderDialogContent'));
 beforeEach(() => {
   useAppStore.setState(pristine, true);
   localStorage.clear();
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
 });
 
 function renderDialog() {
@@ -112,6 +116,45 @@ describe('ChainHeaderDialog', () => {
     opened.chains[0].header = { ...opened.chains[0].header, calculatedInterface: 'From file' };
     act(() => useAppStore.getState().loadProject('/home/u/opened.fenwara', opened));
     expect(input('Description')).toHaveValue('From file');
+  });
+
+  describe('long notes', () => {
+    const long = 'Checked against drawing 4711-B.\n'.repeat(2_000);
+    const notes = () => screen.getByLabelText<HTMLTextAreaElement>('Notes');
+
+    it('show once the dialog is open, and are saved as edited', async () => {
+      useAppStore.getState().setHeader({ notes: long });
+      const user = renderDialog();
+      await openDialog(user);
+      await waitFor(() => expect(notes().value).toBe(long));
+      await user.type(notes(), 'Seen.');
+      await user.type(input('Version'), '3');
+      await user.click(screen.getByRole('button', { name: 'Save' }));
+      expect(header().notes).toBe(`${long}Seen.`);
+      expect(header().version).toMatch(/3$/);
+    });
+
+    it('are saved unchanged when Save comes before they show', async () => {
+      useAppStore.getState().setHeader({ notes: long });
+      vi.spyOn(window, 'requestAnimationFrame').mockImplementation(() => 0);
+      const user = renderDialog();
+      await openDialog(user);
+      expect(notes().value).toBe('');
+      await user.click(screen.getByRole('button', { name: 'Save' }));
+      expect(header().notes).toBe(long);
+    });
+  });
+
+  it('replaces typed notes with the store’s when its header changes while open', async () => {
+    const user = renderDialog();
+    await openDialog(user);
+    await user.type(screen.getByLabelText('Notes'), 'typed');
+    const opened = createProject('Opened');
+    opened.chains[0].header = { ...opened.chains[0].header, notes: 'From file' };
+    act(() => useAppStore.getState().loadProject('/home/u/opened.fenwara', opened));
+    expect(screen.getByLabelText('Notes')).toHaveValue('From file');
+    await user.click(screen.getByRole('button', { name: 'Save' }));
+    expect(header().notes).toBe('From file');
   });
 
   describe('Enter in a one-line field', () => {

@@ -1,4 +1,4 @@
-import { useState, type KeyboardEvent, type ReactNode } from 'react';
+import { useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { lookupText, type TextKey } from '../i18n';
 import type { Axis, ChainHeader } from '../model';
 import { useAppStore } from '../store';
@@ -16,8 +16,8 @@ import { Label } from '../ui/Label';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { ScrollArea } from '../ui/ScrollArea';
 import { Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '../ui/Select';
-import { Textarea } from '../ui/Textarea';
 import { DateField } from './DateField';
+import { NotesField, type NotesHandle } from './NotesField';
 
 const axisOptions: readonly Axis[] = ['X', 'Y', 'Z'];
 
@@ -67,9 +67,11 @@ function ChainHeaderDialogContent() {
     if (open) setDraft(header);
   }
   const edit = (patch: Partial<ChainHeader>) => setDraft((current) => ({ ...current, ...patch }));
+  // The notes' draft is the text area's own text (see NotesField).
+  const notes = useRef<NotesHandle>(null);
 
   const save = () => {
-    setHeader({ ...draft });
+    setHeader({ ...draft, notes: notes.current?.read() ?? draft.notes });
     setHeaderDialogOpen(false);
   };
 
@@ -155,12 +157,7 @@ function ChainHeaderDialogContent() {
             </HeaderField>
           </div>
           <HeaderField id="hdr-notes" label={text('chainHeader.notes')} span="">
-            <Textarea
-              id="hdr-notes"
-              rows={5}
-              value={draft.notes}
-              onChange={(event) => edit({ notes: event.target.value })}
-            />
+            <NotesField id="hdr-notes" rows={5} source={seen.header} ref={notes} />
           </HeaderField>
         </div>
       </ScrollArea>

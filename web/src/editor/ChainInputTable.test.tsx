@@ -76,6 +76,22 @@ describe('ChainInputTable fields', () => {
     expect(storedRow().nominalDim).toBeNull();
   });
 
+  it('keeps a tolerance with a decimal comma in sight, marked, while the row adds no tolerance', async () => {
+    loadRows([
+      linearRow({ no: 1, nominalDim: 8, dimTolerance: 0.2 }),
+      linearRow({ no: 2, nominalDim: 3, dimTolerance: 0.05 }),
+    ]);
+    const user = renderTable();
+    const tolerance = within(rowBody(1)).getByRole('textbox', { name: 'Dimension tolerance ±' });
+    await user.clear(tolerance);
+    await user.type(tolerance, '0,08');
+    await user.tab();
+    expect(storedRow(1).dimTolerance).toBeNull();
+    expect(useAppStore.getState().analysis.worstCaseTolerance).toBeCloseTo(0.2, 12);
+    expect(tolerance).toHaveValue('0,08');
+    expect(tolerance).toHaveAttribute('aria-invalid', 'true');
+  });
+
   it('writes text fields raw, blanks included', async () => {
     loadRows([linearRow({ no: 1 })]);
     const user = renderTable();

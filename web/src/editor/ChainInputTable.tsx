@@ -1,48 +1,36 @@
-import { lazy, Suspense, useCallback, useState } from 'react';
+import {
+  lazy,
+  Suspense,
+  useCallback,
+  useMemo,
+  useRef,
+  useState,
+  type FocusEvent,
+  type ReactNode,
+} from 'react';
 import type { DragEndEvent } from '@dnd-kit/core';
-import { lookupText, type TextKey } from '../i18n';
-import type { ChainRow } from '../model';
 import { useAppStore } from '../store';
-import { mergeClassNames } from '../ui/mergeClassNames';
 import { ChainRowEditor } from './ChainRowEditor';
 import { createRowDragRegistry, RowDragContext } from './rowDragRegistry';
+import { lineIndexes, renderedSpans, scrollToReveal } from './rowWindow';
+import { tableColumns } from './tableColumns';
+import { TableHeader } from './TableHeader';
+import { useRowWindow } from './useRowWindow';
 
 // The drag-and-drop code is fetched when the pointer or the focus first enters the table, not
 // with the first paint.
 const RowDragLayer = lazy(() => import('./RowDragLayer'));
 
-interface Column {
-  width: string;
-  headerKey: TextKey;
-  /** Headers without text carry only a screen-reader name. */
-  screenReaderOnly?: boolean;
-  centred?: boolean;
-}
-
-const columns: Column[] = [
-  { width: 'w-7', headerKey: 'chain.tableDrag', screenReaderOnly: true },
-  { width: 'w-11', headerKey: 'chain.tableNo' },
-  { width: 'w-14', headerKey: 'chain.tableType' },
-  { width: 'w-[16%]', headerKey: 'chain.tablePart' },
-  { width: 'w-[27%]', headerKey: 'chain.tableDescription' },
-  { width: 'w-7', headerKey: 'chain.tableDirection', centred: true },
-  { width: 'w-[11%]', headerKey: 'chain.tableNominal' },
-  { width: 'w-[16%]', headerKey: 'chain.tableToleranceDetail' },
-  { width: 'w-14', headerKey: 'chain.tableCp' },
-  { width: 'w-8', headerKey: 'chain.tableDelete', screenReaderOnly: true },
-];
-
 /**
- * The row ids in list order, as the same array while they stay the same: a keystroke then leaves
- * the sortable list untouched.
+ * The same array while its items stay the same, so a keystroke leaves the sortable list and the
+ * drag layer untouched.
  */
-function useRowIds(rows: readonly ChainRow[]): string[] {
-  const [ids, setIds] = useState(() => rows.map((row) => row.id));
-  const same = ids.length === rows.length && rows.every((row, index) => row.id === ids[index]);
-  if (same) return ids;
-  const next = rows.map((row) => row.id);
-  setIds(next);
-  return next;
+function useSameItems(items: string[]): string[] {
+  const [kept, setKept] = useState(items);
+  const same = kept.length === items.length && items.every((item, index) => item === kept[index]);
+  if (same) return kept;
+  setKept(items);
+  return items;
 }
 
 /** A drop on another row moves the dragged row there; the indexes are those of the rows now. */
@@ -54,55 +42,126 @@ function dropRow({ active, over }: DragEndEvent) {
   if (from >= 0 && to >= 0) reorderChainRows(from, to);
 }
 
+/** Stands in for rows that are not rendered, at their height; not part of the table's rows. */
+function Spacer({ height }: { height: number }) {
+  return (
+    <tbody aria-hidden="true" data-row-spacer="">
+      <tr>
+        <td colSpan={tableColumns.length} style={{ height, padding: 0 }} />
+      </tr>
+    </tbody>
+  );
+}
+
+/**
+ * The rows of the active chain. A long chain renders only the rows in and around the view; the
+ * first and last rows, the focused row and its neighbours, and a dragged row stay rendered
+ * wherever the view is, so the focus is never lost and Tab reaches every row in turn.
+ */
 function ChainInputTable() {
   const chainRows = useAppStore((state) => state.chainRows);
   const locale = useAppStore((state) => state.locale);
   const updateChainRow = useAppStore((state) => state.updateChainRow);
   const removeChainRow = useAppStore((state) => state.removeChainRow);
-  const rowIds = useRowIds(chainRows);
+  const rowIds = useSameItems(chainRows.map((row) => row.id));
   const [registry] = useState(createRowDragRegistry);
   const [dragWanted, setDragWanted] = useState(false);
-  const wantDrag = useCallback(() => setDragWanted(true), []);
+  const [focusedId, setFocusedId] = useState<string | null>(null);
+  const [draggedId, setDraggedId] = useState<string | null>(null);
+  const tableRef = useRef<HTMLTableElement>(null);
+  const { window: rowWindow, offsets, scroller } = useRowWindow(chainRows, tableRef);
+
+  const onFocus = useCallback(
+    (event: FocusEvent<HTMLElement>) => {
+      setDragWanted(true);
+      const body = (event.target as Element).closest<HTMLElement>('tbody[data-row-id]');
+      setFocusedId(body?.dataset.rowId ?? null);
+      // A control that the area shows only in part comes into full view: the web view leaves it
+      // cut at the area's edge, which in a table scrolled sideways is where Tab goes next.
+      if (scroller) {
+        const by = scrollToReveal(
+          scroller.getBoundingClientRect(),
+          (event.target as Element).getBoundingClientRect(),
+        );
+        if (by.x !== 0 || by.y !== 0) scroller.scrollBy(by.x, by.y);
+      }
+    },
+    [scroller],
+  );
+  const onBlur = useCallback((event: FocusEvent<HTMLElement>) => {
+    if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setFocusedId(null);
+  }, []);
+
+  const count = chainRows.length;
+  // The first and last rows too: Tab from above the table and Shift+Tab from below enter there.
+  const pinned: number[] = [0, count - 1];
+  if (focusedId !== null) {
+    const focused = rowIds.indexOf(focusedId);
+    if (focused >= 0) pinned.push(focused - 1, focused, focused + 1);
+  }
+  if (draggedId !== null) pinned.push(rowIds.indexOf(draggedId));
+  const spans = renderedSpans(rowWindow, pinned, count);
+  const { first: firstLines, lineCount } = useMemo(() => lineIndexes(chainRows), [chainRows]);
+
+  const bodies: ReactNode[] = [];
+  const boundIds: string[] = [];
+  let next = 0;
+  for (const { start, end } of spans) {
+    if (start > next) {
+      bodies.push(<Spacer key={`before-${start}`} height={offsets[start] - offsets[next]} />);
+    }
+    for (let index = start; index < end; index += 1) {
+      const row = chainRows[index];
+      boundIds.push(row.id);
+      bodies.push(
+        <ChainRowEditor
+          key={row.id}
+          row={row}
+          lineIndex={firstLines[index]}
+          locale={locale}
+          onUpdate={updateChainRow}
+          onRemove={removeChainRow}
+        />,
+      );
+    }
+    next = end;
+  }
+  if (next < count) bodies.push(<Spacer key="after" height={offsets[count] - offsets[next]} />);
+  const renderedIds = useSameItems(boundIds);
+  const onDragEnd = useCallback((event: DragEndEvent) => {
+    setDraggedId(null);
+    dropRow(event);
+  }, []);
+  const onDragCancel = useCallback(() => setDraggedId(null), []);
 
   return (
     <RowDragContext value={registry}>
-      <div onPointerEnter={wantDrag} onFocus={wantDrag}>
-        <table data-slot="chain-input-table" className="w-full table-fixed border-collapse text-xs">
-          <thead>
-            <tr className="border-b bg-muted/50 text-left text-[11px] font-medium whitespace-nowrap text-muted-foreground">
-              {columns.map(({ width, headerKey, screenReaderOnly, centred }) => (
-                <th
-                  key={headerKey}
-                  scope="col"
-                  className={mergeClassNames(
-                    width,
-                    // Narrow columns cut their header rather than run it into the next one.
-                    'overflow-hidden py-1 pr-1 font-medium text-ellipsis',
-                    centred && 'pr-0 text-center',
-                  )}
-                >
-                  {screenReaderOnly ? (
-                    <span className="sr-only">{lookupText(locale, headerKey)}</span>
-                  ) : (
-                    lookupText(locale, headerKey)
-                  )}
-                </th>
-              ))}
-            </tr>
-          </thead>
-          {chainRows.map((row) => (
-            <ChainRowEditor
-              key={row.id}
-              row={row}
-              locale={locale}
-              onUpdate={updateChainRow}
-              onRemove={removeChainRow}
-            />
-          ))}
+      {/* The container the columns' widths are measured against. */}
+      <div
+        className="@container"
+        onPointerEnter={() => setDragWanted(true)}
+        onFocus={onFocus}
+        onBlur={onBlur}
+      >
+        <table
+          ref={tableRef}
+          data-slot="chain-input-table"
+          aria-rowcount={lineCount}
+          className="w-full table-fixed border-collapse text-xs"
+        >
+          <TableHeader locale={locale} />
+          {bodies}
         </table>
         {dragWanted && (
           <Suspense fallback={null}>
-            <RowDragLayer rowIds={rowIds} registry={registry} onDragEnd={dropRow} />
+            <RowDragLayer
+              rowIds={rowIds}
+              boundIds={renderedIds}
+              registry={registry}
+              onDragStart={setDraggedId}
+              onDragEnd={onDragEnd}
+              onDragCancel={onDragCancel}
+            />
           </Suspense>
         )}
       </div>

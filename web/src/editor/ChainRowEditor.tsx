@@ -19,6 +19,8 @@ import { directionTogglePatch, swapOrderPatch, typeChangePatch, type RowPatch } 
 
 interface ChainRowEditorProps {
   row: ChainRow;
+  /** The accessible index of the row's first table line among all lines of the table. */
+  lineIndex: number;
   onUpdate: (rowId: string, patch: RowPatch) => void;
   onRemove: (rowId: string) => void;
   locale: Locale;
@@ -93,6 +95,7 @@ function ToleranceCell({ children }: { children: ReactNode }) {
  */
 const ChainRowEditor = memo(function ChainRowEditor({
   row,
+  lineIndex,
   onUpdate,
   onRemove,
   locale,
@@ -171,7 +174,7 @@ const ChainRowEditor = memo(function ChainRowEditor({
 
   if (!isPair) {
     return body(
-      <tr>
+      <tr aria-rowindex={lineIndex}>
         {handleCell}
         {numberCell}
         {typeCell}
@@ -311,7 +314,7 @@ const ChainRowEditor = memo(function ChainRowEditor({
   );
 
   return body(
-    <tr data-member={first.kind}>
+    <tr data-member={first.kind} aria-rowindex={lineIndex}>
       {handleCell}
       {numberCell}
       {typeCell}
@@ -327,7 +330,9 @@ const ChainRowEditor = memo(function ChainRowEditor({
       {memberCells(first)}
       {deleteCell}
     </tr>,
-    <tr data-member={second.kind}>{memberCells(second)}</tr>,
+    <tr data-member={second.kind} aria-rowindex={lineIndex + 1}>
+      {memberCells(second)}
+    </tr>,
   );
 });
 

@@ -3,6 +3,7 @@ import { useState } from 'react';
 import { fireEvent, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it, vi } from 'vitest';
+import { TooltipProvider } from '../ui/Tooltip';
 import { NumberField } from './NumberField';
 
 /** A field wired to its own value, as the store would hold it, with every write recorded. */
@@ -32,7 +33,11 @@ let writes: (number | null)[] = [];
 function setup(initial: number | null, allowNegative?: boolean) {
   writes = [];
   const user = userEvent.setup({ delay: null });
-  render(<Harness initial={initial} allowNegative={allowNegative} />);
+  render(
+    <TooltipProvider>
+      <Harness initial={initial} allowNegative={allowNegative} />
+    </TooltipProvider>,
+  );
   return { user, field: screen.getByRole<HTMLInputElement>('textbox', { name: 'field' }) };
 }
 
@@ -49,15 +54,60 @@ describe('NumberField', () => {
     expect(writes.at(-1)).toBe(2.5);
   });
 
-  it('stores null for text that is no number and empties it on blur', async () => {
-    const { user, field } = setup(3);
-    await user.clear(field);
-    await user.type(field, 'abc');
-    expect(writes.at(-1)).toBeNull();
-    expect(field).toHaveValue('abc');
-    await user.tab();
-    expect(field).toHaveValue('');
-    expect(screen.getByTestId('stored')).toHaveTextContent('null');
+  describe('text left in the field', () => {
+    it.each<{ typed: string; stored: number | null; shown: string; invalid: boolean }>([
+      { typed: '0.080', stored: 0.08, shown: '0.08', invalid: false },
+      { typed: '0,08', stored: null, shown: '0,08', invalid: true },
+      { typed: 'abc', stored: null, shown: 'abc', invalid: true },
+      // Reads as a number, but not as a finite one.
+      { typed: '1e400', stored: null, shown: '1e400', invalid: true },
+      { typed: '   ', stored: null, shown: '', invalid: false },
+    ])('$typed stores $stored and shows "$shown" after blur', async (c) => {
+      const { user, field } = setup(3);
+      await user.clear(field);
+      await user.type(field, c.typed);
+      // Nothing is marked while typing.
+      expect(field).not.toHaveAttribute('aria-invalid');
+      await user.tab();
+      expect(writes.at(-1)).toBe(c.stored);
+      expect(screen.getByTestId('stored')).toHaveTextContent(String(c.stored));
+      expect(field).toHaveValue(c.shown);
+      expect(field.getAttribute('aria-invalid')).toBe(c.invalid ? 'true' : null);
+    });
+
+    it('names the accepted form while marked, and drops the mark once the text reads', async () => {
+      const { user, field } = setup(null);
+      await user.type(field, '0,08');
+      await user.tab();
+      // The pointer comes back to the field it clicked into.
+      await user.unhover(field);
+      await user.hover(field);
+      expect(await screen.findByRole('tooltip')).toHaveTextContent(
+        /use digits with a decimal point, such as 0\.08/,
+      );
+      await user.click(field);
+      await user.keyboard('{Backspace}{Backspace}{Backspace}.08');
+      expect(field).toHaveValue('0.08');
+      expect(field).not.toHaveAttribute('aria-invalid');
+      expect(writes.at(-1)).toBe(0.08);
+      await user.clear(field);
+      await user.type(field, 'x');
+      await user.tab();
+      await user.clear(field);
+      await user.tab();
+      expect(field).toHaveValue('');
+      expect(field).not.toHaveAttribute('aria-invalid');
+    });
+
+    it('gives way to a value changed elsewhere', async () => {
+      const { user, field } = setup(null);
+      await user.type(field, 'abc');
+      await user.tab();
+      expect(field).toHaveAttribute('aria-invalid', 'true');
+      fireEvent.click(screen.getByRole('button', { name: 'change elsewhere' }));
+      expect(field).toHaveValue('7.25');
+      expect(field).not.toHaveAttribute('aria-invalid');
+    });
   });
 
   it('shows a value changed elsewhere, but not its own value written back', async () => {
@@ -81,7 +131,11 @@ describe('NumberField', () => {
   it('runs the caller’s onBlur after rewriting the text', async () => {
     const onBlur = vi.fn((event: { target: HTMLInputElement }) => event.target.value);
     const user = userEvent.setup({ delay: null });
-    render(<NumberField aria-label="field" value={1} onChange={() => {}} onBlur={onBlur} />);
+    render(
+      <TooltipProvider>
+        <NumberField aria-label="field" value={1} onChange={() => {}} onBlur={onBlur} />
+      </TooltipProvider>,
+    );
     const field = screen.getByRole('textbox', { name: 'field' });
     await user.type(field, '.0');
     await user.tab();

@@ -1,6 +1,14 @@
 import { useState, type ComponentProps, type FocusEvent } from 'react';
+import { lookupText } from '../i18n';
+import { useAppStore } from '../store';
 import { Input } from '../ui/Input';
-import { numberFieldText, parseFieldNumber, withoutMinusSigns } from './numberText';
+import { Tooltip, TooltipContent, TooltipTrigger } from '../ui/Tooltip';
+import {
+  isUnreadableNumber,
+  numberFieldText,
+  parseFieldNumber,
+  withoutMinusSigns,
+} from './numberText';
 
 type NumberFieldProps = Omit<
   ComponentProps<typeof Input>,
@@ -14,7 +22,9 @@ type NumberFieldProps = Omit<
 /**
  * A text field for one number. The text stays as typed ("2.50" while 2.5 is stored) and is
  * rewritten in its shortest form on blur, or when the value changes from elsewhere (another chain,
- * a loaded project, a recomputed limit).
+ * a loaded project, a recomputed limit). Text that reads as no number ("0,08") stores null but is
+ * not thrown away on blur: it stays, marked invalid with a hint at the accepted form, until it is
+ * corrected or cleared, so a row that drops out of the analysis shows why.
  */
 function NumberField({
   value,
@@ -24,32 +34,52 @@ function NumberField({
   onBlur,
   ...props
 }: NumberFieldProps) {
+  const locale = useAppStore((state) => state.locale);
   const [text, setText] = useState(() => numberFieldText(value));
   const [received, setReceived] = useState(value);
+  // Set when the field is left with unreadable text; the mark then follows the text.
+  const [flagged, setFlagged] = useState(false);
+  const [hintWanted, setHintWanted] = useState(false);
   // Adjusted while rendering, so an outside change never shows a frame with the old text.
   if (!Object.is(received, value)) {
     setReceived(value);
-    if (!Object.is(parseFieldNumber(text), value)) setText(numberFieldText(value));
+    if (!Object.is(parseFieldNumber(text), value)) {
+      setText(numberFieldText(value));
+      setFlagged(false);
+    }
   }
+  const invalid = flagged && isUnreadableNumber(text);
 
   return (
-    <Input
-      type="text"
-      inputMode={inputMode}
-      autoComplete="off"
-      spellCheck={false}
-      value={text}
-      onChange={(event) => {
-        const typed = allowNegative ? event.target.value : withoutMinusSigns(event.target.value);
-        setText(typed);
-        onChange(parseFieldNumber(typed));
-      }}
-      onBlur={(event: FocusEvent<HTMLInputElement>) => {
-        setText(numberFieldText(parseFieldNumber(text)));
-        onBlur?.(event);
-      }}
-      {...props}
-    />
+    <Tooltip open={invalid && hintWanted} onOpenChange={setHintWanted}>
+      <TooltipTrigger asChild>
+        <Input
+          // The trigger would name the field after itself.
+          data-slot="input"
+          type="text"
+          inputMode={inputMode}
+          autoComplete="off"
+          spellCheck={false}
+          value={text}
+          aria-invalid={invalid || undefined}
+          onChange={(event) => {
+            const typed = allowNegative
+              ? event.target.value
+              : withoutMinusSigns(event.target.value);
+            setText(typed);
+            if (!isUnreadableNumber(typed)) setFlagged(false);
+            onChange(parseFieldNumber(typed));
+          }}
+          onBlur={(event: FocusEvent<HTMLInputElement>) => {
+            if (isUnreadableNumber(text)) setFlagged(true);
+            else setText(numberFieldText(parseFieldNumber(text)));
+            onBlur?.(event);
+          }}
+          {...props}
+        />
+      </TooltipTrigger>
+      <TooltipContent>{lookupText(locale, 'workspace.invalidNumber')}</TooltipContent>
+    </Tooltip>
   );
 }
 

@@ -1,6 +1,7 @@
 // The rows' drag and drop, fetched on first use of the table (see rowDragRegistry.ts). It renders
 // nothing of its own beyond the drag library's screen-reader texts; each binding writes the
-// sortable state onto its row's nodes.
+// sortable state onto its row's nodes. Every row is an item of the list, but only the rows the
+// table renders are bound: a row that comes into view is bound, and measured, as it comes.
 import { memo, useLayoutEffect } from 'react';
 import {
   closestCenter,
@@ -10,6 +11,7 @@ import {
   useSensor,
   useSensors,
   type DragEndEvent,
+  type DragStartEvent,
   type Modifier,
 } from '@dnd-kit/core';
 import {
@@ -64,14 +66,21 @@ function RowDragBinding({ id, registry }: { id: string; registry: RowDragRegistr
 interface RowDragLayerProps {
   /** The row ids in list order. */
   rowIds: string[];
+  /** The rows the table renders now: only they have nodes to bind and measure. */
+  boundIds: string[];
   registry: RowDragRegistry;
+  onDragStart: (rowId: string) => void;
   onDragEnd: (event: DragEndEvent) => void;
+  onDragCancel: () => void;
 }
 
 const RowDragLayer = memo(function RowDragLayer({
   rowIds,
+  boundIds,
   registry,
+  onDragStart,
   onDragEnd,
+  onDragCancel,
 }: RowDragLayerProps) {
   const sensors = useSensors(
     useSensor(PointerSensor, { activationConstraint: { distance: dragThresholdPx } }),
@@ -82,10 +91,12 @@ const RowDragLayer = memo(function RowDragLayer({
       sensors={sensors}
       collisionDetection={closestCenter}
       modifiers={modifiers}
+      onDragStart={({ active }: DragStartEvent) => onDragStart(String(active.id))}
       onDragEnd={onDragEnd}
+      onDragCancel={onDragCancel}
     >
       <SortableContext items={rowIds} strategy={verticalListSortingStrategy}>
-        {rowIds.map((id) => (
+        {boundIds.map((id) => (
           <RowDragBinding key={id} id={id} registry={registry} />
         ))}
       </SortableContext>

@@ -106,8 +106,9 @@ function ChainSplit() {
         defaultSize={`${workspacePanelSizes['chain-input']}%`}
         minSize={inputPanel.minSize}
       >
-        {/* The scroll area holds its content to the panel's width, so the fixed table fits it. */}
-        <ScrollArea className="h-full">
+        {/* The table's columns share the panel's width; a table that needs more scrolls
+            sideways, its header with it. */}
+        <ScrollArea scrollbars="both" className="h-full">
           <div className="px-4 py-2">
             <ChainInputTable />
           </div>

@@ -15,6 +15,11 @@ export function parseFieldNumber(text: string): number | null {
   return Number.isFinite(value) ? value : null;
 }
 
+/** Text that is not blank and still reads as no number: the field keeps it and marks it. */
+export function isUnreadableNumber(text: string): boolean {
+  return text.trim() !== '' && parseFieldNumber(text) === null;
+}
+
 /** The shortest text that reads back as the same double; plain from 1e-6 up to below 1e21. */
 export function numberFieldText(value: number | null): string {
   if (value === null || Number.isNaN(value)) return '';

@@ -98,6 +98,8 @@ export const enUSTexts = {
   'workspace.chainInput': 'Chain Input',
   'workspace.targetCpk': 'Target Cpk',
   'workspace.addRow': 'Add Dimension Row',
+  'workspace.invalidNumber':
+    'Not a number: use digits with a decimal point, such as 0.08, -12.5 or 1.5e-3',
 
   'chain.exportPdfTitle': 'Export PDF (A4)',
   'chain.exportPdfBusyTitle': 'Exporting PDF…',

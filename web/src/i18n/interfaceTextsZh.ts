@@ -99,6 +99,7 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
   'workspace.chainInput': '尺寸链输入',
   'workspace.targetCpk': '目标 Cpk',
   'workspace.addRow': '添加尺寸行',
+  'workspace.invalidNumber': '不是有效数字：请用小数点书写数字，如 0.08、-12.5 或 1.5e-3',
 
   'chain.exportPdfTitle': '导出 PDF (A4)',
   'chain.exportPdfBusyTitle': '正在导出 PDF…',

@@ -5,7 +5,7 @@ import { reportLocale, reportTexts } from './reportTexts';
 const placeholdersOf = (text: string) => [...text.matchAll(/\{[A-Za-z0-9_]+\}/g)].map((m) => m[0]);
 
 const tablePairs = [
-  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 180],
+  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 181],
   ['report', reportTexts('en-US'), reportTexts('zh-CN'), 66],
 ] as const;
 
@@ -69,7 +69,7 @@ describe('interface text keys', () => {
       layout: 4,
       chart: 4,
       objective: 7,
-      workspace: 3,
+      workspace: 4,
       chain: 58,
       'seed.row': 4,
       chainHeader: 14,

@@ -2,14 +2,18 @@ import type { ComponentProps } from 'react';
 import { ScrollArea as ScrollAreaPrimitive } from 'radix-ui';
 import { mergeClassNames } from './mergeClassNames';
 
-// Only a vertical bar: content wider than the area is clipped, never scrolled sideways. The content
-// box is held to the area's width (the primitive lays it out as a table that grows to its widest
-// child, and in WebKit keeps a width it once had), so the content wraps and fits the area.
-function ScrollArea({
-  className,
-  children,
-  ...props
-}: ComponentProps<typeof ScrollAreaPrimitive.Root>) {
+type ScrollAreaProps = ComponentProps<typeof ScrollAreaPrimitive.Root> & {
+  /**
+   * A vertical bar only (the default): content wider than the area is clipped. With "both", a
+   * bar along the bottom scrolls wide content sideways.
+   */
+  scrollbars?: 'vertical' | 'both';
+};
+
+// The content box is held to the area's width (the primitive lays it out as a table that grows to
+// its widest child, and in WebKit keeps a width it once had), so the content wraps and fits the
+// area; content wider than that is clipped, or scrolled sideways with the second bar.
+function ScrollArea({ className, children, scrollbars = 'vertical', ...props }: ScrollAreaProps) {
   return (
     <ScrollAreaPrimitive.Root
       data-slot="scroll-area"
@@ -26,6 +30,7 @@ function ScrollArea({
         {children}
       </ScrollAreaPrimitive.Viewport>
       <ScrollBar />
+      {scrollbars === 'both' && <ScrollBar orientation="horizontal" />}
       <ScrollAreaPrimitive.Corner />
     </ScrollAreaPrimitive.Root>
   );

@@ -1,0 +1,127 @@
+// The chain table in the program's default window (800 × 600) and a small laptop's (1024 × 600),
+// with the default layout: every field wide enough to read, the table scrolling sideways with its
+// header, every control reachable.
+import { describe, expect, test } from 'vitest';
+import type { Page } from 'playwright-core';
+import { linearRow, projectWithRows, shaftHoleRow } from './support/chains';
+import { withBuiltPage } from './support/session';
+import { appStorageKey, withWorkbench } from './support/workbench';
+
+const session = withBuiltPage();
+
+const rows = [linearRow(1), shaftHoleRow(2), linearRow(3)];
+
+const viewport = (page: Page) => page.locator('#chain-input [data-slot="scroll-area-viewport"]');
+const rowBody = (page: Page, index: number) => page.locator('tbody[data-row-id]').nth(index);
+
+async function storedRowIds(page: Page): Promise<string[]> {
+  const text = await page.evaluate((key) => localStorage.getItem(key), appStorageKey);
+  const { state } = JSON.parse(text ?? '{}') as {
+    state: { project: { chains: { chainRows: { id: string }[] }[] } };
+  };
+  return state.project.chains[0].chainRows.map((row) => row.id);
+}
+
+describe.each([
+  { width: 800, height: 600 },
+  { width: 1024, height: 600 },
+])('the chain table at $width × $height', (size) => {
+  const inWindow = (locale = 'en-US') => ({
+    ...size,
+    storedState: { project: projectWithRows(rows), activeChainId: 'chain-1', locale },
+  });
+
+  test('every field is at least 48 px wide and a typed -123.4567 fits its field', async () => {
+    await withWorkbench(session, inWindow(), async (page) => {
+      const narrowest = await page
+        .locator('tbody[data-row-id] input')
+        .evaluateAll((fields) => Math.min(...fields.map((f) => f.getBoundingClientRect().width)));
+      expect(narrowest).toBeGreaterThanOrEqual(48);
+
+      for (const name of ['Nominal dimension', 'Hole nominal', 'Shaft nominal']) {
+        const field = page.getByRole('textbox', { name, exact: true }).first();
+        await field.fill('');
+        await field.pressSequentially('-123.4567');
+        const fits = await field.evaluate(
+          (input) => input.scrollWidth <= input.clientWidth && input.scrollLeft === 0,
+        );
+        expect({ name, fits }).toEqual({ name, fits: true });
+      }
+      // The type and direction controls stand whole inside their cells.
+      const cut = await page.locator('tbody[data-row-id] td').evaluateAll(
+        (cells) =>
+          cells.filter((cell) => {
+            const box = cell.getBoundingClientRect();
+            return Array.from(cell.querySelectorAll('button, [role="group"]')).some((control) => {
+              const inner = control.getBoundingClientRect();
+              return inner.left < box.left - 0.5 || inner.right > box.right + 0.5;
+            });
+          }).length,
+      );
+      expect(cut).toBe(0);
+    });
+  });
+
+  test('the table scrolls sideways with its header, and the last button of a row works', async () => {
+    await withWorkbench(session, inWindow(), async (page) => {
+      const area = viewport(page);
+      const { scrollWidth, clientWidth } = await area.evaluate((element) => ({
+        scrollWidth: element.scrollWidth,
+        clientWidth: element.clientWidth,
+      }));
+      expect(scrollWidth).toBeGreaterThan(clientWidth);
+
+      const deleteButton = rowBody(page, 1).getByRole('button', { name: 'Delete row' });
+      // Clicked where it is drawn: the pointer lands on it only if nothing covers it there.
+      await deleteButton.click({ timeout: 5_000 });
+      await expect.poll(() => storedRowIds(page)).toEqual(['row-1', 'row-3']);
+      expect(await area.evaluate((element) => element.scrollLeft)).toBeGreaterThan(0);
+
+      // The header moved with the rows: the last column's header stands over its buttons.
+      const headerRight = await page
+        .locator('thead th')
+        .last()
+        .evaluate((cell) => cell.getBoundingClientRect().right);
+      const cellRight = await rowBody(page, 0)
+        .locator('td')
+        .last()
+        .evaluate((cell) => cell.getBoundingClientRect().right);
+      expect(headerRight).toBeCloseTo(cellRight, 0);
+    });
+  });
+});
+
+describe('a column header cut by its column', () => {
+  test.each([
+    { locale: 'en-US', header: 'Direction', narrow: false },
+    { locale: 'zh-CN', header: '公差 / 明细', narrow: true },
+  ])('shows its whole text as a tooltip in $locale', async ({ locale, header, narrow }) => {
+    await withWorkbench(
+      session,
+      {
+        width: 800,
+        height: 600,
+        storedState: { project: projectWithRows(rows), activeChainId: 'chain-1', locale },
+      },
+      async (page) => {
+        const cell = page.locator('thead th', { hasText: header });
+        // Narrowed where the window leaves it room, so that its text no longer fits.
+        if (narrow) {
+          await cell.evaluate((element) => {
+            element.style.width = '1.5rem';
+          });
+        }
+        expect(await cell.evaluate((element) => element.scrollWidth > element.clientWidth)).toBe(
+          true,
+        );
+        await cell.hover();
+        await expect.poll(() => page.getByRole('tooltip').textContent()).toBe(header);
+
+        // A header that fits has no tooltip.
+        const whole = page.locator('thead th').nth(1);
+        await whole.hover();
+        await expect.poll(() => page.getByRole('tooltip').count()).toBe(0);
+      },
+    );
+  });
+});
