@@ -23,13 +23,23 @@ import {
 } from './primitives';
 import { printableInput } from './textCoverage';
 
+type ArabicShaping = (text: unknown) => unknown;
+
+const writerApi = jsPDF.API as unknown as {
+  processArabic?: ArabicShaping;
+  __arabicParser__?: { processArabic?: ArabicShaping };
+};
+
 /**
- * The writer shapes the Arabic letters of every text it prints: a tenth of a project report's
- * time. The report font has no Arabic letter and every text is made printable in it before it is
- * printed, so the shaping never changes a character here.
+ * The writer shapes the Arabic letters of every text it prints and of every text whose width it
+ * measures (the tables measure each cell's text several times), a new string made a character at
+ * a time each time: a tenth of a project report's time and much of its garbage. The report font
+ * has no Arabic letter and every text is made printable in it before it is printed or measured,
+ * so the shaping never changes a character here. Only the reports write PDFs.
  */
 function withoutArabicShaping(doc: Document): void {
-  const shaping = (jsPDF.API as unknown as { processArabic?: unknown }).processArabic;
+  const shaping = writerApi.__arabicParser__?.processArabic;
+  writerApi.processArabic = undefined;
   const topics = doc.internal.events.getTopics();
   for (const [token, [listener]] of Object.entries(topics['preProcessText'] ?? {})) {
     if (listener === shaping) doc.internal.events.unsubscribe(token);
