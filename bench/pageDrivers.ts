@@ -10,9 +10,26 @@ export interface MemorySample {
   processes: { pid: number; name: string; pssKib: number; rssKib: number }[];
 }
 
+/** A download the harness saw. */
+export interface DownloadStamp {
+  name?: string;
+  /** Milliseconds since the epoch, taken in the harness's own process. */
+  startedAt: number;
+  finishedAt?: number;
+  bytes?: number;
+  failed?: string;
+}
+
 declare global {
   interface Window {
-    pageHarness?: { sampleMemory: (label: string) => Promise<MemorySample> };
+    pageHarness?: {
+      sampleMemory: (label: string) => Promise<MemorySample>;
+      /** Samples from now on every `intervalMs`, from the harness's own timer. */
+      watchMemory: (label: string, intervalMs: number) => Promise<void>;
+      stopWatching: () => Promise<void>;
+      /** Every download so far, once `count` have ended or the time is up. */
+      downloads: (count: number, timeoutMs: number) => Promise<DownloadStamp[]>;
+    };
   }
 }
 

@@ -1,19 +1,27 @@
 // Time, size and memory of the PDF reports in the program's own engine (WebKitGTK with the
-// program's web-view settings, through the page harness) and in Chromium, in the same run: the
-// same test page builds the same reports with the application's modules, from taking the snapshot
-// to the PDF's bytes (font loaded, first report not counted). In WebKitGTK also the click on the
-// workspace's export button to the download of the seeded chain in the built application, and
-// the memory of the whole process tree (PSS) while each report is made, against the page at rest.
-// Prints figures only: timings depend on the machine, so nothing asserts on time.
-import { existsSync } from 'node:fs';
+// program's web-view settings, through the page harness) and in Chromium, in the same run:
+// - the same test page builds the same reports with the application's modules in both engines,
+//   from taking the snapshot to the PDF's bytes (the first report, which loads the font, apart);
+// - in the built application, the click that starts an export to its download: the workspace's
+//   export button with the seeded chain, clicked again at once and after a pause in which the
+//   picture workers are let go, and File > Print Project Report with a stored 20-chain project.
+// Each case runs in a page of its own. Memory is the whole process tree's PSS: at rest before the
+// first report, and the peak while reports are made, read every few milliseconds from the
+// harness's own timer (a busy page cannot hide a peak). Prints figures only: timings depend on the
+// machine, so nothing asserts on time.
+import { existsSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import type { Browser, Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchChromium } from '../e2e/support/browser';
+import { linearRow, projectWithRows, shaftHoleRow } from '../e2e/support/chains';
 import { serveTestPage, type ServedTestPage } from '../e2e/support/harness';
+import { appStorageKey } from '../e2e/support/workbench';
 import type { BuiltReport } from '../web/src/test/reportHarnessApi';
 import { median } from './benchSupport';
-import { runInWebKit, type MemorySample } from './webkitPage';
+import type { MemorySample } from './pageDrivers';
+import { buildReportsInPage, exportInApp, type AppExportOptions } from './reportDrivers';
+import { runInWebKit, startVirtualDisplay, type VirtualDisplay } from './webkitHarness';
 
 interface ReportCase {
   label: string;
@@ -22,7 +30,7 @@ interface ReportCase {
   samples: number;
 }
 
-const cases: ReportCase[] = [
+const pageCases: ReportCase[] = [
   { label: 'chain report, seeded chain', call: 'seededChain()', samples: 9 },
   {
     label: 'project report, 20 chains of 10 rows, one in four a fit',
@@ -38,109 +46,101 @@ const cases: ReportCase[] = [
   { label: 'project report, one chain of 500 rows', call: 'project(1, 500)', samples: 2 },
 ];
 
-interface Timed {
-  times: number[];
-  bytes: number;
-  pages: number;
+const watchMs = 20;
+const dist = fileURLToPath(new URL('../dist', import.meta.url));
+
+/** 20 chains of 10 linear rows and a fit, stored as the application keeps a project. */
+function storedProject(): Record<string, string> {
+  const project = projectWithRows([]);
+  project.chains = Array.from({ length: 20 }, (_, index) => ({
+    id: `chain-${index + 1}`,
+    header: { interfaceId: String(index + 1), calculatedInterface: `Gap ${index + 1}` },
+    specification: { lowerLimit: -2, upperLimit: 2 },
+    chainRows: [
+      ...Array.from({ length: 10 }, (_, row) =>
+        linearRow(row + 1, {
+          nominalDim: 5 + ((index + row) % 9),
+          direction: row % 2 === 0 ? 1 : -1,
+        }),
+      ),
+      shaftHoleRow(11),
+    ].map((row) => ({ ...row, id: `c${index + 1}-${row.id}` })),
+  }));
+  const state = { project, activeChainId: project.chains[0].id };
+  return { [appStorageKey]: JSON.stringify({ state, version: 0 }) };
 }
 
-function summary(engine: string, label: string, { times, bytes, pages }: Timed): string {
+interface AppCase {
+  label: string;
+  options: Omit<AppExportOptions, 'watchMs' | 'timeoutMs'>;
+  storage?: Record<string, string>;
+}
+
+const appCases: AppCase[] = [
+  {
+    label: 'seeded chain, export button, clicked again 0.3 s after each download',
+    options: { report: 'chain', exports: 9, pauseMs: 300 },
+  },
+  {
+    label: 'seeded chain, export button, clicked again 7 s after each download',
+    options: { report: 'chain', exports: 5, pauseMs: 7000 },
+  },
+  {
+    label: 'File > Print Project Report, 20 chains of 10 linear rows and a fit',
+    options: { report: 'project', exports: 4, pauseMs: 3000 },
+    storage: storedProject(),
+  },
+];
+
+const mib = (kib: number) => (kib / 1024).toFixed(0);
+const pss = (memory: MemorySample[], label: string) =>
+  memory.filter((sample) => sample.label === label).map((sample) => sample.pssKib);
+
+/** At rest, the peaks while reports were made, and the aim: under twice the rest plus the PDF. */
+function memoryLine(memory: MemorySample[], labels: [string, string], pdfBytes: number): string {
+  const idle = median(pss(memory, 'idle'));
+  const [first, later] = labels.map((label) => Math.max(...pss(memory, label)));
   return (
-    `${engine.padEnd(9)} ${label}: median ${median(times).toFixed(0)} ms ` +
-    `(fastest ${Math.min(...times).toFixed(0)}; ${times.length} samples), ` +
-    `${pages} pages, ${bytes} bytes`
+    `PSS at rest ${mib(idle)} MiB, peak ${mib(first)} (${labels[0]}) and ${mib(later)} MiB ` +
+    `(${labels[1]}); aim under ${mib(2 * idle + pdfBytes / 1024)} MiB`
   );
 }
 
-// Runs every case in the page: one report not counted, then the samples, with the process tree's
-// memory sampled while they are made (the samples land at the report's pauses).
-const webkitDriver = `
-while (!window.reportHarness) await new Promise((resolve) => setTimeout(resolve, 20));
-const harness = window.reportHarness;
-const rest = () => new Promise((resolve) => setTimeout(resolve, 500));
-await rest();
-for (let i = 0; i < 3; i += 1) { await pageHarness.sampleMemory('idle'); await rest(); }
-const results = {};
-for (const { label, call, samples } of ${JSON.stringify(cases)}) {
-  const run = new Function('harness', 'return harness.' + call);
-  await run(harness);
-  let sampling = true;
-  const sampler = (async () => {
-    while (sampling) {
-      await pageHarness.sampleMemory(label);
-      await new Promise((resolve) => setTimeout(resolve, 25));
-    }
-  })();
-  const times = [];
-  let last;
-  for (let i = 0; i < samples; i += 1) {
-    last = await run(harness);
-    times.push(last.milliseconds);
-  }
-  sampling = false;
-  await sampler;
-  results[label] = { times, bytes: last.bytes, pages: last.pages };
-  await rest();
+function timesLine(engine: string, label: string, times: number[], extra: string): string {
+  return (
+    `${engine.padEnd(9)} ${label}: median ${median(times).toFixed(0)} ms ` +
+    `(fastest ${Math.min(...times).toFixed(0)}; ${times.length} samples)${extra}`
+  );
 }
-return results;
-`;
 
-// Clicks the workspace's export button of the built application: one export not counted (it
-// loads the report writer and the font), then each click to its download, stamped by the harness.
-const clickDriver = `
-const until = async (test) => {
-  while (!test()) await new Promise((resolve) => setTimeout(resolve, 20));
-  return test();
-};
-const button = await until(() => document.querySelector('button[aria-label="Export PDF"]'));
-const now = () => performance.timeOrigin + performance.now();
-const rest = () => new Promise((resolve) => setTimeout(resolve, 500));
-await rest();
-for (let i = 0; i < 3; i += 1) { await pageHarness.sampleMemory('idle'); await rest(); }
-let sampling = true;
-const sampler = (async () => {
-  while (sampling) {
-    await pageHarness.sampleMemory('export');
-    await new Promise((resolve) => setTimeout(resolve, 25));
-  }
-})();
-button.click();
-await pageHarness.downloads(1, 60000);
-const times = [];
-for (let i = 1; i <= 9; i += 1) {
-  await new Promise((resolve) => setTimeout(resolve, 300));
-  await until(() => !button.disabled);
-  const clicked = now();
-  button.click();
-  const downloads = await pageHarness.downloads(i + 1, 60000);
-  times.push(downloads[i].finishedAt - clicked);
-}
-sampling = false;
-await sampler;
-return times;
-`;
-
-const dist = fileURLToPath(new URL('../dist', import.meta.url));
+const loadAverage = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 
 describe('PDF reports in WebKitGTK and Chromium', () => {
+  let display: VirtualDisplay;
   let browser: Browser | undefined;
   let served: ServedTestPage | undefined;
   let page: Page;
+  const lines: string[] = [];
 
   beforeAll(async () => {
+    display = await startVirtualDisplay();
     served = await serveTestPage('report-harness.html');
     browser = await launchChromium();
     page = await (await browser.newContext()).newPage();
     await page.goto(served.url);
     await page.waitForFunction(() => window.reportHarness !== undefined);
+    lines.push(`load average at start: ${loadAverage()}`);
   }, 120_000);
 
   afterAll(async () => {
+    lines.push(`load average at end: ${loadAverage()}`);
+    console.log(lines.join('\n'));
+    display?.stop();
     await browser?.close();
     await served?.close();
   });
 
-  async function inChromium({ call, samples }: ReportCase): Promise<Timed> {
+  async function inChromium({ call, samples }: ReportCase): Promise<BuiltReport[]> {
     const run = () =>
       page.evaluate(
         (source) => new Function('harness', `return harness.${source}`)(window.reportHarness),
@@ -149,50 +149,60 @@ describe('PDF reports in WebKitGTK and Chromium', () => {
     await run();
     const built: BuiltReport[] = [];
     for (let sample = 0; sample < samples; sample += 1) built.push(await run());
-    return {
-      times: built.map((report) => report.milliseconds),
-      bytes: built[0].bytes,
-      pages: built[0].pages,
-    };
+    return built;
   }
 
-  it('builds the same reports in both engines', async () => {
-    const chromium: Record<string, Timed> = {};
-    for (const report of cases) chromium[report.label] = await inChromium(report);
-    const webkit = await runInWebKit<Record<string, Timed>>(
-      { serve: served!.folder, page: served!.path },
-      webkitDriver,
-    );
-    const clicks = existsSync(`${dist}/index.html`)
-      ? await runInWebKit<number[]>({ serve: dist, page: 'index.html' }, clickDriver)
-      : undefined;
+  it('builds the same reports on the test page in both engines', async () => {
+    for (const report of pageCases) {
+      const webkit = await runInWebKit({
+        display: display.display,
+        serve: served!.folder,
+        page: served!.path,
+        timeoutSeconds: 600,
+        driver: buildReportsInPage,
+        args: { call: report.call, samples: report.samples, watchMs },
+      });
+      const chromium = await inChromium(report);
+      const { first, later } = webkit.result;
+      expect(later.every((built) => built.bytes > 1024)).toBe(true);
+      const size = `, ${later[0].pages} pages, ${later[0].bytes} bytes`;
+      lines.push(
+        timesLine('WebKitGTK', report.label, times(later), size) +
+          `; first report ${first.milliseconds.toFixed(0)} ms`,
+        `          ${memoryLine(webkit.memory, ['first report', 'later reports'], later[0].bytes)}`,
+        timesLine('Chromium', report.label, times(chromium), `, ${chromium[0].bytes} bytes`),
+      );
+    }
+  }, 1_800_000);
 
-    const pss = (sample: MemorySample) => sample.pssKib;
-    const peak = (label: string, memory = webkit.memory) =>
-      Math.max(...memory.filter((sample) => sample.label === label).map(pss));
-    const atRest = (memory: MemorySample[]) =>
-      median(memory.filter((sample) => sample.label === 'idle').map(pss));
-    const idle = atRest(webkit.memory);
-    const mib = (kib: number) => (kib / 1024).toFixed(0);
-    for (const { label } of cases) {
-      const figures = webkit.result[label];
-      expect(figures.bytes).toBeGreaterThan(1024);
-      const aim = 2 * idle + figures.bytes / 1024;
-      console.log(
-        `${summary('WebKitGTK', label, figures)}; peak PSS ${mib(peak(label))} MiB ` +
-          `(at rest ${mib(idle)} MiB, aim under ${mib(aim)} MiB)\n` +
-          summary('Chromium', label, chromium[label]),
-      );
-    }
-    if (clicks) {
-      const times = clicks.result;
-      console.log(
-        `WebKitGTK click to download, seeded chain in the application: median ` +
-          `${median(times).toFixed(0)} ms (fastest ${Math.min(...times).toFixed(0)}; ` +
-          `${times.length} samples); peak PSS ${mib(peak('export', clicks.memory))} MiB ` +
-          `(at rest ${mib(atRest(clicks.memory))} MiB)`,
-      );
-    }
-    console.log(`load average: ${webkit.loadAverage}`);
-  }, 1_200_000);
+  it.skipIf(!existsSync(`${dist}/index.html`))(
+    'exports from the built application in WebKitGTK',
+    async () => {
+      for (const { label, options, storage } of appCases) {
+        const webkit = await runInWebKit({
+          display: display.display,
+          serve: dist,
+          width: 1280,
+          height: 800,
+          storage,
+          timeoutSeconds: 600,
+          driver: exportInApp,
+          args: { ...options, watchMs, timeoutMs: 120_000 },
+        });
+        const { firstMs, laterMs } = webkit.result;
+        const bytes = webkit.downloads.at(-1)?.bytes ?? 0;
+        expect(bytes).toBeGreaterThan(1024);
+        lines.push(
+          timesLine('WebKitGTK', `click to download, ${label}`, laterMs, `, ${bytes} bytes`) +
+            `; first export ${firstMs.toFixed(0)} ms`,
+          `          ${memoryLine(webkit.memory, ['first export', 'later exports'], bytes)}`,
+        );
+      }
+    },
+    1_800_000,
+  );
 });
+
+function times(built: BuiltReport[]): number[] {
+  return built.map((report) => report.milliseconds);
+}

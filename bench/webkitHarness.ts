@@ -6,7 +6,9 @@ import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import type { MemorySample } from './pageDrivers';
+import type { DownloadStamp, MemorySample } from './pageDrivers';
+
+export type { DownloadStamp };
 
 const repositoryRoot = fileURLToPath(new URL('..', import.meta.url));
 export const harnessProgram = join(repositoryRoot, 'build/native/bench/bench_page_harness');
@@ -35,15 +37,6 @@ export function startVirtualDisplay(): Promise<VirtualDisplay> {
     server.on('error', reject);
     server.on('exit', (code) => reject(new Error(`Xvfb ended with status ${code}`)));
   });
-}
-
-export interface DownloadStamp {
-  name?: string;
-  /** Milliseconds since the epoch, taken in the harness's own process. */
-  startedAt: number;
-  finishedAt?: number;
-  bytes?: number;
-  failed?: string;
 }
 
 export interface HarnessOutput<T> {

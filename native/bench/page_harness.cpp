@@ -28,6 +28,12 @@
 //                    await pageHarness.sampleMemory(label)  PSS and RSS (KiB) summed over this
 //                        program and every process it started (web and network process), with
 //                        each process's share
+//                    await pageHarness.watchMemory(label, intervalMs)  samples like sampleMemory
+//                        every intervalMs from now on, on a timer of this process: a busy page's
+//                        thread cannot hide a peak between its pauses. PSS in these samples is
+//                        the PSS at the watch's start plus the growth of resident memory since
+//                    await pageHarness.stopWatching()  ends the watch; its samples are among the
+//                        others, in the order taken
 //                    await pageHarness.downloads(count, timeoutMs)  once `count` downloads have
 //                        ended (or the time is up), every download so far
 //                  Downloads are saved to a temporary folder that is removed at exit; each is
@@ -44,6 +50,7 @@
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -230,6 +237,9 @@ constexpr const char* kHarnessScript = R"JS((() => {
   );
   window.pageHarness = {
     sampleMemory: (label) => call({ type: 'memory', label: String(label) }),
+    watchMemory: (label, intervalMs) =>
+      call({ type: 'watch', label: String(label), intervalMs: Number(intervalMs) }),
+    stopWatching: () => call({ type: 'stop-watching' }),
     downloads: (count, timeoutMs) => call({ type: 'downloads', count, timeoutMs }),
   };
 })();
@@ -352,6 +362,7 @@ class Harness {
     loop_.reset(g_main_loop_new(nullptr, FALSE));
     g_main_loop_run(loop_.get());
     if (deadline_ != 0) g_source_remove(deadline_);
+    stop_watching();
     waits_.clear();
 
     if (status_ == kDone) {
@@ -461,6 +472,12 @@ class Harness {
       answer(reply, context, nullptr);
     } else if (type == "memory") {
       answer(reply, context, harness->sample_memory(message.value("label", "")));
+    } else if (type == "watch") {
+      harness->watch_memory(message.value("label", ""), message.value("intervalMs", 25u));
+      answer(reply, context, nullptr);
+    } else if (type == "stop-watching") {
+      harness->stop_watching();
+      answer(reply, context, nullptr);
     } else if (type == "downloads") {
       harness->wait_for_downloads(reply, context, message.value("count", std::size_t{1}),
                                   message.value("timeoutMs", 60000u));
@@ -471,10 +488,49 @@ class Harness {
   }
 
   json sample_memory(const std::string& label) {
+    return record_sample(label, fenwara::bench::tree_memory(getpid()));
+  }
+
+  // A watch reads each process's resident memory from the kernel's counters at every tick and
+  // gives PSS as the PSS taken when the watch started plus what the process's resident memory has
+  // grown since: what a report adds is the process's own memory, which counts the same in both.
+  // Reading PSS itself walks every page of the process (15 ms and more for a large web process,
+  // with its memory map locked) and would slow down the page it measures. The processes are the
+  // ones found at the start: a web view keeps its web and network process.
+  void watch_memory(const std::string& label, unsigned interval_ms) {
+    stop_watching();
+    watch_label_ = label;
+    watched_.clear();
+    for (const auto& process : fenwara::bench::tree_memory(getpid())) {
+      watched_.push_back({process, fenwara::bench::resident_kib(process.pid)});
+    }
+    watch_timer_ = g_timeout_add(
+        std::max(1u, interval_ms),
+        [](gpointer self) -> gboolean {
+          auto* harness = static_cast<Harness*>(self);
+          std::vector<fenwara::bench::ProcessMemory> processes;
+          for (const auto& [start, resident] : harness->watched_) {
+            const long grown = fenwara::bench::resident_kib(start.pid) - resident;
+            processes.push_back(
+                {start.pid, start.name, start.pss_kib + grown, start.rss_kib + grown});
+          }
+          harness->record_sample(harness->watch_label_, processes);
+          return G_SOURCE_CONTINUE;
+        },
+        this);
+  }
+
+  void stop_watching() {
+    if (watch_timer_ != 0) g_source_remove(watch_timer_);
+    watch_timer_ = 0;
+  }
+
+  json record_sample(const std::string& label,
+                     const std::vector<fenwara::bench::ProcessMemory>& tree) {
     json processes = json::array();
     long pss = 0;
     long rss = 0;
-    for (const auto& process : fenwara::bench::tree_memory(getpid())) {
+    for (const auto& process : tree) {
       processes.push_back({{"pid", process.pid},
                            {"name", process.name},
                            {"pssKib", process.pss_kib},
@@ -592,6 +648,10 @@ class Harness {
   std::vector<std::unique_ptr<DownloadWait>> waits_;
   std::unique_ptr<GMainLoop, decltype(&g_main_loop_unref)> loop_{nullptr, g_main_loop_unref};
   guint deadline_ = 0;
+  guint watch_timer_ = 0;
+  std::string watch_label_;
+  // Each watched process as the watch found it, with its resident memory by the counters.
+  std::vector<std::pair<fenwara::bench::ProcessMemory, long>> watched_;
   bool driver_started_ = false;
   bool finished_ = false;
   int status_ = kDone;

@@ -76,6 +76,14 @@ ProcessMemory memory_of(pid_t pid) {
   return memory;
 }
 
+long resident_kib(pid_t pid) {
+  std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+  long size = 0;
+  long resident = 0;
+  if (!(statm >> size >> resident)) return 0;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 long cpu_ms_of(pid_t pid) {
   const auto fields = stat_fields(pid);
   if (fields.size() < 15) return 0;

@@ -21,6 +21,11 @@ std::set<pid_t> process_tree(pid_t root);
 
 ProcessMemory memory_of(pid_t pid);
 
+// The process's resident memory from /proc/<pid>/statm: the kernel's counters, read in
+// microseconds, where smaps_rollup walks every page (15 ms and more for a large web process, with
+// the process's memory map locked meanwhile).
+long resident_kib(pid_t pid);
+
 // User and system time of the process and of the children it has waited for.
 long cpu_ms_of(pid_t pid);
 

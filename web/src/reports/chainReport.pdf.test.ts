@@ -34,7 +34,7 @@ const nokRedFill = '0.863 0.149 0.149 rg';
 const chainReportModule = () => import('./chainReport');
 
 async function chainPdf(...args: Parameters<typeof chainInput>) {
-  const bytes = pdfBytes(await buildChainPdf(chainInput(...args)));
+  const bytes = await pdfBytes(await buildChainPdf(chainInput(...args)));
   return { ...readPdf(bytes), bytes };
 }
 
@@ -83,7 +83,7 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
   it('prints a report after another one in the run exactly as the first report of a run', async () => {
     // The font file is parsed for the first report only; later ones share its tables.
     const chineseReport = async (build: typeof buildChainPdf) => {
-      const bytes = pdfBytes(await build(chainInput({ locale: 'zh-CN' })));
+      const bytes = await pdfBytes(await build(chainInput({ locale: 'zh-CN' })));
       const embedded = /\/Length1 (\d+)/.exec(Buffer.from(bytes).toString('latin1'))?.[1];
       return { text: readPdf(bytes).text, embedded };
     };

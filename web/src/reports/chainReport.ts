@@ -44,7 +44,12 @@ export async function exportChainPdf(input: ChainReportInput): Promise<void> {
   try {
     const doc = await buildChainPdf(input);
     const texts = reportTexts(input.locale);
-    await savePdf(pdfBytes(doc), chainPdfFileName(input), input.locale, texts.exportPdfDialogTitle);
+    await savePdf(
+      await pdfBytes(doc),
+      chainPdfFileName(input),
+      input.locale,
+      texts.exportPdfDialogTitle,
+    );
   } catch (error) {
     throw toPdfExportError(error, reportTexts(input.locale).exportPdfFailed);
   }

@@ -11,7 +11,6 @@ const ttfBytes = (length: number) => {
   bytes.set([0, 1, 0, 0]);
   return bytes;
 };
-const base64Of = (bytes: Uint8Array) => Buffer.from(bytes).toString('base64');
 
 type Answer = Response | Error;
 function stubFetch(answers: Record<string, () => Answer>) {
@@ -36,7 +35,7 @@ describe('loadPdfFont', () => {
     const font = ttfBytes(4096);
     const fetchStub = stubFetch({ [embedded]: () => new Response(font) });
     const { loadPdfFont } = await freshFontModule();
-    await expect(loadPdfFont()).resolves.toBe(base64Of(font));
+    await expect(loadPdfFont()).resolves.toEqual(font);
     expect(fetchStub.mock.calls.map(([address]) => address)).toEqual([embedded]);
   });
 
@@ -50,7 +49,7 @@ describe('loadPdfFont', () => {
     const font = ttfBytes(2048);
     stubFetch({ [embedded]: answer, [cdn]: () => new Response(font) });
     const { loadPdfFont } = await freshFontModule();
-    await expect(loadPdfFont()).resolves.toBe(base64Of(font));
+    await expect(loadPdfFont()).resolves.toEqual(font);
   });
 
   it('fails with the fixed message and the last fetch failure as cause when no source answers', async () => {
@@ -87,5 +86,16 @@ describe('loadPdfFont', () => {
     expect(a).toBe(b);
     await expect(loadPdfFont()).resolves.toBe(a);
     expect(fetchStub).toHaveBeenCalledOnce();
+  });
+});
+
+describe('applyPdfFont', () => {
+  it('fails with the fixed message for a file that only starts like a font, and not later', async () => {
+    stubFetch({ [embedded]: () => new Response(ttfBytes(4096)) });
+    const { applyPdfFont } = await freshFontModule();
+    const { jsPDF } = await import('jspdf');
+    for (let attempt = 0; attempt < 2; attempt += 1) {
+      await expect(applyPdfFont(new jsPDF())).rejects.toThrow('无法加载 PDF 中文字体');
+    }
   });
 });

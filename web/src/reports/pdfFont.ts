@@ -1,4 +1,4 @@
-import type { jsPDF } from 'jspdf';
+import { jsPDF } from 'jspdf';
 import { appSettings } from '../i18n';
 import { installFontSubset } from './fontSubset';
 import { reportFontFamily, reportFontFile } from './pageFrame';
@@ -22,19 +22,7 @@ function isTrueType(bytes: Uint8Array): boolean {
   return tag === '\0\u0001\0\0' || tag === 'true';
 }
 
-function toBase64(bytes: Uint8Array): string {
-  // In pieces: one call per byte is slow, one call for megabytes overflows the stack.
-  const pieces: string[] = [];
-  const piece = 0x2000;
-  for (let i = 0; i < bytes.length; i += piece) {
-    pieces.push(
-      String.fromCharCode.apply(null, bytes.subarray(i, i + piece) as unknown as number[]),
-    );
-  }
-  return btoa(pieces.join(''));
-}
-
-async function fetchFirstFont(): Promise<string> {
+async function fetchFirstFont(): Promise<Uint8Array> {
   let lastFailure: unknown;
   for (const source of pdfFontSources) {
     try {
@@ -42,7 +30,7 @@ async function fetchFirstFont(): Promise<string> {
       if (!response.ok) continue;
       const bytes = new Uint8Array(await response.arrayBuffer());
       if (bytes.length < smallestFont || !isTrueType(bytes)) continue;
-      return toBase64(bytes);
+      return bytes;
     } catch (error) {
       lastFailure = error;
     }
@@ -52,10 +40,10 @@ async function fetchFirstFont(): Promise<string> {
 
 // One load for the page's lifetime: reports started together share it, and a failed load is not
 // tried again.
-let fontLoad: Promise<string> | null = null;
+let fontLoad: Promise<Uint8Array> | null = null;
 
-/** The report font as standard Base64 text. */
-export function loadPdfFont(): Promise<string> {
+/** The report font file. */
+export function loadPdfFont(): Promise<Uint8Array> {
   fontLoad ??= fetchFirstFont();
   return fontLoad;
 }
@@ -111,10 +99,28 @@ function registerBoldAsRegular(doc: jsPDF, regular: RegisteredFont): void {
   });
 }
 
-// Parsing the font file takes a tenth of a second and more, for every report. The parsed tables
-// never change, so later documents share them; what a document writes into the parsed font (the
-// glyphs it used, their widths and characters) each document gets afresh.
-let parsed: { base64: string; font: ParsedFont } | null = null;
+// The font file is parsed once for the page's lifetime, straight from its bytes (the writer's own
+// way goes through its file store as Base64 text: 10 MB more kept, and twice that while it is
+// decoded). The parsed tables never change, so every document shares them; what a document writes
+// into the parsed font (the glyphs it used, their widths and characters) each document gets afresh.
+let fontParse: Promise<ParsedFont> | null = null;
+
+function parseFont(bytes: Uint8Array): ParsedFont {
+  const { TTFFont } = jsPDF.API as unknown as { TTFFont: { open(file: Uint8Array): ParsedFont } };
+  let font: ParsedFont | undefined;
+  try {
+    font = TTFFont.open(bytes);
+  } catch (error) {
+    throw new Error(fontLoadFailed, { cause: error });
+  }
+  if (!font.cmap?.unicode?.codeMap) throw new Error(fontLoadFailed);
+  return font;
+}
+
+function parsedReportFont(): Promise<ParsedFont> {
+  fontParse ??= loadPdfFont().then(parseFont);
+  return fontParse;
+}
 
 function parsedFontForNewDocument(font: ParsedFont): ParsedFont {
   // A copy of the parsed font's own fields (the writer asks for some as own properties), with the
@@ -129,7 +135,8 @@ function parsedFontForNewDocument(font: ParsedFont): ParsedFont {
 // Six capital letters from the glyphs in use: a subset's name must carry a tag of its own.
 function subsetTag(glyphIds: readonly number[]): string {
   let hash = 2166136261;
-  for (const id of [...glyphIds].sort((a, b) => a - b)) {
+  // The writer lists a glyph again for every character printed with it.
+  for (const id of [...new Set(glyphIds)].sort((a, b) => a - b)) {
     hash = Math.imul(hash ^ id, 16777619) >>> 0;
   }
   let tag = '';
@@ -161,20 +168,10 @@ function fontEntry(doc: jsPDF, style: 'normal' | 'bold'): RegisteredFont {
 
 /** Adds the report font to the document as "NotoSansSC", normal and bold, and selects it. */
 export async function applyPdfFont(doc: jsPDF): Promise<void> {
-  const base64 = await loadPdfFont();
-  doc.addFileToVFS(reportFontFile, base64);
-  const known = parsed?.base64 === base64 ? parsed.font : null;
-  if (known) {
-    addFontWithEntry(doc, 'normal', (font) => (font.metadata = parsedFontForNewDocument(known)));
-  } else {
-    doc.addFont(reportFontFile, reportFontFamily, 'normal');
-  }
+  const parsed = await parsedReportFont();
+  addFontWithEntry(doc, 'normal', (font) => (font.metadata = parsedFontForNewDocument(parsed)));
   const regular = fontEntry(doc, 'normal');
-  // The writer swallows a failed parse and would fail later, obscurely, at the first text.
-  if (regular.fontName !== reportFontFamily || !regular.metadata?.cmap?.unicode?.codeMap) {
-    throw new Error(fontLoadFailed);
-  }
-  if (!known) parsed = { base64, font: regular.metadata };
+  if (regular.fontName !== reportFontFamily) throw new Error(fontLoadFailed);
   if (regular.metadata.subset) installFontSubset(regular.metadata.subset);
   registerBoldAsRegular(doc, regular);
   // The bold entry now stands under the regular font's id for both styles.

@@ -2,12 +2,15 @@
 // of its own and encodes it as PNG, or encodes pixels the page drew and hands the pixel buffer
 // back with the PNG so that the page can fill it with the next picture.
 import { isOneColour } from './pictureCheck';
-import type { WorkerAnswer, WorkerJob } from './pictureEncoderPool';
+import type { ReleaseJob, WorkerAnswer, WorkerJob } from './pictureEncoderPool';
 import { encodePicturePng, RowBuffer } from './pngEncoder';
 import { paintOnWhite, svgPainter, type Context2D } from './svgCanvasPainter';
 
 interface WorkerScope {
-  addEventListener(type: 'message', listener: (event: MessageEvent<WorkerJob>) => void): void;
+  addEventListener(
+    type: 'message',
+    listener: (event: MessageEvent<WorkerJob | ReleaseJob>) => void,
+  ): void;
   postMessage(message: WorkerAnswer | { ready: true }, transfer?: Transferable[]): void;
 }
 
@@ -16,16 +19,19 @@ const rows = new RowBuffer();
 let canvas: { canvas: OffscreenCanvas; context: Context2D } | null = null;
 let previous = Promise.resolve();
 
-/** This worker's canvas, at least as large as the picture; null where workers have none. */
+/**
+ * This worker's canvas, at least as large as the picture; null where workers have none. One canvas
+ * and context for the worker's lifetime, resized as pictures need.
+ */
 function canvasOfAtLeast(width: number, height: number) {
   if (typeof OffscreenCanvas !== 'function') return null;
-  if (!canvas || canvas.canvas.width < width || canvas.canvas.height < height) {
-    const offscreen = new OffscreenCanvas(
-      Math.max(width, canvas?.canvas.width ?? 0),
-      Math.max(height, canvas?.canvas.height ?? 0),
-    );
+  if (!canvas) {
+    const offscreen = new OffscreenCanvas(width, height);
     const context = offscreen.getContext('2d', { alpha: false, willReadFrequently: true });
     canvas = context ? { canvas: offscreen, context } : null;
+  } else if (canvas.canvas.width < width || canvas.canvas.height < height) {
+    canvas.canvas.width = Math.max(width, canvas.canvas.width);
+    canvas.canvas.height = Math.max(height, canvas.canvas.height);
   }
   return canvas;
 }
@@ -54,9 +60,22 @@ async function answerFor(job: WorkerJob): Promise<[WorkerAnswer, Transferable[]]
   return [{ id, png }, [png.buffer]];
 }
 
+/** Gives back the canvas's pixels and the row buffer; the canvas and its context stay. */
+function release(): void {
+  rows.release();
+  if (canvas) {
+    canvas.canvas.width = 0;
+    canvas.canvas.height = 0;
+  }
+}
+
 scope.addEventListener('message', ({ data: job }) => {
   // The row buffer and the canvas are shared: a job starts when the one before it has finished.
   previous = previous.then(async () => {
+    if (job.kind === 'release') {
+      release();
+      return;
+    }
     try {
       const [answer, transfer] = await answerFor(job);
       scope.postMessage(answer, transfer);

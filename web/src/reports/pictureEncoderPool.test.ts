@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { WorkerAnswer, WorkerJob } from './pictureEncoderPool';
+import type { ReleaseJob, WorkerAnswer, WorkerJob } from './pictureEncoderPool';
 import { encodePicturePng } from './pngEncoder';
 
 // The pool lives for the page's lifetime; each test gets a fresh one.
@@ -15,6 +15,7 @@ function fakeWorkers(behaviour: Behaviour) {
   const started: FakeWorker[] = [];
   class FakeWorker extends EventTarget {
     jobs = 0;
+    releases = 0;
     terminated = false;
     constructor() {
       super();
@@ -26,7 +27,11 @@ function fakeWorkers(behaviour: Behaviour) {
         }
       }, 0);
     }
-    postMessage(job: WorkerJob) {
+    postMessage(job: WorkerJob | ReleaseJob) {
+      if (job.kind === 'release') {
+        this.releases += 1;
+        return;
+      }
       this.jobs += 1;
       // jsdom has no canvas in workers: the page paints.
       if (job.kind === 'paint') {
@@ -83,8 +88,28 @@ describe('encodePicture', () => {
     expect(pictures.map((picture) => picture.pixels.byteLength)).toEqual(
       sizes.map(([w, h]) => w * h * 4),
     );
+    // One core is left to the page.
     expect(workers).toHaveLength(3);
-    expect(workers.filter((worker) => worker.jobs > 0).length).toBeGreaterThan(1);
+    expect(workers.every((worker) => worker.jobs > 0)).toBe(true);
+  });
+
+  it('keeps its workers between reports, which only let go of their buffers meanwhile', async () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    const workers = fakeWorkers('works');
+    const { encodePicture } = await freshPool();
+    const report = () =>
+      Promise.all([2, 3].map((w) => encodePicture(greyPixels(w, 2), w, 2, 'rgb')));
+    const first = report();
+    await vi.advanceTimersByTimeAsync(10);
+    await first;
+    expect(workers.map((worker) => worker.releases)).toEqual([0, 0]);
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(workers.map((worker) => worker.releases)).toEqual([1, 1]);
+    const second = report();
+    await vi.advanceTimersByTimeAsync(10);
+    await second;
+    expect(workers).toHaveLength(2);
+    expect(workers.every((worker) => !worker.terminated && worker.jobs === 2)).toBe(true);
   });
 
   it('starts no more workers than there are pictures to make', async () => {

@@ -3,6 +3,11 @@
 // the picture's SVG, reads it back and encodes it; otherwise the page paints and the worker only
 // encodes. Where workers cannot start (no Worker, a script that fails to load, one that never
 // answers), the page's thread does it all, one picture after the other.
+//
+// A worker, once started, stays for the page's lifetime and only lets go of its canvas and buffers
+// between reports: a fresh one makes its first pictures several times slower (its code not yet
+// compiled, its fonts not yet loaded at the pictures' sizes), which made a report after a pause
+// take twice as long as one right after another. Kept idle, a worker holds a megabyte or two.
 import type { ChannelOrder } from './colourPalette';
 import { encodePicturePng, RowBuffer } from './pngEncoder';
 
@@ -23,6 +28,11 @@ export interface PaintJob {
   svg: string;
   width: number;
   height: number;
+}
+
+/** Lets go of the canvas and buffers kept for the next picture; has no answer. */
+export interface ReleaseJob {
+  kind: 'release';
 }
 
 export type WorkerJob = EncodeJob | PaintJob;
@@ -53,9 +63,12 @@ interface PoolWorker {
 
 // Workers that have not said they are ready by then are given up.
 const readyTimeoutMs = 10_000;
-// Workers and buffers idle this long are let go: a report is over.
-const idleMs = 5_000;
+// Canvases and buffers idle this long are let go: the report's pictures are made.
+const idleMs = 250;
 
+// A project's forty pictures take longer than its pages: with two workers the page waited for
+// them a third of a 20-chain report's time. Each worker more holds a canvas and its pixels while a
+// report is made, some 50 MB at a project's picture sizes.
 function workerCount(): number {
   const cores = typeof navigator === 'undefined' ? 2 : (navigator.hardwareConcurrency ?? 2);
   return Math.max(1, Math.min(4, cores - 1));
@@ -105,8 +118,7 @@ class PictureEncoderPool {
 
   /**
    * Starts workers up to one for each picture waiting or being made, at most `workerCount`: a
-   * chain report's two pictures start two, a project's forty all of them. Each worker holds a
-   * canvas and its own memory for as long as pictures keep coming.
+   * picture made alone starts one, a report's pictures all of them.
    */
   private grow(): void {
     if (this.workersFailed) return;
@@ -183,7 +195,7 @@ class PictureEncoderPool {
     }
     if (this.queue.length === 0 && this.workers.every((entry) => !entry.current)) {
       clearTimeout(this.idleTimer);
-      this.idleTimer = setTimeout(() => this.stop(), idleMs);
+      this.idleTimer = setTimeout(() => this.release(), idleMs);
     }
   }
 
@@ -204,11 +216,10 @@ class PictureEncoderPool {
     });
   }
 
-  private stop(): void {
+  private release(): void {
     if (this.queue.length > 0 || this.workers.some((entry) => entry.current)) return;
-    for (const entry of this.workers) entry.worker.terminate();
-    this.workers = [];
-    this.workersFailed = false;
+    const job: ReleaseJob = { kind: 'release' };
+    for (const entry of this.workers) if (entry.ready) entry.worker.postMessage(job);
     this.ownRows.release();
   }
 }

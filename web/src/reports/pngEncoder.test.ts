@@ -1,5 +1,5 @@
 import { inflateSync } from 'node:zlib';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { ChannelOrder } from './colourPalette';
 import { encodePicturePng, encodeRgbPng } from './pngEncoder';
 
@@ -121,6 +121,33 @@ describe('encodePicturePng', () => {
     const png = decodePng(await encodePicturePng(pixelsOf(colours, 'rgb'), 64, 64, 'rgb'));
     expect(png.colourType).toBe(2);
     expect(png.rgb).toEqual(colours);
+  });
+
+  it('encodes the same picture where the platform has no deflate or its deflate fails', async () => {
+    const { colours, width, height } = lineDrawing();
+    const made = await encodePicturePng(pixelsOf(colours, 'rgb'), width, height, 'rgb');
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    try {
+      for (const platform of [
+        undefined,
+        class {
+          constructor() {
+            return new TransformStream({
+              transform() {
+                throw new RangeError('out of memory');
+              },
+            });
+          }
+        },
+      ]) {
+        vi.stubGlobal('CompressionStream', platform);
+        const png = await encodePicturePng(pixelsOf(colours, 'rgb'), width, height, 'rgb');
+        expect(decodePng(png)).toEqual(decodePng(made));
+      }
+    } finally {
+      vi.unstubAllGlobals();
+      warn.mockRestore();
+    }
   });
 });
 

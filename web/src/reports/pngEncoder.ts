@@ -3,6 +3,7 @@
 // PNG always carries an alpha channel, which the PDF writer can only take by decoding every pixel
 // in JavaScript; these two kinds go into the PDF as they are (see pngPassThrough).
 import { indexColours, type ChannelOrder } from './colourPalette';
+import { deflate } from './platformDeflate';
 
 const crcTable = Array.from({ length: 256 }, (_, n) => {
   let c = n;
@@ -34,20 +35,6 @@ const reportPaletteColours = 128;
 const pngSignature = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
 const rgbColourType = 2;
 const indexedColourType = 3;
-
-/** Whether this platform can deflate natively. */
-export function canEncodePng(): boolean {
-  return typeof CompressionStream === 'function';
-}
-
-async function deflate(bytes: Uint8Array): Promise<Uint8Array> {
-  // One chunk: fed in the small pieces of a stream, deflate runs several times slower.
-  const stream = new CompressionStream('deflate');
-  const writer = stream.writable.getWriter();
-  void writer.write(bytes as Uint8Array<ArrayBuffer>);
-  void writer.close();
-  return new Uint8Array(await new Response(stream.readable).arrayBuffer());
-}
 
 function assemble(width: number, height: number, colourType: number, chunks: Uint8Array[]) {
   const header = new Uint8Array(13);
@@ -135,14 +122,4 @@ export async function encodePicturePng(
     chunk('PLTE', colours.palette),
     chunk('IDAT', await deflate(data)),
   ]);
-}
-
-export function pngDataUrl(png: Uint8Array): string {
-  const pieces: string[] = [];
-  for (let i = 0; i < png.length; i += 0x2000) {
-    pieces.push(
-      String.fromCharCode.apply(null, png.subarray(i, i + 0x2000) as unknown as number[]),
-    );
-  }
-  return `data:image/png;base64,${btoa(pieces.join(''))}`;
 }

@@ -4,6 +4,7 @@
 // the report pictures are; such pictures go into the file as they are, every other PNG still
 // takes the writer's way.
 import { jsPDF } from 'jspdf';
+import { binaryString } from './pdfStreams';
 
 export interface PredictedImage {
   width: number;
@@ -60,16 +61,6 @@ export function predictedImage(png: Uint8Array): PredictedImage | null {
     offset += part.length;
   }
   return indexed ? { width, height, rows, palette } : { width, height, rows };
-}
-
-function binaryString(bytes: Uint8Array): string {
-  const pieces: string[] = [];
-  for (let i = 0; i < bytes.length; i += 0x2000) {
-    pieces.push(
-      String.fromCharCode.apply(null, bytes.subarray(i, i + 0x2000) as unknown as number[]),
-    );
-  }
-  return pieces.join('');
 }
 
 type ProcessPng = (

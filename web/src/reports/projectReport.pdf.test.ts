@@ -63,7 +63,7 @@ const exportTime = new Date(2026, 5, 26, 10, 15, 30);
 describe('the project report read back', { timeout: 120_000 }, () => {
   it('prints the summary, then every chain on pages of its own with sections from 1', async () => {
     const input = projectReportInput(sourceOf(threeChainProject()), exportTime);
-    const bytes = pdfBytes(await buildProjectPdf(input));
+    const bytes = await pdfBytes(await buildProjectPdf(input));
     const pdf = readPdf(bytes);
     const pages = pdf.pages.map(squeeze);
     expect(pages[0]).toContain('Project Tolerance Analysis Report');
@@ -133,7 +133,7 @@ describe('the project report read back', { timeout: 120_000 }, () => {
         header: { ...seeded.header, interfaceId: String(index + 1), calculatedInterface },
       }));
       const input = projectReportInput(sourceOf({ ...project, chains }, locale), exportTime);
-      const pdf = readPdf(pdfBytes(await buildProjectPdf(input)));
+      const pdf = readPdf(await pdfBytes(await buildProjectPdf(input)));
       const summary = pdf.pages[0];
       for (const word of headerWords) expect(summary).toContain(word);
       expect(summary).toContain('Cover to housing');
@@ -162,14 +162,14 @@ describe('the project report read back', { timeout: 120_000 }, () => {
       header: { ...source.header, calculatedInterface: 'Edited, not saved' },
     };
     const input = projectReportInput(edited, exportTime);
-    const text = squeeze(readPdf(pdfBytes(await buildProjectPdf(input))).text);
+    const text = squeeze(readPdf(await pdfBytes(await buildProjectPdf(input))).text);
     expect(text).toContain('Project：Pump · 1 chains');
     expect(text).toContain('ID 1 - Edited, not saved');
   });
 
   it('prints the report in Chinese', async () => {
     const input = projectReportInput(sourceOf(threeChainProject(), 'zh-CN'), exportTime);
-    const text = squeeze(readPdf(pdfBytes(await buildProjectPdf(input))).text);
+    const text = squeeze(readPdf(await pdfBytes(await buildProjectPdf(input))).text);
     expect(text).toContain('项目公差分析报告');
     expect(text).toContain('项目：Gearbox · 3 公差链');
     expect(text).toContain('1 项目汇总');
@@ -186,7 +186,7 @@ describe('the project report read back', { timeout: 120_000 }, () => {
     const shared = { ...project, chains: [project.chains[0], twin, project.chains[2]] };
     const input = projectReportInput(sourceOf(shared), exportTime);
     vi.mocked(rasterizeSvg).mockClear();
-    const { path, text } = readPdf(pdfBytes(await buildProjectPdf(input)));
+    const { path, text } = readPdf(await pdfBytes(await buildProjectPdf(input)));
     expect(rasterizeSvg).toHaveBeenCalledTimes(4);
     const placed = execFileSync('pdfimages', ['-list', path], { encoding: 'utf8' })
       .trim()

@@ -151,7 +151,7 @@ export async function exportProjectPdf(input: ProjectReportInput): Promise<void>
     const doc = await buildProjectPdf(input);
     const texts = reportTexts(input.locale);
     await savePdf(
-      pdfBytes(doc),
+      await pdfBytes(doc),
       projectPdfFileName(input),
       input.locale,
       texts.exportProjectPdfDialogTitle,

@@ -1,5 +1,7 @@
 import { jsPDF } from 'jspdf';
+import { identityFontFiles, putIdentityFontsHere } from './fontObjects';
 import { applyPdfFont, reportFontCovers } from './pdfFont';
+import { deflateAhead, installFlateEncode, withDeflatedStreams } from './pdfStreams';
 import { installPngPassThrough } from './pngPassThrough';
 import {
   black,
@@ -21,12 +23,36 @@ import {
 } from './primitives';
 import { printableInput } from './textCoverage';
 
+type ArabicShaping = (text: unknown) => unknown;
+
+const writerApi = jsPDF.API as unknown as {
+  processArabic?: ArabicShaping;
+  __arabicParser__?: { processArabic?: ArabicShaping };
+};
+
+/**
+ * The writer shapes the Arabic letters of every text it prints and of every text whose width it
+ * measures (the tables measure each cell's text several times), a new string made a character at
+ * a time each time: a tenth of a project report's time and much of its garbage. The report font
+ * has no Arabic letter and every text is made printable in it before it is printed or measured,
+ * so the shaping never changes a character here. Only the reports write PDFs.
+ */
+function withoutArabicShaping(doc: Document): void {
+  const shaping = writerApi.__arabicParser__?.processArabic;
+  writerApi.processArabic = undefined;
+  const topics = doc.internal.events.getTopics();
+  for (const [token, [listener]] of Object.entries(topics['preProcessText'] ?? {})) {
+    if (listener === shaping) doc.internal.events.unsubscribe(token);
+  }
+}
+
 /**
  * A new A4 page in millimetres with the report font, and the input with every text as that font
  * can print it.
  */
 export async function newReportDocument<T>(input: T): Promise<{ doc: Document; printable: T }> {
   installPngPassThrough();
+  installFlateEncode();
   // Compressed: the pictures' raw pixels would otherwise make a one-page report megabytes large.
   const doc = new jsPDF({
     orientation: 'portrait',
@@ -36,6 +62,8 @@ export async function newReportDocument<T>(input: T): Promise<{ doc: Document; p
     putOnlyUsedFonts: true,
   });
   await applyPdfFont(doc);
+  putIdentityFontsHere(doc);
+  withoutArabicShaping(doc);
   // The table add-on asks for the list of fonts at every cell, and the writer builds it anew from
   // every registered font each time; no font is added after this point.
   const fonts = doc.getFontList();
@@ -43,9 +71,17 @@ export async function newReportDocument<T>(input: T): Promise<{ doc: Document; p
   return { doc, printable: printableInput(input, reportFontCovers(doc)) };
 }
 
-/** The PDF file's bytes. */
-export function pdfBytes(doc: Document): Uint8Array {
-  return new Uint8Array(doc.output('arraybuffer'));
+/**
+ * The PDF file's bytes. The pages' contents and the font file are deflated by the platform before
+ * the writer writes the file, which takes them in place of deflating them itself.
+ */
+export async function pdfBytes(doc: Document): Promise<Uint8Array> {
+  const pages = (doc.internal as unknown as { pages: string[][] }).pages;
+  const streams = await deflateAhead([
+    ...pages.slice(1).map((content) => content.join('\n')),
+    ...identityFontFiles(doc),
+  ]);
+  return withDeflatedStreams(streams, () => new Uint8Array(doc.output('arraybuffer')));
 }
 
 /** A report's title at y 24. */

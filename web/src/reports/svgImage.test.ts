@@ -125,12 +125,12 @@ describe('rasterizeSvg', () => {
       4,
     );
     expect(image).toMatchObject({ width: 1280, height: 672 });
-    // An indexed PNG of the picture's size (all white here), the same as bytes and as address.
-    const png = Buffer.from(image.dataUrl.replace('data:image/png;base64,', ''), 'base64');
+    // An indexed PNG of the picture's size (all white here), as bytes.
+    expect(image.png).toBeInstanceOf(Uint8Array);
+    const png = Buffer.from(image.png as Uint8Array);
     expect([png.readUInt32BE(16), png.readUInt32BE(20), png[24], png[25]]).toEqual([
       1280, 672, 8, 3,
     ]);
-    expect(Buffer.from(image.png ?? []).equals(png)).toBe(true);
     const context = browser.canvases[0].context as Record<string, unknown>;
     expect(context.fillStyle).toBe('#ffffff');
     expect(context.imageSmoothingEnabled).toBe(true);
@@ -159,7 +159,7 @@ describe('rasterizeSvg', () => {
     expect(results.map((result) => result.status)).toEqual(['fulfilled', 'rejected', 'fulfilled']);
     const pngSizes = results.map((result) => {
       if (result.status === 'rejected') return (result.reason as Error).message;
-      const png = Buffer.from(result.value.png ?? []);
+      const png = Buffer.from(result.value.png as Uint8Array);
       return [result.value.width, result.value.height, png.readUInt32BE(16), png.readUInt32BE(20)];
     });
     expect(pngSizes).toEqual([[40, 20, 40, 20], '无法渲染尺寸链示意图', [160, 40, 160, 40]]);

@@ -1,7 +1,7 @@
 import type { ChannelOrder } from './colourPalette';
 import { contentWidth, marginLeft } from './pageFrame';
 import { encodePicture, paintPicture } from './pictureEncoderPool';
-import { canEncodePng, pngDataUrl } from './pngEncoder';
+import { canDeflate } from './platformDeflate';
 import { ensureSpace, type Document } from './primitives';
 import { isOneColour, pictureBlank } from './pictureCheck';
 import { paintOnWhite, svgPainter, type PictureDrawing } from './svgCanvasPainter';
@@ -12,12 +12,13 @@ export interface SvgSize {
 }
 
 export interface RasterImage {
-  /** A PNG as a data address. */
-  dataUrl: string;
+  /**
+   * The PNG: its bytes, which the PDF writer takes as they are, or (drawn without the platform's
+   * deflate) the canvas's own PNG as a data address.
+   */
+  png: Uint8Array | string;
   width: number;
   height: number;
-  /** The same PNG as bytes, which the PDF writer takes without decoding the address. */
-  png?: Uint8Array;
   /** The name the PDF writer files the picture under: one picture placed twice is kept once. */
   alias?: string;
 }
@@ -205,7 +206,7 @@ async function drawAndEncode(
   width: number,
   height: number,
 ): Promise<{ kind: 'canvas'; dataUrl: string } | { kind: 'encoding'; png: Promise<Uint8Array> }> {
-  if (!canEncodePng()) {
+  if (!canDeflate()) {
     // Without the platform's deflate: the canvas's own PNG, which the writer decodes itself.
     const canvas = document.createElement('canvas');
     canvas.width = width;
@@ -293,9 +294,9 @@ export async function rasterizeSvg(svg: string, scale: number): Promise<RasterIm
   const size = readSvgSize(text);
   const width = Math.max(1, Math.round(size.width * scale));
   const height = Math.max(1, Math.round(size.height * scale));
-  if (canEncodePng()) {
+  if (canDeflate()) {
     const png = await paintPicture(text, width, height);
-    if (png) return { dataUrl: pngDataUrl(png), png, width, height };
+    if (png) return { png, width, height };
   }
   const turn = canvasTurn();
   let drawn: Awaited<ReturnType<typeof drawAndEncode>>;
@@ -309,9 +310,9 @@ export async function rasterizeSvg(svg: string, scale: number): Promise<RasterIm
     release();
     turn.done();
   }
-  if (drawn.kind === 'canvas') return { dataUrl: drawn.dataUrl, width, height };
+  if (drawn.kind === 'canvas') return { png: drawn.dataUrl, width, height };
   const png = await drawn.png;
-  return { dataUrl: pngDataUrl(png), png, width, height };
+  return { png, width, height };
 }
 
 /** The image's size in mm: as wide as allowed, unless that makes it too high. */
@@ -335,7 +336,7 @@ export function placeImage(doc: Document, image: RasterImage, y: number, box: Im
     top = ensureSpace(doc, box.onPageBreak(doc), size.height);
   }
   const x = box.centered ? marginLeft + (contentWidth - size.width) / 2 : marginLeft;
-  doc.addImage(image.png ?? image.dataUrl, 'PNG', x, top, size.width, size.height, image.alias);
+  doc.addImage(image.png, 'PNG', x, top, size.width, size.height, image.alias);
   return top + size.height;
 }
 

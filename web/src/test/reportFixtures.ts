@@ -88,7 +88,7 @@ export async function rasterizeStandIn(svg: string, scale: number): Promise<Rast
   const size = readSvgSize(svg);
   const width = Math.max(1, Math.round(size.width * scale));
   const height = Math.max(1, Math.round(size.height * scale));
-  return { dataUrl: framedPng(width, height), width, height };
+  return { png: framedPng(width, height), width, height };
 }
 
 /** A chain diagram's shape: 520 wide, 88 + 28 per drawing row high. */

@@ -84,7 +84,7 @@ function generatedProject(chains: number, rows: number, fitEvery: number): Proje
 async function timed(build: () => Promise<Document>, keep: boolean): Promise<BuiltReport> {
   const started = performance.now();
   const doc = await build();
-  const bytes = pdfBytes(doc);
+  const bytes = await pdfBytes(doc);
   const milliseconds = performance.now() - started;
   let base64: string | undefined;
   if (keep) {
