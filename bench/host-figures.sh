@@ -53,17 +53,22 @@ if [[ -z "${FENWARA_BENCH_UNDER_XVFB:-}" ]]; then
     dbus-run-session --config-file=scripts/private-session-bus.conf -- "$self" "$@"
 fi
 
+# A program just built has its pages in the page cache unwritten, and those count as dirty in
+# every process that maps them until they reach the disk.
+sync
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 mkdir -p "$shots"
 # One line per figure: program index, run, kind ("all" for the whole tree), figure name, value.
 figures=$(mktemp)
 trap 'rm -f "$figures"' EXIT
 
+# The name the kernel gives a program: the first 15 characters of its file name.
+earlier_name=$(basename "${FENWARA_BENCH_EARLIER:-fenwara}" | cut -c1-15)
 kind_of() {
   case $1 in
     WebKitWebProces) echo "web process" ;;
     WebKitNetworkPr) echo "network process" ;;
-    fenwara | bench_bare_webv) echo "own process" ;;
+    fenwara | bench_bare_webv | "$earlier_name") echo "own process" ;;
     *) echo "$1" ;;
   esac
 }
