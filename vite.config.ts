@@ -2,6 +2,7 @@ import { fileURLToPath } from 'node:url';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { defineConfig } from 'vitest/config';
+import { classMergeTablePlugin } from './web/tools/classMergeTablePlugin.ts';
 import { firstFramePlugin } from './web/tools/firstFramePlugin.ts';
 
 const webRoot = fileURLToPath(new URL('./web', import.meta.url));
@@ -11,7 +12,7 @@ export default defineConfig({
   root: webRoot,
   // Relative asset addresses so the same dist/ works from the host's scheme and from any http path.
   base: './',
-  plugins: [react(), tailwindcss(), firstFramePlugin()],
+  plugins: [react(), tailwindcss(), classMergeTablePlugin(), firstFramePlugin()],
   build: {
     outDir: distDir,
     emptyOutDir: true,

@@ -9,7 +9,9 @@
 # - CPU: user and system time of the process tree from exec to half a second after that paint;
 # - memory: PSS (smaps_rollup) and RSS summed over the process and everything it started, after
 #   an idle time that begins at the first paint. PSS moves with other processes that share the
-#   libraries; RSS does not, which makes it the steadier second figure.
+#   libraries; RSS does not, which makes it the steadier second figure. Private dirty memory (pages
+#   the process alone has written: heaps, JIT code) does not move with what else runs, so a change
+#   to the program shows there first.
 # Prints medians, the figures of each kind of process, the load average before and after (the
 # figures of a busy machine are slower for all), and, last, the ratios of the program to each
 # bare page; asserts nothing about time.
@@ -29,6 +31,14 @@ bare=$build/bench/bench_bare_webview
 commands=("$build/fenwara" "$bare" "$bare --default-settings")
 labels=("Fenwara Calculator" "bare page, same settings" "bare page, WebKit defaults")
 shot_names=("first-content-program" "first-content-bare-page" "first-content-bare-page-defaults")
+# FENWARA_BENCH_EARLIER names another build of the program (a copy of build/native/fenwara from an
+# earlier commit) to run in the same interleaving, for a before-and-after figure of one change.
+if [[ -n "${FENWARA_BENCH_EARLIER:-}" ]]; then
+  commands+=("$(realpath "$FENWARA_BENCH_EARLIER")")
+  labels+=("Fenwara Calculator, earlier")
+  shot_names+=("first-content-program-earlier")
+fi
+names=$(IFS='|'; echo "${labels[*]}")
 
 for executable in "$watch" "$build/fenwara" "$bare"; do
   if [[ ! -x $executable ]]; then
@@ -43,23 +53,28 @@ if [[ -z "${FENWARA_BENCH_UNDER_XVFB:-}" ]]; then
     dbus-run-session --config-file=scripts/private-session-bus.conf -- "$self" "$@"
 fi
 
+# A program just built has its pages in the page cache unwritten, and those count as dirty in
+# every process that maps them until they reach the disk.
+sync
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 mkdir -p "$shots"
 # One line per figure: program index, run, kind ("all" for the whole tree), figure name, value.
 figures=$(mktemp)
 trap 'rm -f "$figures"' EXIT
 
+# The name the kernel gives a program: the first 15 characters of its file name.
+earlier_name=$(basename "${FENWARA_BENCH_EARLIER:-fenwara}" | cut -c1-15)
 kind_of() {
   case $1 in
     WebKitWebProces) echo "web process" ;;
     WebKitNetworkPr) echo "network process" ;;
-    fenwara | bench_bare_webv) echo "own process" ;;
+    fenwara | bench_bare_webv | "$earlier_name") echo "own process" ;;
     *) echo "$1" ;;
   esac
 }
 
 for ((i = 0; i < runs; i++)); do
-  for which in 0 1 2; do
+  for which in "${!commands[@]}"; do
     home=$(mktemp -d)
     shot=()
     if ((i == 0)); then shot=(--shot "$shots/${shot_names[$which]}.ppm"); fi
@@ -76,12 +91,17 @@ for ((i = 0; i < runs; i++)); do
       continue
     fi
     printf "$which\t$i\tall\t%s\t%s\n" paint "$paint" pss "$pss" rss "$rss" cpu "$cpu" >>"$figures"
-    # Processes of one kind in one run are added up (there is one of each here).
-    sed -n 's/^process=\(.*\) pss_kib=\([0-9]*\) rss_kib=\([0-9]*\) cpu_ms=\([0-9]*\)$/\1\t\2\t\3\t\4/p' \
-      <<<"$output" | while IFS=$'\t' read -r name p r c; do
-      kind=$(kind_of "$name")
-      printf '%s\t%s\t%s\tpss\t%s\n%s\t%s\t%s\trss\t%s\n%s\t%s\t%s\tcpu\t%s\n' \
-        "$which" "$i" "$kind" "$p" "$which" "$i" "$kind" "$r" "$which" "$i" "$kind" "$c"
+    # Processes of one kind in one run are added up (there is one of each here), and the private
+    # dirty memory of the whole tree too.
+    sed -n 's/^process=\(.*\) pss_kib=\([0-9]*\) rss_kib=\([0-9]*\) cpu_ms=\([0-9]*\) dirty_kib=\([0-9]*\)$/\1\t\2\t\3\t\4\t\5/p' \
+      <<<"$output" | while IFS=$'\t' read -r name p r c u; do
+      for kind in "$(kind_of "$name")" all; do
+        if [[ $kind != all ]]; then
+          printf '%s\t%s\t%s\t%s\t%s\n' "$which" "$i" "$kind" pss "$p" "$which" "$i" "$kind" rss "$r" \
+            "$which" "$i" "$kind" cpu "$c"
+        fi
+        printf '%s\t%s\t%s\t%s\t%s\n' "$which" "$i" "$kind" dirty "$u"
+      done
     done | awk -F'\t' -v OFS='\t' '{ s[$1 FS $2 FS $3 FS $4] += $5 } END { for (k in s) print k, s[k] }' \
       >>"$figures"
   done
@@ -113,35 +133,36 @@ fi
 echo "Start-up, watched from outside (medians of ${runs} interleaved runs each; CPU from exec to" \
   "the first paint + 0.5 s; memory ${idle_seconds} s after the first paint)"
 echo "load average before: $load_before; after: $load_after ($(nproc) cores)"
-awk -F'\t' -v names="${labels[0]}|${labels[1]}|${labels[2]}" "$awk_quantile"'
+awk -F'\t' -v names="$names" "$awk_quantile"'
   $3 == "all" { n = ++count[$1 FS $4]; value[$1 FS $4 FS n] = $5 }
   END {
-    split(names, label, "|")
-    printf "%-28s %16s %11s %11s %9s\n", "", "first paint (ms)", "PSS (KiB)", "RSS (KiB)", "CPU (ms)"
-    for (p = 0; p <= 2; p++) {
+    programs = split(names, label, "|")
+    printf "%-28s %16s %11s %11s %9s %13s\n", "", "first paint (ms)", "PSS (KiB)", "RSS (KiB)", "CPU (ms)",
+      "dirty (KiB)"
+    for (p = 0; p < programs; p++) {
       if (!((p FS "paint") in count)) continue
       printf "%-28s", label[p + 1]
-      split("paint pss rss cpu", figure, " ")
-      for (f = 1; f <= 4; f++) {
+      split("paint pss rss cpu dirty", figure, " ")
+      for (f = 1; f <= 5; f++) {
         k = p FS figure[f]; delete list
         for (i = 1; i <= count[k]; i++) list[i] = value[k FS i]
-        printf (f == 1 ? " %16.1f" : f == 4 ? " %9d" : " %11d"), quantile(list, count[k], 0.5)
+        printf (f == 1 ? " %16.1f" : f == 4 ? " %9d" : f == 5 ? " %13d" : " %11d"), quantile(list, count[k], 0.5)
       }
       printf "\n"
     }
   }' "$figures"
 
 echo
-echo "By kind of process (medians: PSS KiB, RSS KiB, CPU ms)"
-awk -F'\t' -v names="${labels[0]}|${labels[1]}|${labels[2]}" "$awk_quantile"'
+echo "By kind of process (medians: PSS KiB, RSS KiB, CPU ms, private dirty KiB)"
+awk -F'\t' -v names="$names" "$awk_quantile"'
   $3 != "all" { k = $1 FS $3 FS $4; n = ++count[k]; value[k FS n] = $5; kinds[$1 FS $3] = 1 }
   END {
     split(names, label, "|")
     for (pk in kinds) {
       split(pk, part, FS)
       line = sprintf("%-28s %-16s", label[part[1] + 1], part[2])
-      split("pss rss cpu", figure, " ")
-      for (f = 1; f <= 3; f++) {
+      split("pss rss cpu dirty", figure, " ")
+      for (f = 1; f <= 4; f++) {
         k = pk FS figure[f]; delete list
         for (i = 1; i <= count[k]; i++) list[i] = value[k FS i]
         line = line sprintf(" %10d", quantile(list, count[k], 0.5))
@@ -165,27 +186,37 @@ printf '%-40s %12s\n' "dist/ brotli-compressed in the table" "$dist_stored"
 rm -f "$stripped"
 
 echo
-echo "Ratios of the program to each bare page: ratio of the medians, and in brackets the"
-echo "interquartile range of the ratios of the runs paired by their place in the interleaving"
-awk -F'\t' -v names="${labels[0]}|${labels[1]}|${labels[2]}" "$awk_quantile"'
+echo "Ratios of the program to each bare page (and to the earlier build): ratio of the medians, and"
+echo "in brackets the interquartile range of the ratios of the runs paired by their place in the"
+echo "interleaving"
+awk -F'\t' -v names="$names" "$awk_quantile"'
   $3 == "all" { v[$1 FS $2 FS $4] = $5; runs[$2] = 1 }
   END {
-    split(names, label, "|")
-    printf "%-36s %-20s %-20s %-20s %-20s\n", "", "first paint", "PSS", "RSS", "CPU"
-    split("paint pss rss cpu", figure, " ")
-    for (ref = 1; ref <= 2; ref++) {
-      line = sprintf("%-36s", "to the " label[ref + 1])
-      for (f = 1; f <= 4; f++) {
+    programs = split(names, label, "|")
+    printf "%-42s %-18s %-18s %-18s %-18s %-18s\n", "", "first paint", "PSS", "RSS", "CPU", "dirty"
+    split("paint pss rss cpu dirty", figure, " ")
+    # Pairs of (program, reference): the program to each bare page; with an earlier build, that
+    # build to each bare page and the program to it.
+    pairings = 0
+    for (ref = 1; ref <= 2; ref++) { own_of[++pairings] = 0; ref_of[pairings] = ref }
+    if (programs > 3) {
+      for (ref = 1; ref <= 2; ref++) { own_of[++pairings] = 3; ref_of[pairings] = ref }
+      own_of[++pairings] = 0; ref_of[pairings] = 3
+    }
+    for (pairing = 1; pairing <= pairings; pairing++) {
+      p = own_of[pairing]; ref = ref_of[pairing]
+      line = sprintf("%-42s", (p == 0 ? "" : "earlier ") "to the " label[ref + 1])
+      for (f = 1; f <= 5; f++) {
         n = 0; m = 0; delete ratio; delete own; delete other
         for (r in runs) {
-          a = v[0 FS r FS figure[f]]; b = v[ref FS r FS figure[f]]
+          a = v[p FS r FS figure[f]]; b = v[ref FS r FS figure[f]]
           if (a != "") own[++n] = a
           if (b != "") other[++m] = b
-          if (a != "" && b != "" && b > 0) ratio[++pairs[ref FS f]] = a / b
+          if (a != "" && b != "" && b > 0) ratio[++pairs[pairing FS f]] = a / b
         }
-        c = pairs[ref FS f]
-        if (n == 0 || m == 0 || c == 0) { line = line sprintf(" %-20s", "-"); continue }
-        line = line sprintf(" %-20s", sprintf("%.2f (%.2f-%.2f)", quantile(own, n, 0.5) / quantile(other, m, 0.5), quantile(ratio, c, 0.25), quantile(ratio, c, 0.75)))
+        c = pairs[pairing FS f]
+        if (n == 0 || m == 0 || c == 0) { line = line sprintf(" %-18s", "-"); continue }
+        line = line sprintf(" %-18s", sprintf("%.2f (%.2f-%.2f)", quantile(own, n, 0.5) / quantile(other, m, 0.5), quantile(ratio, c, 0.25), quantile(ratio, c, 0.75)))
       }
       print line
     }

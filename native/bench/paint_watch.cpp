@@ -8,8 +8,8 @@
 // Prints: first_paint_ms=<ms from exec to content> pss_kib=<sum after the idle time>
 //         rss_kib=<sum after the idle time> cpu_ms=<CPU time from exec to the paint + 0.5 s>
 // --shot writes the grab that counted as the first content, so that one can see what was counted;
-// --processes adds a line "process=<name> pss_kib=<n> rss_kib=<n> cpu_ms=<n>" for each process of
-// the tree.
+// --processes adds a line "process=<name> pss_kib=<n> rss_kib=<n> cpu_ms=<n> dirty_kib=<n>" for
+// each process of the tree (dirty: the private pages it has written).
 //
 // "Content" is a window area of at least 320 x 240 whose pixels are not all one colour: at least
 // kContentPixels pixels differ from the area's most common colour. A mapped window that shows only
@@ -195,7 +195,8 @@ int main(int argc, char** argv) {
       const long own_cpu = cpu.count(own.pid) != 0 ? cpu[own.pid] : 0;
       per_process += "process=" + own.name + " pss_kib=" + std::to_string(own.pss_kib) +
                      " rss_kib=" + std::to_string(own.rss_kib) +
-                     " cpu_ms=" + std::to_string(own_cpu) + "\n";
+                     " cpu_ms=" + std::to_string(own_cpu) +
+                     " dirty_kib=" + std::to_string(own.dirty_kib) + "\n";
       total.pss_kib += own.pss_kib;
       total.rss_kib += own.rss_kib;
       cpu_ms += own_cpu;

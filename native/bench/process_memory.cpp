@@ -62,7 +62,7 @@ std::set<pid_t> process_tree(pid_t root) {
 }
 
 ProcessMemory memory_of(pid_t pid) {
-  ProcessMemory memory{pid, command_name(pid), 0, 0};
+  ProcessMemory memory{pid, command_name(pid)};
   std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
   std::string key;
   while (rollup >> key) {
@@ -70,6 +70,8 @@ ProcessMemory memory_of(pid_t pid) {
       rollup >> memory.pss_kib;
     } else if (key == "Rss:") {
       rollup >> memory.rss_kib;
+    } else if (key == "Private_Dirty:") {
+      rollup >> memory.dirty_kib;
     }
     rollup.ignore(1 << 12, '\n');
   }

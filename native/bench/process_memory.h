@@ -14,6 +14,9 @@ struct ProcessMemory {
   std::string name;
   long pss_kib = 0;
   long rss_kib = 0;
+  // Pages the process alone has written (heaps, JIT code, its own data): what it costs whatever
+  // else runs beside it, unlike PSS and the private share of libraries that others may map too.
+  long dirty_kib = 0;
 };
 
 // The process and all its descendants (a web view's web and network processes, for one).

@@ -1,43 +1,21 @@
 import { clsx, type ClassValue } from 'clsx';
-import { extendTailwindMerge } from 'tailwind-merge';
+import { mergeByTable, readClassMergeTable, type ClassMergeTable } from './classMergeTable';
+import { mergeUtilities } from './classMergeRules';
 
-// The stylesheet's own animation utilities, so that a caller's `zoom-in-90` replaces a default
-// `zoom-in-95` and `animate-none` replaces `animate-in` as the built-in ones would.
-type AnimationGroup =
-  | 'enter-opacity'
-  | 'exit-opacity'
-  | 'enter-scale'
-  | 'exit-scale'
-  | 'enter-translate-x'
-  | 'enter-translate-y';
+// Written by the build (web/tools/classMergeTablePlugin.ts); absent where the build did not run.
+declare const __CLASS_MERGE_TABLE__: ClassMergeTable | undefined;
 
 // Pure: a bundle that never merges classes (the page's inline head script) drops the table.
-const mergeUtilities = /* @__PURE__ */ extendTailwindMerge<AnimationGroup>({
-  extend: {
-    classGroups: {
-      animate: [{ animate: ['in', 'out'] }],
-      'enter-opacity': [{ 'fade-in': [(value: string) => /^\d+$/.test(value)] }],
-      'exit-opacity': [{ 'fade-out': [(value: string) => /^\d+$/.test(value)] }],
-      'enter-scale': [{ 'zoom-in': [(value: string) => /^\d+$/.test(value)] }],
-      'exit-scale': [{ 'zoom-out': [(value: string) => /^\d+$/.test(value)] }],
-      'enter-translate-y': [
-        { 'slide-in-from-top': [isSpacing] },
-        { 'slide-in-from-bottom': [isSpacing] },
-      ],
-      'enter-translate-x': [
-        { 'slide-in-from-left': [isSpacing] },
-        { 'slide-in-from-right': [isSpacing] },
-      ],
-    },
-  },
-});
+const lookup =
+  typeof __CLASS_MERGE_TABLE__ === 'undefined'
+    ? null
+    : /* @__PURE__ */ readClassMergeTable(__CLASS_MERGE_TABLE__);
 
-function isSpacing(value: string): boolean {
-  return /^\d+(\.\d+)?$/.test(value);
-}
-
+// A class the build did not see (one put together at run time) sends the list to tailwind-merge,
+// which builds its conflict map on that first call.
 function mergeClassNames(...values: ClassValue[]): string {
-  return mergeUtilities(clsx(values));
+  const classList = clsx(values);
+  return (lookup && mergeByTable(lookup, classList)) ?? mergeUtilities(classList);
 }
 
 export { mergeClassNames };
