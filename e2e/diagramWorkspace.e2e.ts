@@ -78,10 +78,17 @@ describe('the chain diagram in the workspace', () => {
         for (let index = 0; index < data.length; index += 4) if (data[index] < 250) inked += 1;
         return inked;
       });
+    const signature = () =>
+      picture.evaluate((canvas: HTMLCanvasElement) =>
+        Array.from(
+          canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data,
+        ).join(),
+      );
     await diagramText(page, 'P1=6').waitFor({ state: 'attached' });
     await picture.waitFor();
     expect(await page.locator('[data-chain-diagram] svg').isVisible()).toBe(false);
-    expect(await inkedPixels()).toBeGreaterThan(50);
+    await expect.poll(inkedPixels).toBeGreaterThan(50);
+    const before = await signature();
 
     const nominal = page
       .locator('tbody[data-row-id]')
@@ -91,15 +98,8 @@ describe('the chain diagram in the workspace', () => {
     await nominal.pressSequentially('9.25');
     await expect.poll(() => diagramText(page, 'P1=9.25').count()).toBe(1);
     expect(await diagramText(page, 'P1=6').count()).toBe(0);
-    // The new drawing is shown at once, as svg or as its own picture, never the old picture.
-    expect(
-      await page.evaluate(() => {
-        const canvas = document.querySelector('[data-chain-diagram] canvas')!;
-        const svg = document.querySelector<SVGSVGElement>('[data-chain-diagram] svg')!;
-        return canvas.hasAttribute('hidden') !== (svg.style.visibility === 'hidden');
-      }),
-    ).toBe(true);
-    await picture.waitFor();
+    // The picture follows: painted anew from the drawing of the last edit.
+    await expect.poll(signature).not.toBe(before);
     expect(await inkedPixels()).toBeGreaterThan(50);
     expect(errors).toEqual([]);
     await context.close();

@@ -119,10 +119,11 @@ function ChainDiagramPanel({
   const width = layout.width * scale;
   const height = layout.height * scale;
   // A long chain's drawing is shown as a picture of it (see useDrawingRaster).
-  const rasterShown = useDrawingRaster(
+  const pictured = useDrawingRaster(
     scrollAreaRef,
     canvasRef,
-    { drawing: diagram, width, height },
+    diagram,
+    { width, height },
     !isEmpty && shown.chainRows.length >= longChainRows,
   );
   const text = (key: 'chain.zoomOut' | 'chain.zoomIn' | 'chain.resetZoom') =>
@@ -186,30 +187,31 @@ function ChainDiagramPanel({
             {/* As wide as the drawing once it is wider than the area: centred, a wider drawing
                 would overflow on the left too, where no scroll bar reaches. */}
             <div className="flex min-h-full w-max min-w-full items-center justify-center p-1">
-              <div className="relative shrink-0">
-                <ChainDiagramFigure
-                  diagram={diagram}
-                  analysis={shown.analysis}
-                  locale={locale}
-                  width={width}
-                  height={height}
-                  className="block"
-                  // The drawing keeps its own dark-on-light colours in both themes, so on screen
-                  // it lies on the same white paper as in the reports.
-                  // A layer of its own where the engine composites: the drawing of a long chain
-                  // is painted again only when it changes, not on every keystroke elsewhere.
-                  style={{
-                    backgroundColor: diagramPaper,
-                    willChange: 'transform',
-                    visibility: rasterShown ? 'hidden' : undefined,
-                  }}
-                />
+              <div className="relative shrink-0" style={{ width, height }}>
+                {/* Pictured, the svg keeps its place and size but is neither laid out nor
+                    painted: the picture over it shows it. */}
+                <div style={pictured ? { contentVisibility: 'hidden' } : undefined}>
+                  <ChainDiagramFigure
+                    diagram={diagram}
+                    analysis={shown.analysis}
+                    locale={locale}
+                    width={width}
+                    height={height}
+                    className="block"
+                    // The drawing keeps its own dark-on-light colours in both themes, so on
+                    // screen it lies on the same white paper as in the reports.
+                    // A layer of its own where the engine composites: the drawing of a long
+                    // chain is painted again only when it changes, not on every keystroke.
+                    style={{ backgroundColor: diagramPaper, willChange: 'transform' }}
+                  />
+                </div>
                 <canvas
                   ref={canvasRef}
                   role="img"
                   aria-label={lookupText(locale, 'chain.diagramAriaLabel')}
-                  hidden={!rasterShown}
+                  hidden={!pictured}
                   className="absolute inset-0 size-full"
+                  style={{ backgroundColor: diagramPaper }}
                 />
               </div>
             </div>

@@ -1,20 +1,9 @@
-import { useEffect, useState, type RefObject } from 'react';
+import { useEffect, type RefObject } from 'react';
 
 /**
  * Drawings with more pixels than this stay live SVG: a copy of them would hold too much memory.
  */
 const largestRasterPixels = 8_000_000;
-
-/** What a raster copy was painted for: the drawing and the size it is shown at. */
-export interface RasterKey {
-  drawing: unknown;
-  width: number;
-  height: number;
-}
-
-function sameKey(a: RasterKey | null, b: RasterKey): boolean {
-  return a !== null && a.drawing === b.drawing && a.width === b.width && a.height === b.height;
-}
 
 export function rasterFits(width: number, height: number, pixelRatio: number): boolean {
   const pixels = width * pixelRatio * height * pixelRatio;
@@ -35,47 +24,46 @@ export function svgPicture(markup: string, width: number, height: number): strin
 }
 
 /**
- * A picture of a large drawing, painted once per drawing on a canvas laid over it, while the svg
- * itself stays in place, hidden. Without compositing the web view paints anew every region a
- * keystroke touches, and the bounds of such a region often take in the drawing: a canvas is then
- * copied, where the svg of a long chain would be painted again element by element.
+ * A picture of a large drawing, painted on a canvas from the svg, which itself is never laid out
+ * or painted on screen. Without compositing the web view paints anew every region a keystroke
+ * touches, and the bounds of such a region often take in the drawing: a canvas is then copied,
+ * where the svg of a long chain would be painted again element by element; and a change that
+ * restyles the whole page (a menu, a dialog) passes over the skipped svg.
  *
- * `shown` holds only while the copy is of the current drawing at its current size; a new drawing
- * shows as svg at once, in the same frame, until its copy is painted.
+ * True while the picture stands for the drawing: `wanted` and small enough to copy. A new drawing
+ * replaces the picture once it is painted, as a long chain's drawing already waits for typing to
+ * pause.
  */
 export function useDrawingRaster(
   areaRef: RefObject<HTMLElement | null>,
   canvasRef: RefObject<HTMLCanvasElement | null>,
-  key: RasterKey,
+  drawing: unknown,
+  size: { width: number; height: number },
   wanted: boolean,
 ): boolean {
-  const [paintedFor, setPaintedFor] = useState<RasterKey | null>(null);
-  const { drawing, width, height } = key;
+  const { width, height } = size;
+  const ratio = typeof window === 'undefined' ? 1 : window.devicePixelRatio || 1;
+  const pictured = wanted && rasterFits(width, height, ratio);
 
   useEffect(() => {
     const svg = areaRef.current?.querySelector('svg') ?? null;
     const canvas = canvasRef.current;
-    const ratio = window.devicePixelRatio || 1;
-    if (!wanted || !svg || !canvas || !rasterFits(width, height, ratio)) return undefined;
+    if (!pictured || !svg || !canvas) return undefined;
     const pixelsAcross = Math.max(1, Math.ceil(width * ratio));
     const pixelsDown = Math.max(1, Math.ceil(height * ratio));
     const picture = new Image();
     picture.onload = () => {
       canvas.width = pixelsAcross;
       canvas.height = pixelsDown;
-      const context = canvas.getContext('2d');
-      if (!context) return;
-      context.drawImage(picture, 0, 0, canvas.width, canvas.height);
-      setPaintedFor({ drawing, width, height });
+      canvas.getContext('2d')?.drawImage(picture, 0, 0, pixelsAcross, pixelsDown);
     };
-    // Should the picture not load, the svg stays shown: it is always right, only slower to paint.
     const markup = svgPicture(new XMLSerializer().serializeToString(svg), pixelsAcross, pixelsDown);
     picture.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(markup)}`;
     return () => {
       picture.onload = null;
       picture.src = '';
     };
-  }, [areaRef, canvasRef, drawing, width, height, wanted]);
+  }, [areaRef, canvasRef, drawing, width, height, ratio, pictured]);
 
-  return wanted && sameKey(paintedFor, key);
+  return pictured;
 }
