@@ -14,10 +14,12 @@ import { chainOfRows, projectWithRows } from '../e2e/support/chains';
 import { serveBuiltPage, type ServedPage } from '../e2e/support/server';
 import { median } from './benchSupport';
 import {
+  openMenuDialog,
   settledMemory,
   typeInNotes,
   typeKeystrokes,
   type KeystrokeOptions,
+  type MenuDialogOptions,
   type NotesOptions,
 } from './pageDrivers';
 import { runInWebKit, startVirtualDisplay, type VirtualDisplay } from './webkitHarness';
@@ -281,6 +283,40 @@ describe('the chain editor in the program engine', () => {
       );
     },
     10 * minute,
+  );
+
+  it(
+    '5,000 rows: opening the project summary',
+    async () => {
+      const rounds = 2;
+      const openMs: number[] = [];
+      const storage = storedState(projectWithRows(chainOfRows(5000)));
+      for (let round = 0; round < rounds; round += 1) {
+        const output = await runInWebKit({
+          display: display.display,
+          serve: builtPage,
+          ...window800,
+          storage,
+          timeoutSeconds: 600,
+          driver: openMenuDialog,
+          args: {
+            ready: programKeys.ready,
+            menu: 'File',
+            entry: 'Project Summary…',
+            content: 'tbody tr',
+            opens: 3,
+            timeoutMs: 300_000,
+          } satisfies MenuDialogOptions,
+        });
+        openMs.push(...output.result.openMs);
+      }
+      lines.push(
+        '',
+        `A chain of 5,000 rows: opening the project summary from its menu entry (ms, median of ` +
+          `${openMs.length} openings in ${rounds} starts) ${format(median(openMs))}`,
+      );
+    },
+    20 * minute,
   );
 
   it(

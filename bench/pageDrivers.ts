@@ -203,6 +203,61 @@ export async function typeInNotes(options: NotesOptions): Promise<NotesTimes> {
   return { openMs, keyMs };
 }
 
+export interface MenuDialogOptions {
+  /** Present once the page can be used. */
+  ready: string;
+  menu: string;
+  entry: string;
+  /** Present in the dialog once its content is in place. */
+  content: string;
+  opens: number;
+  timeoutMs: number;
+}
+
+/**
+ * Per opening: a click on the menu entry to the second animation frame after the dialog's content
+ * was in place. The menu is opened as a pointer opens it; the dialog is closed with Escape.
+ */
+export async function openMenuDialog(options: MenuDialogOptions): Promise<{ openMs: number[] }> {
+  const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+  const frame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
+  const until = async <T>(find: () => T | null | undefined | false): Promise<T> => {
+    const started = performance.now();
+    for (;;) {
+      const found = find();
+      if (found) return found;
+      if (performance.now() - started > options.timeoutMs) throw new Error('timed out waiting');
+      await sleep(10);
+    }
+  };
+  const named = (selector: string, text: string) => () =>
+    Array.from(document.querySelectorAll<HTMLElement>(selector)).find(
+      (element) => element.textContent?.trim() === text,
+    );
+  await until(() => document.querySelector(options.ready));
+  const openMs: number[] = [];
+  for (let open = 0; open < options.opens; open += 1) {
+    const menu = await until(named('[role="menubar"] [role="menuitem"]', options.menu));
+    menu.dispatchEvent(
+      new PointerEvent('pointerdown', { bubbles: true, button: 0, pointerType: 'mouse' }),
+    );
+    const entry = await until(named('[role="menu"] [role="menuitem"]', options.entry));
+    await frame();
+    const start = performance.now();
+    entry.click();
+    await until(() => document.querySelector(`[role="dialog"] ${options.content}`));
+    await frame();
+    await frame();
+    openMs.push(performance.now() - start);
+    document.activeElement?.dispatchEvent(
+      new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }),
+    );
+    await until(() => !document.querySelector('[role="dialog"]'));
+    await sleep(300);
+  }
+  return { openMs };
+}
+
 export interface SettleOptions {
   ready: string;
   settleMs: number;

@@ -65,11 +65,31 @@ describe('the chain diagram in the workspace', () => {
     await context.close();
   });
 
-  test('shows a long chain with the last edit once typing pauses', async () => {
+  test('shows a long chain with the last edit once typing pauses, as a picture of it', async () => {
     const { page, context, errors } = await openWorkbench(session.browser, session.url, {
       storedState: { project: projectWithRows(chainOfRows(120)), activeChainId: 'chain-1' },
     });
-    await diagramText(page, 'P1=6').waitFor();
+    // A long chain's drawing is shown as a picture painted from its svg, which stays hidden.
+    const picture = page.locator('[data-chain-diagram] canvas:not([hidden])');
+    const inkedPixels = () =>
+      picture.evaluate((canvas: HTMLCanvasElement) => {
+        const { data } = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height);
+        let inked = 0;
+        for (let index = 0; index < data.length; index += 4) if (data[index] < 250) inked += 1;
+        return inked;
+      });
+    const signature = () =>
+      picture.evaluate((canvas: HTMLCanvasElement) =>
+        Array.from(
+          canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data,
+        ).join(),
+      );
+    await diagramText(page, 'P1=6').waitFor({ state: 'attached' });
+    await picture.waitFor();
+    expect(await page.locator('[data-chain-diagram] svg').isVisible()).toBe(false);
+    await expect.poll(inkedPixels).toBeGreaterThan(50);
+    const before = await signature();
+
     const nominal = page
       .locator('tbody[data-row-id]')
       .first()
@@ -78,6 +98,9 @@ describe('the chain diagram in the workspace', () => {
     await nominal.pressSequentially('9.25');
     await expect.poll(() => diagramText(page, 'P1=9.25').count()).toBe(1);
     expect(await diagramText(page, 'P1=6').count()).toBe(0);
+    // The picture follows: painted anew from the drawing of the last edit.
+    await expect.poll(signature).not.toBe(before);
+    expect(await inkedPixels()).toBeGreaterThan(50);
     expect(errors).toEqual([]);
     await context.close();
   });

@@ -18,6 +18,7 @@ import {
   type MeasuredSize,
 } from './diagramZoom';
 import { useChainDiagram } from './useChainDiagram';
+import { useDrawingRaster } from './useDrawingRaster';
 import { useValueAfterPaint } from './useValueAfterPaint';
 
 interface ChainDiagramPanelProps {
@@ -76,6 +77,7 @@ function ChainDiagramPanel({
   const [room, setRoom] = useState<MeasuredSize>({ width: 0, height: 0 });
   const containerRef = useRef<HTMLDivElement>(null);
   const scrollAreaRef = useRef<HTMLDivElement>(null);
+  const canvasRef = useRef<HTMLCanvasElement>(null);
   const isEmpty = diagram.model.isEmpty;
 
   // Measured before the first paint, so the drawing never shows at its unfitted size.
@@ -114,6 +116,16 @@ function ChainDiagramPanel({
 
   const { layout } = diagram;
   const scale = isEmpty ? 1 : fitScale(layout, room) * zoom;
+  const width = layout.width * scale;
+  const height = layout.height * scale;
+  // A long chain's drawing is shown as a picture of it (see useDrawingRaster).
+  const pictured = useDrawingRaster(
+    scrollAreaRef,
+    canvasRef,
+    diagram,
+    { width, height },
+    !isEmpty && shown.chainRows.length >= longChainRows,
+  );
   const text = (key: 'chain.zoomOut' | 'chain.zoomIn' | 'chain.resetZoom') =>
     lookupText(locale, key);
 
@@ -175,19 +187,33 @@ function ChainDiagramPanel({
             {/* As wide as the drawing once it is wider than the area: centred, a wider drawing
                 would overflow on the left too, where no scroll bar reaches. */}
             <div className="flex min-h-full w-max min-w-full items-center justify-center p-1">
-              <ChainDiagramFigure
-                diagram={diagram}
-                analysis={shown.analysis}
-                locale={locale}
-                width={layout.width * scale}
-                height={layout.height * scale}
-                className="block shrink-0"
-                // The drawing keeps its own dark-on-light colours in both themes, so on screen
-                // it lies on the same white paper as in the reports.
-                // A layer of its own: the drawing of a long chain is painted again only when it
-                // changes, not on every keystroke elsewhere on the page.
-                style={{ backgroundColor: diagramPaper, willChange: 'transform' }}
-              />
+              <div className="relative shrink-0" style={{ width, height }}>
+                {/* Pictured, the svg keeps its place and size but is neither laid out nor
+                    painted: the picture over it shows it. */}
+                <div style={pictured ? { contentVisibility: 'hidden' } : undefined}>
+                  <ChainDiagramFigure
+                    diagram={diagram}
+                    analysis={shown.analysis}
+                    locale={locale}
+                    width={width}
+                    height={height}
+                    className="block"
+                    // The drawing keeps its own dark-on-light colours in both themes, so on
+                    // screen it lies on the same white paper as in the reports.
+                    // A layer of its own where the engine composites: the drawing of a long
+                    // chain is painted again only when it changes, not on every keystroke.
+                    style={{ backgroundColor: diagramPaper, willChange: 'transform' }}
+                  />
+                </div>
+                <canvas
+                  ref={canvasRef}
+                  role="img"
+                  aria-label={lookupText(locale, 'chain.diagramAriaLabel')}
+                  hidden={!pictured}
+                  className="absolute inset-0 size-full"
+                  style={{ backgroundColor: diagramPaper }}
+                />
+              </div>
             </div>
           </div>
         </div>

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { render, screen, within } from '@testing-library/react';
+import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { useAppStore } from '../store';
@@ -87,5 +87,20 @@ describe('Explorer', () => {
 
     await user.click(buttons[0]);
     expect(useAppStore.getState().activeChainId).toBe(useAppStore.getState().project.chains[0].id);
+  });
+
+  it('follows a label edited while it is shown, in whichever chain is active', () => {
+    useAppStore.getState().addToleranceChain();
+    render(<Explorer />);
+    const labels = () =>
+      chainItems().map((item) => within(item).getAllByRole('button')[0].textContent);
+    act(() => useAppStore.getState().setHeader({ calculatedInterface: 'Cover gap' }));
+    expect(labels()).toEqual(['ID 1', 'ID 2 - Cover gap']);
+    act(() => {
+      const { project, selectChain, setHeader } = useAppStore.getState();
+      selectChain(project.chains[0].id);
+      setHeader({ interfaceId: '7' });
+    });
+    expect(labels()).toEqual(['ID 7', 'ID 2 - Cover gap']);
   });
 });

@@ -1,7 +1,9 @@
+import { memo } from 'react';
 import { FileStackIcon, PlusIcon, SettingsIcon, Trash2Icon } from 'lucide-react';
-import { lookupText, type TextKey } from '../i18n';
+import { useShallow } from 'zustand/react/shallow';
+import { lookupText, type Locale, type TextKey } from '../i18n';
 import { formatChainLabel } from '../model';
-import { useAppStore } from '../store';
+import { useAppStore, type AppState } from '../store';
 import { Button } from '../ui/Button';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { ScrollArea } from '../ui/ScrollArea';
@@ -9,30 +11,99 @@ import { ScrollArea } from '../ui/ScrollArea';
 // Row buttons stay out of the way until the pointer is over their row; keyboard focus shows them too.
 const revealOnHover = 'opacity-0 group-hover:opacity-100 focus-visible:opacity-100';
 
+interface ChainEntryProps {
+  chainId: string;
+  label: string;
+  active: boolean;
+  canDelete: boolean;
+  locale: Locale;
+}
+
+/** One chain of the list; memoised, so that a long project's list stays as it is while typing. */
+const ChainEntry = memo(function ChainEntry({
+  chainId,
+  label,
+  active,
+  canDelete,
+  locale,
+}: ChainEntryProps) {
+  const selectChain = useAppStore((state) => state.selectChain);
+  const removeToleranceChain = useAppStore((state) => state.removeToleranceChain);
+  const setHeaderDialogOpen = useAppStore((state) => state.setHeaderDialogOpen);
+  const text = (key: TextKey) => lookupText(locale, key);
+  return (
+    <li className="group flex items-center gap-0.5">
+      <button
+        type="button"
+        title={label}
+        aria-current={active ? 'true' : undefined}
+        className={mergeClassNames(
+          'min-w-0 flex-1 truncate rounded-none px-2 py-1.5 text-left text-xs outline-none',
+          'hover:bg-muted/60 focus-visible:ring-1 focus-visible:ring-ring/50',
+          active && 'bg-muted font-medium text-foreground hover:bg-muted',
+        )}
+        onClick={() => selectChain(chainId)}
+      >
+        {label}
+      </button>
+      <Button
+        variant="ghost"
+        size="icon-xs"
+        className={revealOnHover}
+        aria-label={text('explorer.chainInfo')}
+        title={text('explorer.chainInfo')}
+        onClick={() => {
+          // The header dialog edits the active chain, so this one must become it first.
+          if (chainId !== useAppStore.getState().activeChainId) selectChain(chainId);
+          setHeaderDialogOpen(true);
+        }}
+      >
+        <SettingsIcon className="size-4" />
+      </Button>
+      {canDelete && (
+        <Button
+          variant="ghost"
+          size="icon-xs"
+          className={revealOnHover}
+          aria-label={text('explorer.deleteChain')}
+          onClick={() => removeToleranceChain(chainId)}
+        >
+          <Trash2Icon className="size-3" />
+        </Button>
+      )}
+    </li>
+  );
+});
+
+// What the list shows of the project: an edit in a chain's rows changes the project record on
+// every keystroke but none of these, so the list is not rendered again for it.
+const chainIdsOf = (state: AppState) => state.project.chains.map((chain) => chain.id);
+const chainLabelsOf = (state: AppState) =>
+  state.project.chains.map((chain) => formatChainLabel(chain, state.locale));
+
 function Explorer() {
-  const project = useAppStore((state) => state.project);
+  const projectNameSet = useAppStore((state) => state.project.projectName);
+  const chainIds = useAppStore(useShallow(chainIdsOf));
+  const labels = useAppStore(useShallow(chainLabelsOf));
   const activeChainId = useAppStore((state) => state.activeChainId);
   const locale = useAppStore((state) => state.locale);
-  const selectChain = useAppStore((state) => state.selectChain);
   const addToleranceChain = useAppStore((state) => state.addToleranceChain);
-  const removeToleranceChain = useAppStore((state) => state.removeToleranceChain);
   const setProjectSettingsOpen = useAppStore((state) => state.setProjectSettingsOpen);
-  const setHeaderDialogOpen = useAppStore((state) => state.setHeaderDialogOpen);
 
   const text = (key: TextKey) => lookupText(locale, key);
-  const projectName = project.projectName.trim() || text('common.unnamedProject');
-  const canDelete = project.chains.length > 1;
+  const projectName = projectNameSet.trim() || text('common.unnamedProject');
+  const canDelete = chainIds.length > 1;
 
   return (
     // The scroll area holds its content to the panel's width: long names are cut with an ellipsis
     // and the row buttons stay in view.
-    <ScrollArea className="h-full" data-slot="explorer">
+    <ScrollArea className="h-full contain-strict" data-slot="explorer">
       <div className="px-3 pt-2 pb-4">
         <div className="group flex items-center gap-1 py-1 text-xs font-medium">
           <FileStackIcon className="size-3.5 shrink-0 text-primary" aria-hidden="true" />
           <span className="truncate">{projectName}</span>
           <span className="shrink-0 text-[10px] font-normal text-muted-foreground">
-            {project.chains.length}
+            {chainIds.length}
           </span>
           <Button
             variant="ghost"
@@ -47,52 +118,16 @@ function Explorer() {
         </div>
 
         <ul className="mt-1 flex flex-col gap-0.5">
-          {project.chains.map((chain) => {
-            const label = formatChainLabel(chain, locale);
-            const active = chain.id === activeChainId;
-            return (
-              <li key={chain.id} className="group flex items-center gap-0.5">
-                <button
-                  type="button"
-                  title={label}
-                  aria-current={active ? 'true' : undefined}
-                  className={mergeClassNames(
-                    'min-w-0 flex-1 truncate rounded-none px-2 py-1.5 text-left text-xs outline-none',
-                    'hover:bg-muted/60 focus-visible:ring-1 focus-visible:ring-ring/50',
-                    active && 'bg-muted font-medium text-foreground hover:bg-muted',
-                  )}
-                  onClick={() => selectChain(chain.id)}
-                >
-                  {label}
-                </button>
-                <Button
-                  variant="ghost"
-                  size="icon-xs"
-                  className={revealOnHover}
-                  aria-label={text('explorer.chainInfo')}
-                  title={text('explorer.chainInfo')}
-                  onClick={() => {
-                    // The header dialog edits the active chain, so this one must become it first.
-                    if (chain.id !== useAppStore.getState().activeChainId) selectChain(chain.id);
-                    setHeaderDialogOpen(true);
-                  }}
-                >
-                  <SettingsIcon className="size-4" />
-                </Button>
-                {canDelete && (
-                  <Button
-                    variant="ghost"
-                    size="icon-xs"
-                    className={revealOnHover}
-                    aria-label={text('explorer.deleteChain')}
-                    onClick={() => removeToleranceChain(chain.id)}
-                  >
-                    <Trash2Icon className="size-3" />
-                  </Button>
-                )}
-              </li>
-            );
-          })}
+          {chainIds.map((chainId, index) => (
+            <ChainEntry
+              key={chainId}
+              chainId={chainId}
+              label={labels[index]}
+              active={chainId === activeChainId}
+              canDelete={canDelete}
+              locale={locale}
+            />
+          ))}
         </ul>
 
         <Button variant="outline" size="sm" className="mt-2 w-full" onClick={addToleranceChain}>

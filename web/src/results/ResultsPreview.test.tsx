@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { render, screen, within } from '@testing-library/react';
+import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it } from 'vitest';
 import type { ChainRow, Specification } from '../model';
@@ -184,6 +184,30 @@ describe('the chain item list', () => {
         'σ=0.0287 · Variance=0.000826',
       ],
     ]);
+  });
+
+  it('keeps a long list whole and in order, and follows an edit to any of its items', () => {
+    // More rows than one group of the list holds, and an unlisted row among them.
+    const rows = Array.from({ length: 130 }, (_, index) =>
+      index === 60
+        ? linearRow({ description: 'Only a description', nominalDim: null })
+        : linearRow({ partCode: `P${index}`, nominalDim: index, dimTolerance: 0.1 }),
+    );
+    useRows(rows);
+    render(<ResultsPreview />);
+    const codes = () => chainItems().map(([title]) => title.split(' · ')[0]);
+    const expected = rows.filter((_, index) => index !== 60).map((row) => row.partCode);
+    expect(codes()).toEqual(expected);
+
+    for (const index of [0, 75, 129]) {
+      act(() =>
+        useAppStore.getState().updateChainRow(rows[index].id, { nominalDim: 1000 + index }),
+      );
+      const item = chainItems()[index > 60 ? index - 1 : index];
+      expect(item[1]).toContain(`Nominal=${1000 + index}.0000`);
+    }
+    act(() => useAppStore.getState().updateChainRow(rows[60].id, { partCode: 'NEW' }));
+    expect(codes()).toEqual([...expected.slice(0, 60), 'NEW', ...expected.slice(60)]);
   });
 
   it('shows an infinite σ for a row with Cp 0, while the totals say NA', () => {

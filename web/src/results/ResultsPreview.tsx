@@ -82,12 +82,14 @@ interface ChainItemProps {
 }
 
 // The panel re-renders on every keystroke. With plain values as props, the items whose row and
-// figures did not change are skipped; items out of view are not laid out until scrolled to. Both
-// keep a long chain's list within a frame.
+// figures did not change are skipped; items out of view are not laid out until scrolled to.
 const ChainItem = memo(function ChainItem({ row, stdDeviation, variance, locale }: ChainItemProps) {
   return (
     // Out of view an item keeps the height it last had; its width always follows the list's.
-    <li className="rounded-sm border border-border/60 bg-background/50 px-2 py-1.5 [contain-intrinsic-size:none_auto_3.5rem] [content-visibility:auto]">
+    <div
+      role="listitem"
+      className="rounded-sm border border-border/60 bg-background/50 px-2 py-1.5 [contain-intrinsic-size:none_auto_3.5rem] [content-visibility:auto]"
+    >
       <div className="font-medium">{chainItemTitle(row, locale)}</div>
       <div className="mt-0.5 text-[11px] text-muted-foreground">{chainItemDetail(row, locale)}</div>
       {stdDeviation !== undefined && (
@@ -96,9 +98,69 @@ const ChainItem = memo(function ChainItem({ row, stdDeviation, variance, locale 
           {formatPreviewNumber(variance, 6)}
         </div>
       )}
-    </li>
+    </div>
   );
 });
+
+/** Items per group of the list. */
+const chainItemGroupSize = 50;
+
+function sameItems(a: { items: ChainItemProps[] }, b: { items: ChainItemProps[] }): boolean {
+  return (
+    a.items.length === b.items.length &&
+    a.items.every((item, index) => {
+      const other = b.items[index];
+      return (
+        item.row === other.row &&
+        item.stdDeviation === other.stdDeviation &&
+        item.variance === other.variance &&
+        item.locale === other.locale
+      );
+    })
+  );
+}
+
+// A long chain's list comes in groups, each skipped as a whole while its items stay the same and
+// laid out as one box while out of view: a keystroke then renders and lays out one group, not a
+// list as long as the chain.
+const ChainItemGroup = memo(function ChainItemGroup({ items }: { items: ChainItemProps[] }) {
+  return (
+    <div
+      role="none"
+      className="flex flex-col gap-1.5 [contain-intrinsic-size:none_auto_194rem] [content-visibility:auto]"
+    >
+      {items.map((item, index) => (
+        <ChainItem key={`${index}:${item.row.id}`} {...item} />
+      ))}
+    </div>
+  );
+}, sameItems);
+
+function ChainItemList({
+  chainRows,
+  analysis,
+  locale,
+}: {
+  chainRows: readonly ChainRow[];
+  analysis: AnalysisResult;
+  locale: Locale;
+}) {
+  const items = chainRows.filter(isListedChainItem).map((row): ChainItemProps => {
+    const metric = analysis.rowMetrics.get(row.id);
+    return { row, stdDeviation: metric?.stdDeviation, variance: metric?.variance, locale };
+  });
+  const groups: ChainItemProps[][] = [];
+  for (let start = 0; start < items.length; start += chainItemGroupSize) {
+    groups.push(items.slice(start, start + chainItemGroupSize));
+  }
+  return (
+    <div role="list" className="flex flex-col gap-1.5">
+      {groups.map((group, index) => (
+        <ChainItemGroup key={index} items={group} />
+      ))}
+    </div>
+  );
+}
 
 function CollapsedStrip({ locale, onExpand }: { locale: Locale; onExpand: () => void }) {
   return (
@@ -189,20 +251,7 @@ function ResultsPreview() {
     ],
     [
       'preview.chainSummary',
-      <ul className="flex flex-col gap-1.5">
-        {chainRows.filter(isListedChainItem).map((row, index) => {
-          const metric = analysis.rowMetrics.get(row.id);
-          return (
-            <ChainItem
-              key={`${index}:${row.id}`}
-              row={row}
-              stdDeviation={metric?.stdDeviation}
-              variance={metric?.variance}
-              locale={locale}
-            />
-          );
-        })}
-      </ul>,
+      <ChainItemList chainRows={chainRows} analysis={analysis} locale={locale} />,
     ],
   ];
 
@@ -221,7 +270,7 @@ function ResultsPreview() {
           <span className="sr-only">{text('preview.collapse')}</span>
         </Button>
       </div>
-      <ScrollArea className="min-h-0 flex-1">
+      <ScrollArea className="min-h-0 flex-1 contain-strict">
         <div className="flex flex-col gap-4 p-3 text-xs">
           {sections.map(([title, content], index) => (
             <Fragment key={title}>
