@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -136,15 +138,27 @@ struct Started {
   GPid pid = 0;
   int stderr_fd = -1;
   int stdout_fd = -1;
+  int stdin_fd = -1;
 };
+
+// Waits in the page for the live workbench's first nominal field, as `field`.
+constexpr const char* kFindNominalField = R"JS(
+  const selector = '[data-slot="workbench"]:not([data-first-frame]) ' +
+    'tbody[data-row-id] input[aria-label="Nominal dimension"]';
+  for (let tries = 0; tries < 1200 && !document.querySelector(selector); tries += 1) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  const field = document.querySelector(selector);
+  if (!field) throw new Error('the nominal field never showed');
+)JS";
 
 // What to start, and how.
 struct Launch {
   const char* program = FENWARA_PROGRAM;
   bool with_display = true;
   std::vector<std::pair<std::string, std::string>> env;
-  // Standard output to a pipe, and a process group of its own, whose last member the test can
-  // wait for (the web view's processes outlive a killed program for a moment).
+  // Standard input and output to pipes, and a process group of its own, whose last member the
+  // test can wait for (the web view's processes outlive a killed program for a moment).
   bool probe = false;
 };
 
@@ -204,8 +218,9 @@ class Program : public testing::Test {
     const GSpawnChildSetupFunc own_group = [](gpointer) { setpgid(0, 0); };
     if (!g_spawn_async_with_pipes(nullptr, const_cast<char**>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD,
                                   launch.probe ? own_group : nullptr, nullptr, &started.pid,
-                                  nullptr, launch.probe ? &started.stdout_fd : nullptr,
-                                  &started.stderr_fd, &error)) {
+                                  launch.probe ? &started.stdin_fd : nullptr,
+                                  launch.probe ? &started.stdout_fd : nullptr, &started.stderr_fd,
+                                  &error)) {
       ADD_FAILURE() << error->message;
       return started;
     }
@@ -260,23 +275,66 @@ class Program : public testing::Test {
     return false;
   }
 
-  // A probe step of the program with the given environment; it is expected to print a line.
-  Started start_probe(const std::string& step, const std::string& value = "") {
+  // The program that runs the scripts it reads on its standard input in its page (page_probe).
+  Started start_probe() {
     Launch launch;
-    launch.program = EDIT_PROBE;
-    launch.env = {{"FENWARA_PROBE_STEP", step}, {"FENWARA_PROBE_VALUE", value}};
+    launch.program = PAGE_PROBE;
     launch.probe = true;
     return start(launch);
   }
 
+  // Runs the body of an async function in the probe's page: its value as text, or nothing when
+  // the script fails or no answer comes. Asked again while the page has not loaded.
+  static std::optional<std::string> run_script(const Started& probe, const std::string& body) {
+    const std::string line = nlohmann::json(body).dump() + "\n";
+    for (int tries = 0; tries < 600; ++tries) {
+      if (write(probe.stdin_fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+        return std::nullopt;
+      }
+      const auto answer = read_line(probe.stdout_fd);
+      if (!answer) return std::nullopt;
+      const auto reply = nlohmann::json::parse(*answer, nullptr, false);
+      if (reply.contains("value") && reply["value"].is_string()) {
+        return reply["value"].get<std::string>();
+      }
+      if (reply.value("error", "") != "the page has not loaded yet") {
+        ADD_FAILURE() << *answer;
+        return std::nullopt;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return std::nullopt;
+  }
+
+  // Types `value` into the first row's nominal field as a keystroke does (the field's value set,
+  // an input event) once the workbench shows; "typed" when it was.
+  static std::optional<std::string> type_nominal(const Started& probe, const std::string& value) {
+    return run_script(probe, std::string(kFindNominalField) +
+                                 "const value = " + nlohmann::json(value).dump() + R"JS(;
+      field.focus();
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, value);
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+      return 'typed';)JS");
+  }
+
+  // Ends the probe as its window's closing does: the end of its input closes the window.
+  static void close_probe_input(Started& probe) {
+    close(probe.stdin_fd);
+    probe.stdin_fd = -1;
+  }
+
   // What a fresh start shows in the first row's nominal field, and what its stored state holds.
   std::string read_nominal() {
-    const Started reader = start_probe("read");
-    const auto line = read_line(reader.stdout_fd);
+    Started reader = start_probe();
+    const auto shown = run_script(reader, std::string(kFindNominalField) + R"JS(
+      const stored = JSON.parse(localStorage.getItem('fenwara-app') ?? 'null');
+      const nominal = stored?.state?.project?.chains?.[0]?.chainRows?.[0]?.nominalDim ?? null;
+      return `shown=${field.value} stored=${JSON.stringify(nominal)}`;)JS");
+    close_probe_input(reader);
     EXPECT_EQ(wait_exit(reader, 20s), 0);
     close(reader.stdout_fd);
     close(reader.stderr_fd);
-    return line.value_or("no answer");
+    return shown.value_or("no answer");
   }
 
   static std::vector<TopLevel> wait_windows(std::size_t count) {
@@ -387,12 +445,13 @@ TEST_F(Program, AStartTidiesTheFolderOfTheLastSave) {
 // it. Only the program is killed; the web view's own processes end as they do after a crash.
 TEST_F(Program, AnEditIsBackAfterTheProgramIsKilledASecondAfterTyping) {
   const AdoptOrphans adopt;
-  const Started editor = start_probe("edit", "123.25");
-  ASSERT_EQ(read_line(editor.stdout_fd), "typed");
+  const Started editor = start_probe();
+  ASSERT_EQ(type_nominal(editor, "123.25"), "typed");
   std::this_thread::sleep_for(1s);
   kill(editor.pid, SIGKILL);
   EXPECT_EQ(wait_exit(editor), 128 + SIGKILL);
   EXPECT_TRUE(wait_group_gone(editor.pid));
+  close(editor.stdin_fd);
   close(editor.stdout_fd);
   close(editor.stderr_fd);
   EXPECT_EQ(read_nominal(), "shown=123.25 stored=123.25");
@@ -402,8 +461,9 @@ TEST_F(Program, AnEditIsBackAfterTheProgramIsKilledASecondAfterTyping) {
 // before the window goes and stores it then.
 TEST_F(Program, ClosingTheWindowRightAfterAnEditKeepsIt) {
   const AdoptOrphans adopt;
-  const Started editor = start_probe("edit-close", "-7.5");
-  ASSERT_EQ(read_line(editor.stdout_fd), "typed");
+  Started editor = start_probe();
+  ASSERT_EQ(type_nominal(editor, "-7.5"), "typed");
+  close_probe_input(editor);
   EXPECT_EQ(wait_exit(editor), 0);
   EXPECT_TRUE(wait_group_gone(editor.pid));
   close(editor.stdout_fd);

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Scanner } from '@tailwindcss/oxide';
 import type { Plugin } from 'vite';
-import { buildClassMergeTable } from '../src/ui/classMergeTable.ts';
+import { buildClassMergeTable, conflictsWithRepeat } from '../src/ui/classMergeTable.ts';
 import { mergeUtilities } from '../src/ui/classMergeRules.ts';
 
 const sourceRoot = fileURLToPath(new URL('../src', import.meta.url));
@@ -30,7 +30,7 @@ function tableCandidates(): string[] {
   const scanned = new Scanner({
     sources: [{ base: sourceRoot, pattern: '**/*', negated: false }],
   }).scan();
-  const isUtility = (name: string) => mergeUtilities(`${name} ${name}`) === name;
+  const isUtility = (name: string) => conflictsWithRepeat(name, mergeUtilities);
   const utilities = new Set(scanned.filter(isUtility));
   // Group and peer names often stand alone in a class list's own quoted text.
   const plain = new Set(scanned.filter((name) => /^(group|peer)(\/[\w-]+)?$/.test(name)));

@@ -21,9 +21,7 @@ interface SpecificationFormProps {
 }
 
 const formField = 'h-7 text-xs';
-// Labels of one row may wrap to different heights: each stands at the top of its cell and each
-// field at the bottom, so the fields of a row line up.
-const fieldGrid = 'grid gap-3 *:justify-between';
+const fieldGrid = 'grid gap-3';
 
 const gasketFields = [
   { key: 'gasketNominalGap', textKey: 'objective.gasketNominal' },

@@ -161,7 +161,7 @@ function Workspace() {
             locale={locale}
             className="lg:row-span-2 lg:grid lg:grid-rows-subgrid"
           />
-          <div className="grid grid-cols-2 gap-3 *:justify-between sm:grid-cols-3">
+          <div className="grid grid-cols-2 gap-3 sm:grid-cols-3">
             <TargetCpkField />
           </div>
         </div>

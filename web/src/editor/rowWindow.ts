@@ -20,7 +20,9 @@ interface Typed {
   itemType: ItemType;
 }
 
-const isPair = (row: Typed) => row.itemType === 'shaft-hole';
+/** Which height a row of this type has: a shaft-hole pair takes two table lines. */
+export const rowHeightKind = (itemType: ItemType | undefined): keyof RowHeights =>
+  itemType === 'shaft-hole' ? 'pair' : 'linear';
 
 /** The top of every row from the top of the first, and after them the height of all. */
 export function rowOffsets(rows: readonly Typed[], heights: RowHeights): Float64Array {
@@ -28,7 +30,7 @@ export function rowOffsets(rows: readonly Typed[], heights: RowHeights): Float64
   let top = 0;
   rows.forEach((row, index) => {
     offsets[index] = top;
-    top += isPair(row) ? heights.pair : heights.linear;
+    top += heights[rowHeightKind(row.itemType)];
   });
   offsets[rows.length] = top;
   return offsets;
@@ -95,7 +97,7 @@ export function lineIndexes(rows: readonly Typed[]): { first: Int32Array; lineCo
   let line = 2;
   rows.forEach((row, index) => {
     first[index] = line;
-    line += isPair(row) ? 2 : 1;
+    line += rowHeightKind(row.itemType) === 'pair' ? 2 : 1;
   });
   return { first, lineCount: line - 1 };
 }

@@ -1,6 +1,13 @@
 import { useCallback, useLayoutEffect, useMemo, useRef, useState, type RefObject } from 'react';
-import type { ChainRow } from '../model';
-import { rowOffsets, rowsInBand, spanContains, type RowHeights, type RowSpan } from './rowWindow';
+import type { ChainRow, ItemType } from '../model';
+import {
+  rowHeightKind,
+  rowOffsets,
+  rowsInBand,
+  spanContains,
+  type RowHeights,
+  type RowSpan,
+} from './rowWindow';
 
 // Until the rows have been measured: a linear row is one 1.75rem line with its cell spacing and
 // border, a pair two lines.
@@ -32,7 +39,7 @@ function measuredHeights(table: HTMLTableElement, current: RowHeights): RowHeigh
   const inPlace = (node: HTMLElement) => node.dataset.rowId && !node.style.transform;
   for (const body of table.tBodies) {
     if (!inPlace(body)) continue;
-    const type = body.dataset.itemType === 'shaft-hole' ? 'pair' : 'linear';
+    const type = rowHeightKind(body.dataset.itemType as ItemType | undefined);
     if (seen[type]) continue;
     const next = body.nextElementSibling;
     const top = body.getBoundingClientRect().top;

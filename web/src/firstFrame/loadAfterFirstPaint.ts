@@ -21,5 +21,5 @@ export function loadAfterFirstPaint(src: string): void {
   }
   // A task queued by an animation frame callback runs after that frame has been painted.
   requestAnimationFrame(() => setTimeout(add, 0));
-  document.addEventListener('visibilitychange', add, { once: true });
+  document.addEventListener('visibilitychange', add);
 }

@@ -3,9 +3,8 @@
 // build time for every layout, into the root, laid out as the live layout will lay it out. React
 // replaces the frame when it mounts. The build inlines this module with the frames (see
 // web/tools/firstFramePlugin.ts).
-import { windowTitleFor } from '../frame/windowTitles';
+import { showWindowTitle, windowTitleFor } from '../frame/windowTitles';
 import { sidePanelsShown, startingPanelRequest, workbenchPanels } from '../frame/workbenchPanels';
-import { isDesktopShell } from '../platform/desktopShell';
 import { getCurrentWindow } from '../platform/window';
 import { appStorageKey, restoredFrameLayout, type FrameLayout } from '../store/restoredLayout';
 import {
@@ -94,12 +93,7 @@ function fillRoot(root: HTMLElement, markup: string, layout: FrameLayout): void 
  */
 function showStoredTitle(layout: FrameLayout): void {
   const title = windowTitleFor(layout.locale);
-  if (document.title === title) return;
-  document.title = title;
-  if (!isDesktopShell()) return;
-  getCurrentWindow()
-    .setTitle(title)
-    .catch((error: unknown) => console.warn('Failed to sync desktop window title:', error));
+  if (document.title !== title) void showWindowTitle(title, getCurrentWindow);
 }
 
 /** Calls `show` with the root element once the parser has added it (the head is parsed then). */

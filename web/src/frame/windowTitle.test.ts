@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { HostBridge } from '../platform/bridge';
-import { syncWindowTitle, windowTitleFor } from './windowTitle';
+import { syncWindowTitle } from './windowTitle';
+import { windowTitleFor } from './windowTitles';
 
 type HostGlobal = typeof globalThis & Partial<Window>;
 const host = globalThis as HostGlobal;

@@ -1,9 +1,6 @@
 import type { Locale } from '../i18n';
-import { isDesktopShell } from '../platform/desktopShell';
 import { hasRestored, onRestoreFinished, useAppStore } from '../store';
-import { windowTitleFor } from './windowTitles';
-
-export { windowTitleFor, windowTitles } from './windowTitles';
+import { showWindowTitle, windowTitleFor } from './windowTitles';
 
 type WindowModule = typeof import('../platform/window');
 let windowModule: Promise<WindowModule> | null = null;
@@ -18,16 +15,10 @@ function loadWindowModule(): Promise<WindowModule> {
 }
 
 /** Never rejects: a host that refuses the title only costs a console warning. */
-export async function syncWindowTitle(locale: Locale): Promise<void> {
-  const title = windowTitleFor(locale);
-  if (typeof document !== 'undefined') document.title = title;
-  if (!isDesktopShell()) return;
-  try {
-    const { getCurrentWindow } = await loadWindowModule();
-    await getCurrentWindow().setTitle(title);
-  } catch (error) {
-    console.warn('Failed to sync desktop window title:', error);
-  }
+export function syncWindowTitle(locale: Locale): Promise<void> {
+  return showWindowTitle(windowTitleFor(locale), async () =>
+    (await loadWindowModule()).getCurrentWindow(),
+  );
 }
 
 /** Sets the title of the restored language before the interface is first drawn. */

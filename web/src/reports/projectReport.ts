@@ -1,6 +1,7 @@
 import { autoTable } from 'jspdf-autotable';
 import { reportTexts } from '../i18n';
 import {
+  isCenteredSummaryColumn,
   summaryBodyCells,
   summaryColumnsZh,
   summaryHeaderLabels,
@@ -46,7 +47,7 @@ import { wrapText } from './textWrap';
 // Column places are the same in both languages.
 const outcomeColumn = summaryColumnsZh.findIndex((column) => column.key === 'outcome');
 const columnKinds: SummaryColumnKind[] = summaryColumnsZh.map((column) =>
-  column.key === 'chainLabel' ? 'fixed' : column.key === 'description' ? 'text' : 'figure',
+  column.key === 'chainLabel' ? 'fixed' : isCenteredSummaryColumn(column.key) ? 'figure' : 'text',
 );
 
 function drawSummaryTable(doc: Document, input: ProjectReportInput, y: number): void {

@@ -3,20 +3,15 @@
 // (two chains alike) is made once and kept in the file once.
 import { contentWidth } from './pageFrame';
 import type { Document } from './primitives';
-import {
-  fitImageBox,
-  rasterizeSvg,
-  readSvgSize,
-  reportImageScale,
-  type RasterImage,
-  type SvgSize,
-} from './svgImage';
+import { fitImageBox, rasterizeSvg, readSvgSize, type RasterImage, type SvgSize } from './svgImage';
 
 /** Where a report places each of its pictures: the content width, at most 90 mm high. */
 export const pictureBox = { maxWidthMm: contentWidth, maxHeightMm: 90 } as const;
 
 // The finest detail a printed page shows; more pixels only cost time, memory and file size.
 const printedDotsPerInch = 300;
+/** A picture is rasterised at no more than four times its SVG size. */
+const reportImageScale = 4;
 const mmPerInch = 25.4;
 
 // A scale of whole and half steps puts the drawing's lines on whole pixels: sharper, and a tenth

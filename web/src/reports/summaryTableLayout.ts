@@ -4,6 +4,8 @@
 // figure is ever cut: every column is at least as wide as they are, the description at least
 // `descriptionMinWidth`; when that does not fit at the body size, the table takes a smaller font
 // with narrower cell padding; only when even that does not fit are words cut.
+import { summaryLabelColumnWidth } from '../results/projectSummary';
+import { fontSizes } from './pageFrame';
 import { unbreakableParts, type Measure } from './textWrap';
 
 /** How a column's width is found: fixed, running text with a least width, or figures. */
@@ -17,13 +19,11 @@ export interface SummaryTableLayout {
   widths: number[];
 }
 
-/** The chain label column's width, as the report has always printed it. */
-export const labelColumnWidth = 28;
 export const descriptionMinWidth = 25;
 
 // The body size with the preset's padding first, then a step smaller with less padding around.
 const steps = [
-  { fontSize: 9, paddingX: 2 },
+  { fontSize: fontSizes.body, paddingX: 2 },
   { fontSize: 8, paddingX: 1 },
   { fontSize: 7, paddingX: 1 },
 ] as const;
@@ -83,7 +83,7 @@ export function summaryTableLayout(
       const headWords = widest(unbreakableParts(head[index]), measure);
       const lines = [head[index], ...cells].flatMap((text) => text.split('\n'));
       const preferred = widest(lines, measure) + 2 * paddingX;
-      if (kind === 'fixed') return { fixed: labelColumnWidth, min: 0, preferred: 0 };
+      if (kind === 'fixed') return { fixed: summaryLabelColumnWidth, min: 0, preferred: 0 };
       const bodyMin = kind === 'figure' ? widest(cells, measure) : 0;
       const min = Math.max(headWords, bodyMin) + 2 * paddingX;
       return kind === 'text'

@@ -31,9 +31,6 @@ export interface ImageBox {
   onPageBreak?: (doc: Document) => number;
 }
 
-/** Every report picture is rasterised at four times its SVG size, sharp when printed. */
-export const reportImageScale = 4;
-
 export const canvasUnavailable = '无法创建 diagram 画布';
 export const svgNotRendered = '无法渲染尺寸链示意图';
 

@@ -80,10 +80,10 @@ function ChartTextShape({ text }: { text: ChartText }) {
 interface CapabilityMarkerLayerProps {
   markers: CapabilityMarkers;
   locale: Locale;
-  labelScale?: number;
+  labelScale: number;
 }
 
-function CapabilityMarkerLayer({ markers, locale, labelScale = 1 }: CapabilityMarkerLayerProps) {
+function CapabilityMarkerLayer({ markers, locale, labelScale }: CapabilityMarkerLayerProps) {
   return (
     <>
       {capabilityMarkerElements(markers, locale, labelScale).map((item, index) =>

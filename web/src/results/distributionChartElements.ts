@@ -71,7 +71,6 @@ export interface ChartText {
   /** 8 or 7 in the reports, times the label scale on screen. */
   size: number;
   anchor: TextAnchor;
-  label: ChartLabel;
   /** The label as printed, in the locale the elements were made for. */
   text: string;
 }
@@ -152,7 +151,8 @@ interface MarkedLabel {
 }
 
 function placedText(mark: MarkedLabel, text: string, placement: TextPlacement): ChartText {
-  return { kind: 'text', ...mark, x: placement.x, anchor: placement.anchor, text };
+  const { ink, y, size } = mark;
+  return { kind: 'text', ink, x: placement.x, y, size, anchor: placement.anchor, text };
 }
 
 /** One label centred on its mark, held inside the chart. */
@@ -344,8 +344,6 @@ export function readableLabelScale(widthPx: number): number {
 /** Every element of the chart in drawing order, with the view box that holds them. */
 export interface ChartDrawing {
   elements: ChartElement[];
-  /** How many times their size in the reports the labels are drawn. */
-  labelScale: number;
   viewBox: ChartViewBox;
 }
 
@@ -386,7 +384,7 @@ export function distributionChartDrawing(
     verticalLine('mean', geometry.meanX, markerTopY),
     meanText(geometry, rows, limits, locale),
   );
-  return { elements, labelScale: scale, viewBox: viewBoxFor(rows) };
+  return { elements, viewBox: viewBoxFor(rows) };
 }
 
 /**

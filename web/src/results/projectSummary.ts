@@ -140,13 +140,16 @@ export interface SummaryPdfColumnStyle {
   halign: 'left' | 'center';
 }
 
+/** The chain label column's width in the project report, in mm, as it has always printed. */
+export const summaryLabelColumnWidth = 28;
+
 /** Column styles of the summary table in the project report, by column index. */
 export function summaryPdfColumnStyles(): Record<number, SummaryPdfColumnStyle> {
   const styles: Record<number, SummaryPdfColumnStyle> = {};
   summaryColumnsZh.forEach((column, index) => {
     styles[index] = isCenteredSummaryColumn(column.key) ? { halign: 'center' } : { halign: 'left' };
   });
-  styles[0] = { cellWidth: 28, halign: 'left' };
+  styles[0] = { cellWidth: summaryLabelColumnWidth, halign: 'left' };
   return styles;
 }
 

@@ -47,18 +47,13 @@ export function coalesceWrites<T>(
 /**
  * Calls `flush` whenever the page may be about to go: hidden (minimised, another tab), being left
  * or closed (`pagehide`), and when the desktop host asks before it closes the window (it fires
- * `beforeunload`). Gives the function that stops listening.
+ * `beforeunload`). Listens for the page's whole life.
  */
-export function flushOnPageExit(page: Window, flush: () => void): () => void {
+export function flushOnPageExit(page: Window, flush: () => void): void {
   const onVisibility = () => {
     if (page.document.visibilityState === 'hidden') flush();
   };
   page.addEventListener('pagehide', flush);
   page.addEventListener('beforeunload', flush);
   page.document.addEventListener('visibilitychange', onVisibility);
-  return () => {
-    page.removeEventListener('pagehide', flush);
-    page.removeEventListener('beforeunload', flush);
-    page.document.removeEventListener('visibilitychange', onVisibility);
-  };
 }

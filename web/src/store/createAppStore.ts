@@ -1,6 +1,5 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
-import type { WriteTiming } from './coalescedWrites';
 import { createDocumentSlice } from './documentSlice';
 import { createLayoutSlice } from './layoutSlice';
 import { appStateStorage, persistOptions, type AppStorage } from './persistence';
@@ -10,11 +9,8 @@ import type { AppState } from './types';
  * One store made of the document and layout slices, persisted under "fenwara-app". Its writes
  * wait for a pause in the changes; `flushStoredState` writes a waiting state at once.
  */
-export function createAppStore(
-  getStorage: () => AppStorage | null | undefined,
-  timing?: WriteTiming,
-) {
-  const storage = appStateStorage(getStorage, timing);
+export function createAppStore(getStorage: () => AppStorage | null | undefined) {
+  const storage = appStateStorage(getStorage);
   const store = create<AppState>()(
     persist(
       (set, get) => ({

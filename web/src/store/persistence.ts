@@ -31,7 +31,7 @@ export interface AppStateStorage extends PersistStorage<PersistedFields, void> {
  * least every two seconds while they go on. Typing then costs no serialisation of the whole
  * project per key, and a write is on its way well within a second of the last key.
  */
-export const storedStateWriteTiming: WriteTiming = { pauseMs: 250, maxWaitMs: 2000 };
+const storedStateWriteTiming: WriteTiming = { pauseMs: 250, maxWaitMs: 2000 };
 
 /**
  * Whether restoring can use a stored project: absent (the default takes its place) or a record
@@ -48,7 +48,6 @@ function storedProjectUsable(
 // persist then warns on every change and never restores.
 export function appStateStorage(
   getStorage: () => AppStorage | null | undefined,
-  timing: WriteTiming = storedStateWriteTiming,
 ): AppStateStorage | undefined {
   let storage: AppStorage | null | undefined;
   try {
@@ -80,7 +79,7 @@ export function appStateStorage(
         console.error(`Cannot store the application state under "${name}":`, error);
       }
     },
-    timing,
+    storedStateWriteTiming,
   );
 
   return {

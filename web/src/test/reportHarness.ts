@@ -6,6 +6,7 @@ import type { ChainRow, Project, ShaftHoleAlign } from '../model';
 import { createChain, createProject } from '../model/factories';
 import { buildChainPdf } from '../reports/chainReport';
 import { buildProjectPdf } from '../reports/projectReport';
+import { binaryString } from '../reports/pdfStreams';
 import { pdfBytes } from '../reports/reportDocument';
 import { chainReportInput, projectReportInput, type ReportSource } from '../reports/reportInputs';
 import type { Document } from '../reports/primitives';
@@ -88,11 +89,7 @@ async function timed(build: () => Promise<Document>, keep: boolean): Promise<Bui
   const milliseconds = performance.now() - started;
   let base64: string | undefined;
   if (keep) {
-    const pieces: string[] = [];
-    for (let i = 0; i < bytes.length; i += 0x2000) {
-      pieces.push(String.fromCharCode(...bytes.subarray(i, i + 0x2000)));
-    }
-    base64 = btoa(pieces.join(''));
+    base64 = btoa(binaryString(bytes));
   }
   return { milliseconds, bytes: bytes.length, pages: doc.getNumberOfPages(), base64 };
 }

@@ -23,15 +23,7 @@ function renderTooltip(trigger = <TooltipTrigger>Explorer</TooltipTrigger>) {
 describe('Tooltip', () => {
   it('shows at once on hover inside the provider', () => {
     vi.useFakeTimers();
-    render(
-      <TooltipProvider>
-        <Tooltip>
-          <TooltipTrigger>Explorer</TooltipTrigger>
-          <TooltipContent>Show the chain list</TooltipContent>
-        </Tooltip>
-      </TooltipProvider>,
-    );
-    fireEvent.pointerMove(screen.getByText('Explorer'), { pointerType: 'mouse' });
+    fireEvent.pointerMove(renderTooltip(), { pointerType: 'mouse' });
     act(() => vi.advanceTimersByTime(1));
     expect(screen.getByRole('tooltip')).toHaveTextContent('Show the chain list');
     expect(document.querySelector('[data-slot="tooltip-content"]')).toHaveClass(

@@ -10,7 +10,7 @@ type AnimationGroup =
   | 'enter-translate-x'
   | 'enter-translate-y';
 
-// Pure: a bundle that never merges classes (the page's inline head script) drops the table.
+// Pure: a bundle that never merges classes (the page's inline head script) drops tailwind-merge.
 const mergeUtilities = /* @__PURE__ */ extendTailwindMerge<AnimationGroup>({
   extend: {
     classGroups: {

@@ -22,6 +22,11 @@ interface ClassMergeLookup {
   removes: number[][];
 }
 
+/** A class that conflicts with anything conflicts with its own repeat. */
+function conflictsWithRepeat(name: string, merge: (classList: string) => string): boolean {
+  return merge(`${name} ${name}`) === name;
+}
+
 /**
  * Builds the table from a merge function: `merge("a b")` keeps "a" unless "b" conflicts with it.
  * Classes whose earlier copies the same sets of classes remove share a slot.
@@ -31,8 +36,7 @@ function buildClassMergeTable(
   merge: (classList: string) => string,
 ): ClassMergeTable {
   const classes = [...new Set(candidates)].filter((name) => name !== '' && !/\s/.test(name));
-  // A class that conflicts with anything conflicts with its own repeat.
-  const conflicting = classes.filter((name) => merge(`${name} ${name}`) === name);
+  const conflicting = classes.filter((name) => conflictsWithRepeat(name, merge));
   const removedBy = conflicting.map((earlier) =>
     conflicting.filter((later) => merge(`${earlier} ${later}`) === later),
   );
@@ -83,5 +87,5 @@ function mergeByTable(lookup: ClassMergeLookup, classList: string): string | nul
   return kept.reverse().join(' ');
 }
 
-export { buildClassMergeTable, mergeByTable, readClassMergeTable };
+export { buildClassMergeTable, conflictsWithRepeat, mergeByTable, readClassMergeTable };
 export type { ClassMergeLookup, ClassMergeTable };
