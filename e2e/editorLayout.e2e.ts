@@ -89,6 +89,64 @@ describe.each([
       expect(headerRight).toBeCloseTo(cellRight, 0);
     });
   });
+
+  // Eight linear rows, more than the table has room for, in either language's labels.
+  const longChain = (locale: string) => ({
+    ...size,
+    storedState: {
+      project: projectWithRows(Array.from({ length: 8 }, (_, index) => linearRow(index + 1))),
+      activeChainId: 'chain-1',
+      locale,
+    },
+  });
+
+  test.each(['en-US', 'zh-CN'])(
+    'shows five whole rows and draws the diagram with text at least 9 px high (%s)',
+    async (locale) => {
+      await withWorkbench(session, longChain(locale), async (page) => {
+        const wholeRows = await viewport(page).evaluate((area) => {
+          const room = area.getBoundingClientRect();
+          return Array.from(area.querySelectorAll('tbody[data-row-id]')).filter((body) => {
+            const box = body.getBoundingClientRect();
+            return box.top >= room.top - 0.5 && box.bottom <= room.bottom + 0.5;
+          }).length;
+        });
+        expect(wholeRows).toBeGreaterThanOrEqual(5);
+
+        const smallestText = await page.locator('[data-chain-diagram] svg').evaluate((svg) => {
+          const shown =
+            svg.getBoundingClientRect().width / (svg as SVGSVGElement).viewBox.baseVal.width;
+          const sizes = Array.from(svg.querySelectorAll('text')).map((text) =>
+            Number(text.getAttribute('font-size')),
+          );
+          return Math.min(...sizes) * shown;
+        });
+        expect(smallestText).toBeGreaterThanOrEqual(9 - 1e-9);
+      });
+    },
+  );
+
+  test('Add Dimension Row brings the new row into view with the caret in its part code', async () => {
+    await withWorkbench(session, longChain('en-US'), async (page) => {
+      await page.getByRole('button', { name: 'Add Dimension Row', exact: true }).click();
+      await expect.poll(() => page.locator('tbody[data-row-id]').count()).toBe(9);
+      const added = rowBody(page, 8);
+      const placed = await added.evaluate((body) => {
+        const room = body.closest('[data-slot="scroll-area-viewport"]')!.getBoundingClientRect();
+        const box = body.getBoundingClientRect();
+        const focused = document.activeElement;
+        return {
+          inView: box.top >= room.top - 0.5 && box.bottom <= room.bottom + 0.5,
+          focusedInRow: body.contains(focused),
+          // The part code: the first text field after the No. and the type buttons.
+          focusedIsPart: focused === body.querySelectorAll('td')[3]?.querySelector('input'),
+        };
+      });
+      expect(placed).toEqual({ inView: true, focusedInRow: true, focusedIsPart: true });
+      await page.keyboard.type('P9');
+      await expect.poll(() => added.locator('input').nth(1).inputValue()).toBe('P9');
+    });
+  });
 });
 
 describe('a column header cut by its column', () => {

@@ -312,25 +312,56 @@ describe('the project summary dialog', () => {
     );
   });
 
-  test('scrolls the table sideways in a narrow window', async () => {
-    await withWorkbench(
-      {
-        width: 800,
-        height: 600,
-        storedState: { project: filledProject(), activeChainId: 'seeded' },
-      },
-      async (page) => {
-        const dialog = await openSummary(page, 'File', 'Project Summary…');
-        const box = dialog.locator('table').locator('..');
-        const { scrollWidth, clientWidth } = await box.evaluate((element) => ({
-          scrollWidth: element.scrollWidth,
-          clientWidth: element.clientWidth,
-        }));
-        expect(clientWidth).toBeLessThan(960);
-        expect(scrollWidth).toBeGreaterThanOrEqual(960);
-      },
-    );
-  });
+  // A long description and every chain's figures: the chain, Cp, Cpk and verdict columns must
+  // stand within the box as it is shown, other columns narrowing or wrapping to make room.
+  test.each([
+    { width: 800, locale: 'en-US' },
+    { width: 800, locale: 'zh-CN' },
+    { width: 1024, locale: 'en-US' },
+  ])(
+    'shows the key columns without scrolling sideways at $width × 600 ($locale)',
+    async ({ width, locale }) => {
+      const project = filledProject();
+      project.chains[2].header.calculatedInterface =
+        'Shaft end play between the retaining ring and the outer bearing race';
+      await withWorkbench(
+        { width, height: 600, storedState: { project, activeChainId: 'seeded', locale } },
+        async (page) => {
+          const entry = locale === 'en-US' ? 'Project Summary…' : '项目汇总…';
+          const dialog = await openSummary(page, locale === 'en-US' ? 'File' : '文件', entry);
+          const placed = await dialog.locator('table').evaluate((table) => {
+            const box = table.parentElement!.getBoundingClientRect();
+            const cells = Array.from(table.querySelectorAll('th'));
+            const inView = (index: number) => {
+              const cell = cells[index].getBoundingClientRect();
+              return cell.left >= box.left - 0.5 && cell.right <= box.right + 0.5;
+            };
+            return {
+              scrolls: table.parentElement!.scrollWidth > table.parentElement!.clientWidth,
+              chain: inView(0),
+              cp: inView(8),
+              cpk: inView(9),
+              verdict: inView(11),
+              // Figures are read whole: no number cell breaks over two lines.
+              wrappedFigures: Array.from(table.querySelectorAll('td.font-mono')).filter((cell) => {
+                const text = document.createRange();
+                text.selectNodeContents(cell);
+                return text.getClientRects().length > 1;
+              }).length,
+            };
+          });
+          expect(placed).toEqual({
+            scrolls: false,
+            chain: true,
+            cp: true,
+            cpk: true,
+            verdict: true,
+            wrappedFigures: 0,
+          });
+        },
+      );
+    },
+  );
 });
 
 describe('the chart as SVG text', () => {

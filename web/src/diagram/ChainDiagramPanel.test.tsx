@@ -128,13 +128,13 @@ describe('ChainDiagramPanel', () => {
     expect(screen.queryByRole('button')).toBeNull();
     expect(screen.queryByRole('img')).toBeNull();
 
-    containerSize = { width: 545, height: 182 };
+    containerSize = { width: 1065, height: 354 };
     await show(seedRows());
     expect(screen.queryByText('添加尺寸链数据以生成示意图')).toBeNull();
     expect(screen.getByRole('img', { name: '尺寸链示意图' })).toBeInTheDocument();
     expect(button('放大')).toHaveAttribute('title', '放大');
     // Measured at once when the drawing appears, and watched from then on.
-    expect(svgSize()).toEqual([520, 172]);
+    expect(svgSize()).toEqual([1040, 344]);
     expect(observers.some((observer) => observer.targets.length === 1)).toBe(true);
 
     await show([linearRow()]);
@@ -192,9 +192,12 @@ describe('ChainDiagramPanel', () => {
   });
 
   it('fits the drawing to its room and follows a resize of 2 px or more only', async () => {
+    // A room that would shrink the 7-unit fit labels below 9 px: the drawing keeps them at 9 px
+    // and the area scrolls.
     containerSize = { width: 545, height: 182 };
     renderPanel();
-    expect(svgSize()).toEqual([520, 172]);
+    expect(svgSize()[0]).toBeCloseTo((520 * 9) / 7, 9);
+    expect(svgSize()[1]).toBeCloseTo((172 * 9) / 7, 9);
 
     resizeContainer(1065, 354);
     expect(svgSize()).toEqual([1040, 344]);

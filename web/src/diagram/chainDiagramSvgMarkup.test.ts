@@ -12,6 +12,7 @@ import {
 import { linearRow, seedRows, shaftHoleRow, specification, workingCopy } from '../test/testRows';
 import { chainDiagramSvgMarkup } from './chainDiagramSvgMarkup';
 import { diagramColors } from './diagramColors';
+import { fitScale, minFitScale, minTextPx } from './diagramZoom';
 
 function analysisOf(rows: ChainRow[], spec: Specification): AnalysisResult {
   return analyzeChain({ ...workingCopy(rows), specification: spec });
@@ -601,4 +602,26 @@ describe('no label crossed by a line or standing on another', () => {
     expect(overlappingTexts(svg)).toEqual([]);
     expect(textsOutside(svg)).toEqual([]);
   });
+});
+
+describe('text size on screen', () => {
+  it('keeps every text of the drawing at least 9 px high at the smallest fit scale', () => {
+    // Blocks, a fit, the sum, both limits and the footer: every kind of label the drawing has.
+    const texts = [...drawing(seedRows()).querySelectorAll('text')];
+    const sizes = texts.map((text) => Number(text.getAttribute('font-size')));
+    expect(sizes.length).toBeGreaterThan(5);
+    expect(sizes.every(Number.isFinite)).toBe(true);
+    expect(Math.min(...sizes) * minFitScale).toBeGreaterThanOrEqual(minTextPx);
+  });
+
+  it.each([
+    { room: { width: 290, height: 120 }, scale: 9 / 7 },
+    { room: { width: 1040, height: 688 }, scale: 2 },
+    { room: { width: 0, height: 0 }, scale: 1 },
+  ])(
+    'scales a 520 by 172 drawing in a $room.width by $room.height room by $scale',
+    ({ room, scale }) => {
+      expect(fitScale({ width: 520, height: 172 }, room)).toBeCloseTo(scale, 12);
+    },
+  );
 });

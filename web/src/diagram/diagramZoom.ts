@@ -1,3 +1,5 @@
+import { fitLabelSize } from './diagramLabelPlaces';
+
 export const minZoom = 0.5;
 export const maxZoom = 3;
 export const zoomStep = 0.15;
@@ -22,12 +24,24 @@ export interface MeasuredSize {
   height: number;
 }
 
-/** How far the drawing is scaled to fit the space it has, before the zoom. */
+/** On screen at 100 % no text of the drawing is smaller than this many pixels. */
+export const minTextPx = 9;
+
+/** The scale at which the drawing's smallest text (the fit labels) is `minTextPx` high. */
+export const minFitScale = minTextPx / fitLabelSize;
+
+/**
+ * How far the drawing is scaled to fit the space it has, before the zoom: never so far down that
+ * its text cannot be read; the space scrolls instead.
+ */
 export function fitScale(drawing: MeasuredSize, space: MeasuredSize): number {
   if (space.width <= 0 || space.height <= 0) {
     return 1;
   }
-  return Math.min(space.width / drawing.width, space.height / drawing.height);
+  return Math.max(
+    minFitScale,
+    Math.min(space.width / drawing.width, space.height / drawing.height),
+  );
 }
 
 /** Changes smaller than this are scroll-bar and rounding jitter, not a new size. */

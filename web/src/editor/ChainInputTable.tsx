@@ -2,6 +2,7 @@ import {
   lazy,
   Suspense,
   useCallback,
+  useLayoutEffect,
   useMemo,
   useRef,
   useState,
@@ -13,7 +14,7 @@ import { useAppStore } from '../store';
 import { ChainRowEditor } from './ChainRowEditor';
 import { createRowDragRegistry, RowDragContext } from './rowDragRegistry';
 import { lineIndexes, renderedSpans, scrollToReveal } from './rowWindow';
-import { tableColumns } from './tableColumns';
+import { tableColumns, tableRoomProperty } from './tableColumns';
 import { TableHeader } from './TableHeader';
 import { useRowWindow } from './useRowWindow';
 
@@ -40,6 +41,24 @@ function dropRow({ active, over }: DragEndEvent) {
   const from = chainRows.findIndex((row) => row.id === active.id);
   const to = chainRows.findIndex((row) => row.id === over.id);
   if (from >= 0 && to >= 0) reorderChainRows(from, to);
+}
+
+/**
+ * Keeps the width of the box around the table in its `--table-room` property, which the columns'
+ * widths are worked out from; set before the first paint and on every resize.
+ */
+function useTableRoom() {
+  const roomRef = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    const room = roomRef.current;
+    if (!room) return;
+    const measure = () => room.style.setProperty(tableRoomProperty, `${room.clientWidth}px`);
+    measure();
+    const observer = new ResizeObserver(measure);
+    observer.observe(room);
+    return () => observer.disconnect();
+  }, []);
+  return roomRef;
 }
 
 /** Stands in for rows that are not rendered, at their height; not part of the table's rows. */
@@ -69,6 +88,7 @@ function ChainInputTable() {
   const [focusedId, setFocusedId] = useState<string | null>(null);
   const [draggedId, setDraggedId] = useState<string | null>(null);
   const tableRef = useRef<HTMLTableElement>(null);
+  const roomRef = useTableRoom();
   const { window: rowWindow, offsets, scroller } = useRowWindow(chainRows, tableRef);
 
   const onFocus = useCallback(
@@ -136,9 +156,9 @@ function ChainInputTable() {
 
   return (
     <RowDragContext value={registry}>
-      {/* The container the columns' widths are measured against. */}
+      {/* The box whose width the columns share. */}
       <div
-        className="@container"
+        ref={roomRef}
         onPointerEnter={() => setDragWanted(true)}
         onFocus={onFocus}
         onBlur={onBlur}

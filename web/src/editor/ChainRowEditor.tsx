@@ -181,6 +181,8 @@ const ChainRowEditor = memo(function ChainRowEditor({
         <td className={cell}>
           <Input
             className={field}
+            // Where typing starts in a row just added.
+            data-row-start=""
             value={row.partCode}
             onChange={(event) => update({ partCode: event.target.value })}
           />

@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react';
 import { CheckIcon } from 'lucide-react';
 import { lookupText, type Locale, type TextKey } from '../i18n';
 import type { Specification } from '../model';
@@ -17,11 +18,15 @@ interface SpecificationFormProps {
   spec: Specification;
   setSpecification: (patch: SpecificationPatch) => void;
   locale: Locale;
+  /** Fields that belong beside the specification's own (the target Cpk). */
+  aside?: ReactNode;
   className?: string;
 }
 
 const formField = 'h-7 text-xs';
-const fieldGrid = 'grid gap-3';
+// In a low window below the wide layout the aside stands beside the fields, which then share a
+// narrower column and keep closer together.
+const fieldGrid = 'grid gap-3 short:max-lg:gap-2';
 
 const gasketFields = [
   { key: 'gasketNominalGap', textKey: 'objective.gasketNominal' },
@@ -36,17 +41,34 @@ const limitFields = [
 ] as const satisfies readonly { key: keyof Specification; textKey: TextKey }[];
 
 /** Explicit limits, or limits derived from a gasket's thickness, tolerance and compression. */
-function SpecificationForm({ spec, setSpecification, locale, className }: SpecificationFormProps) {
+/**
+ * The fields in the first row of the grid, the checkbox line in the second; the aside follows
+ * them in tab order. A tall narrow window stacks the aside below; a wide one sets it beside the
+ * fields, the checkbox under the fields alone; a low narrow one sets it beside the fields too,
+ * in a narrow column, and lets the checkbox line take the whole width, so the form keeps to two
+ * lines of fields and one of text.
+ */
+function SpecificationForm({
+  spec,
+  setSpecification,
+  locale,
+  aside,
+  className,
+}: SpecificationFormProps) {
   const text = (key: TextKey) => lookupText(locale, key);
   const gasket = isGasketMode(spec);
 
   return (
     <div
       data-slot="specification-form"
-      className={mergeClassNames('flex flex-col gap-2', className)}
+      className={mergeClassNames(
+        'grid grid-cols-1 gap-y-2 lg:grid-cols-2 lg:gap-x-4',
+        'short:max-lg:grid-cols-[minmax(0,1fr)_4.5rem] short:max-lg:gap-x-2',
+        className,
+      )}
     >
       {gasket ? (
-        <div className={`${fieldGrid} grid-cols-2 sm:grid-cols-4`}>
+        <div className={`${fieldGrid} grid-cols-2 sm:grid-cols-4 short:max-lg:grid-cols-2`}>
           {gasketFields.map(({ key, textKey }) => (
             <FormField key={key} name={key} label={text(textKey)}>
               <NumberField
@@ -72,7 +94,7 @@ function SpecificationForm({ spec, setSpecification, locale, className }: Specif
           ))}
         </div>
       )}
-      <label className="inline-flex w-fit items-center gap-2 text-xs">
+      <label className="inline-flex w-fit items-center gap-2 text-xs lg:row-start-2 short:max-lg:col-span-2">
         {/* Drawn here rather than by the engine, whose box all but vanishes in the dark theme: the
             border of the other fields, filled in the primary colour when ticked. */}
         <span className="relative inline-flex size-3.5 shrink-0">
@@ -94,6 +116,17 @@ function SpecificationForm({ spec, setSpecification, locale, className }: Specif
         </span>
         {text('objective.useGasketMode')}
       </label>
+      {aside !== undefined && (
+        <div
+          className={mergeClassNames(
+            'mt-2 grid grid-cols-2 gap-3 sm:grid-cols-3',
+            'lg:col-start-2 lg:row-start-1 lg:mt-0',
+            'short:max-lg:col-start-2 short:max-lg:row-start-1 short:max-lg:mt-0 short:max-lg:grid-cols-1',
+          )}
+        >
+          {aside}
+        </div>
+      )}
     </div>
   );
 }

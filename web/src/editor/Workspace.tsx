@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { flushSync } from 'react-dom';
 import { PlusIcon } from 'lucide-react';
 import { Group, Panel, Separator } from 'react-resizable-panels';
 import { lookupText, type TextKey } from '../i18n';
@@ -6,8 +7,10 @@ import { useAppStore } from '../store';
 import { Button } from '../ui/Button';
 import {
   diagramPanelMinSize,
+  handleGrabSize,
   isPanelCollapsed,
   separatorLook,
+  workspaceDefaultSizes,
   workspacePanelIds,
   workspacePanelSizes,
 } from '../ui/panelLayout';
@@ -62,8 +65,6 @@ const diagramPanel: KeptPanel = {
   collapsedSize: 0,
   isCollapsed: isPanelCollapsed,
 };
-// The input panel takes what the diagram leaves: 45 % beside the diagram's 55 %.
-const diagramDefaultSize = { [workspacePanelIds.diagram]: workspacePanelSizes.diagram };
 
 const handleLook = separatorLook('h-px');
 
@@ -82,7 +83,7 @@ function ChainSplit() {
   const layout = useKeptPanelLayout({
     orientation: 'vertical',
     panels: [inputPanel, diagramPanel],
-    defaultSizes: diagramDefaultSize,
+    defaultSizes: workspaceDefaultSizes,
     open: { [workspacePanelIds.diagram]: bottomPanelOpen },
     resetNonce: layoutResetNonce,
     onUserResize: writeDraggedFlag,
@@ -99,6 +100,7 @@ function ChainSplit() {
       groupRef={layout.groupRef}
       elementRef={layout.groupElementRef}
       onLayoutChanged={layout.onLayoutChanged}
+      resizeTargetMinimumSize={handleGrabSize}
       className="min-h-0 flex-1"
     >
       <Panel
@@ -125,7 +127,7 @@ function ChainSplit() {
         // A shut panel takes no focus: Tab never lands on what cannot be seen.
         inert={!bottomPanelOpen}
       >
-        <div className="flex h-full flex-col border-t bg-muted/20 px-4 py-3">
+        <div className="flex h-full flex-col border-t bg-muted/20 px-4 py-3 short:py-2">
           <DiagramSlot />
         </div>
       </Panel>
@@ -133,17 +135,30 @@ function ChainSplit() {
   );
 }
 
+/**
+ * Adds a row and puts the caret in its part code: the table scrolls the row into view as the
+ * field takes the focus. The row is rendered at once, as the last row always is.
+ */
+function addRowAndFocus() {
+  const { addChainRow } = useAppStore.getState();
+  flushSync(addChainRow);
+  const added = useAppStore.getState().chainRows.at(-1);
+  if (!added) return;
+  const bodies = document.querySelectorAll<HTMLElement>('[data-slot=chain-input-table] tbody');
+  const body = [...bodies].find((element) => element.dataset.rowId === added.id);
+  body?.querySelector<HTMLInputElement>('[data-row-start]')?.focus();
+}
+
 /** The chain editor of the active chain. */
 function Workspace() {
   const specification = useAppStore((state) => state.specification);
   const locale = useAppStore((state) => state.locale);
   const setSpecification = useAppStore((state) => state.setSpecification);
-  const addChainRow = useAppStore((state) => state.addChainRow);
   const text = (key: TextKey) => lookupText(locale, key);
 
   return (
     <div data-slot="workspace" className="flex h-full flex-col">
-      <div className="shrink-0 border-b px-4 py-3">
+      <div className="shrink-0 border-b px-4 py-3 short:py-2">
         <div className="flex items-center justify-between gap-2">
           <h2 className="text-sm font-semibold">{text('workspace.chainInput')}</h2>
           <div className="flex items-center gap-2">
@@ -151,23 +166,16 @@ function Workspace() {
             <ChainHeaderDialog />
           </div>
         </div>
-        {/* Side by side, the form's fields and the target share the first row of this grid and
-            the checkbox line takes the second: the target's field stands at the bottom of its
-            cell, as the form's fields do, however far their labels wrap. */}
-        <div className="mt-3 grid grid-cols-1 gap-4 lg:grid-cols-2 lg:gap-y-2">
-          <SpecificationForm
-            spec={specification}
-            setSpecification={setSpecification}
-            locale={locale}
-            className="lg:row-span-2 lg:grid lg:grid-rows-subgrid"
-          />
-          <div className="grid grid-cols-2 gap-3 sm:grid-cols-3">
-            <TargetCpkField />
-          </div>
-        </div>
+        <SpecificationForm
+          spec={specification}
+          setSpecification={setSpecification}
+          locale={locale}
+          aside={<TargetCpkField />}
+          className="mt-3 short:mt-2"
+        />
       </div>
-      <div className="flex shrink-0 items-center justify-end gap-3 border-b px-4 py-2">
-        <Button size="sm" className="shrink-0" onClick={addChainRow}>
+      <div className="flex shrink-0 items-center justify-end gap-3 border-b px-4 py-2 short:py-1">
+        <Button size="sm" className="shrink-0" onClick={addRowAndFocus}>
           <PlusIcon className="size-3.5" />
           {text('workspace.addRow')}
         </Button>

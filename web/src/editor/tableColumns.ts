@@ -4,8 +4,10 @@
 // workspace is narrower than the table needs, the table keeps those widths and its scroll area
 // scrolls sideways.
 //
-// Widths are resolved against the table's container (`cqw`), not the table, so that a column can
-// stop shrinking: a percentage of the table would shrink with it.
+// Widths are resolved against the room the table has (`--table-room`, the width of the box around
+// it, measured by the table), not the table, so that a column can stop shrinking: a percentage of
+// the table would shrink with it. Not a container query: in the program's web view a container
+// inside a scroll area throws the area's scroll position off whenever rows come and go.
 import type { TextKey } from '../i18n';
 
 interface Column {
@@ -54,14 +56,18 @@ const widePercentTotal = [part, nominal, tolerance, description].reduce(
  * shares of what the fixed columns leave, as a table squeezes its percentages; never below the
  * minimum.
  */
+export const tableRoomProperty = '--table-room';
+const room = `var(${tableRoomProperty}, 100%)`;
+const shareOfRoom = (percent: number) => `${room} * ${percent / 100}`;
+
 function sharedWidth({ percent, minRem }: WideColumn): string {
-  const squeezed = `(100cqw - ${fixedTotalRem}rem) * ${percent / widePercentTotal}`;
-  return `max(${minRem}rem, min(${percent}cqw, ${squeezed}))`;
+  const squeezed = `(${room} - ${fixedTotalRem}rem) * ${percent / widePercentTotal}`;
+  return `max(${minRem}rem, min(${shareOfRoom(percent)}, ${squeezed}))`;
 }
 
 // The description takes what the others leave, so a column held at its minimum makes it narrower
 // rather than the table wider, until it reaches its own minimum.
-const descriptionWidth = `max(${description.minRem}rem, min(${description.percent}cqw, 100cqw - ${fixedTotalRem}rem - ${[part, nominal, tolerance].map(sharedWidth).join(' - ')}))`;
+const descriptionWidth = `max(${description.minRem}rem, min(${shareOfRoom(description.percent)}, ${room} - ${fixedTotalRem}rem - ${[part, nominal, tolerance].map(sharedWidth).join(' - ')}))`;
 
 const rem = (value: number) => `${value}rem`;
 

@@ -97,7 +97,7 @@ function Explorer() {
   return (
     // The scroll area holds its content to the panel's width: long names are cut with an ellipsis
     // and the row buttons stay in view.
-    <ScrollArea className="h-full contain-strict" data-slot="explorer">
+    <ScrollArea className="h-full" data-slot="explorer">
       <div className="px-3 pt-2 pb-4">
         <div className="group flex items-center gap-1 py-1 text-xs font-medium">
           <FileStackIcon className="size-3.5 shrink-0 text-primary" aria-hidden="true" />

@@ -4,7 +4,7 @@ import { ResultsPreview } from '../results/ResultsPreview';
 import { Workspace } from '../editor';
 import { useAppStore } from '../store';
 import { mergeClassNames } from '../ui/mergeClassNames';
-import { separatorLook } from '../ui/panelLayout';
+import { handleGrabSize, separatorLook } from '../ui/panelLayout';
 import { PanelBoundary } from '../ui/RenderFailure';
 import { useKeptPanelLayout } from '../ui/useKeptPanelLayout';
 import { ActivityBar } from './ActivityBar';
@@ -82,6 +82,9 @@ function WorkbenchLayout() {
           groupRef={layout.groupRef}
           elementRef={layout.groupElementRef}
           onLayoutChanged={layout.onLayoutChanged}
+          resizeTargetMinimumSize={handleGrabSize}
+          // The help view hides the handles; the edges of its shut panels take no press either.
+          disabled={inHelp}
           className="min-w-0 flex-1"
         >
           <Panel

@@ -69,7 +69,7 @@ export function HelpView() {
         </div>
         {/* Keyed by topic, so another topic starts at its top. The scroll area holds the topic to
             its width, so a wide table or formula scrolls inside its own box. */}
-        <ScrollArea key={shown.id} className="min-h-0 flex-1">
+        <ScrollArea key={shown.id} tabStop className="min-h-0 flex-1">
           <div className="px-6 py-5">
             <GuideMarkdown content={shown.content} />
           </div>

@@ -28,15 +28,20 @@ interface ProjectSummaryDialogProps {
   onOpenChange: (open: boolean) => void;
 }
 
+// Closer columns below the wide layout, so that twelve of them fit an 800 px window.
+const cellSpacing = 'p-2 max-lg:px-1';
+
 function SummaryCell({ row, column }: { row: ProjectSummaryRow; column: SummaryColumn }) {
   const centred = isCenteredSummaryColumn(column.key);
   const monospace = centred && column.key !== 'axis' && column.key !== 'outcome';
   return (
     <td
       className={mergeClassNames(
-        'p-2 align-top',
+        cellSpacing,
+        'align-top',
         centred && 'text-center',
-        monospace && 'font-mono',
+        // Figures stay whole; a narrow dialog wraps the headers and the texts instead.
+        monospace && 'font-mono whitespace-nowrap',
       )}
     >
       {column.key === 'outcome' ? (
@@ -85,7 +90,7 @@ function ProjectSummaryDialog({ open, onOpenChange }: ProjectSummaryDialogProps)
           <DialogTitle>{lookupText(locale, 'projectSummary.title')}</DialogTitle>
           <DialogDescription>{lookupText(locale, 'projectSummary.description')}</DialogDescription>
         </DialogHeader>
-        <ScrollArea className="min-h-0">
+        <ScrollArea tabStop className="min-h-0">
           {/* Without a width of its own this box would lend the table's width to the dialog's
               column and widen the dialog past the window; held to the area's width, the table's
               box scrolls sideways instead. */}
@@ -96,7 +101,10 @@ function ProjectSummaryDialog({ open, onOpenChange }: ProjectSummaryDialogProps)
               </p>
             ) : (
               <div className="overflow-x-auto rounded-md border">
-                <table className="w-full min-w-[960px] border-collapse text-xs">
+                {/* As wide as the dialog and no wider: in a small window the label, Cp, Cpk and
+                    verdict columns stay in view, and only a window too narrow even for wrapped
+                    headers scrolls the box sideways. */}
+                <table className="w-full border-collapse text-xs">
                   <thead>
                     <tr className="border-b bg-muted/40">
                       {columns.map((column) => (
@@ -104,7 +112,8 @@ function ProjectSummaryDialog({ open, onOpenChange }: ProjectSummaryDialogProps)
                           key={column.key}
                           scope="col"
                           className={mergeClassNames(
-                            'p-2 font-semibold text-muted-foreground',
+                            cellSpacing,
+                            'font-semibold text-muted-foreground',
                             isCenteredSummaryColumn(column.key) ? 'text-center' : 'text-left',
                           )}
                         >

@@ -82,13 +82,12 @@ interface ChainItemProps {
 }
 
 // The panel re-renders on every keystroke. With plain values as props, the items whose row and
-// figures did not change are skipped; items out of view are not laid out until scrolled to.
+// figures did not change are skipped.
 const ChainItem = memo(function ChainItem({ row, stdDeviation, variance, locale }: ChainItemProps) {
   return (
-    // Out of view an item keeps the height it last had; its width always follows the list's.
     <div
       role="listitem"
-      className="rounded-sm border border-border/60 bg-background/50 px-2 py-1.5 [contain-intrinsic-size:none_auto_3.5rem] [content-visibility:auto]"
+      className="rounded-sm border border-border/60 bg-background/50 px-2 py-1.5"
     >
       <div className="font-medium">{chainItemTitle(row, locale)}</div>
       <div className="mt-0.5 text-[11px] text-muted-foreground">{chainItemDetail(row, locale)}</div>
@@ -121,14 +120,12 @@ function sameItems(a: { items: ChainItemProps[] }, b: { items: ChainItemProps[] 
 }
 
 // A long chain's list comes in groups, each skipped as a whole while its items stay the same and
-// laid out as one box while out of view: a keystroke then renders and lays out one group, not a
-// list as long as the chain.
+// laid out apart from the others: a keystroke then renders and lays out one group, not a list as
+// long as the chain. Not content-visibility: in the program's web view a scroll area holding such
+// boxes no longer scrolls by wheel, scroll bar or keys.
 const ChainItemGroup = memo(function ChainItemGroup({ items }: { items: ChainItemProps[] }) {
   return (
-    <div
-      role="none"
-      className="flex flex-col gap-1.5 [contain-intrinsic-size:none_auto_194rem] [content-visibility:auto]"
-    >
+    <div role="none" className="flex flex-col gap-1.5 contain-content">
       {items.map((item, index) => (
         <ChainItem key={`${index}:${item.row.id}`} {...item} />
       ))}
@@ -270,7 +267,7 @@ function ResultsPreview() {
           <span className="sr-only">{text('preview.collapse')}</span>
         </Button>
       </div>
-      <ScrollArea className="min-h-0 flex-1 contain-strict">
+      <ScrollArea tabStop className="min-h-0 flex-1">
         <div className="flex flex-col gap-4 p-3 text-xs">
           {sections.map(([title, content], index) => (
             <Fragment key={title}>

@@ -1,6 +1,18 @@
-import type { ComponentProps } from 'react';
+import type { ComponentProps, KeyboardEvent } from 'react';
 import { ScrollArea as ScrollAreaPrimitive } from 'radix-ui';
 import { mergeClassNames } from './mergeClassNames';
+import { keepsKeysToItself, keyScrollTop } from './scrollKeys';
+
+function scrollByKey(event: KeyboardEvent<HTMLDivElement>) {
+  const area = event.currentTarget;
+  const target = event.target as Element;
+  if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
+  if (keepsKeysToItself(target)) return;
+  const top = keyScrollTop(event.key, area, target === area);
+  if (top === null) return;
+  event.preventDefault();
+  area.scrollTop = top;
+}
 
 type ScrollAreaProps = ComponentProps<typeof ScrollAreaPrimitive.Root> & {
   /**
@@ -8,12 +20,28 @@ type ScrollAreaProps = ComponentProps<typeof ScrollAreaPrimitive.Root> & {
    * bar along the bottom scrolls wide content sideways.
    */
   scrollbars?: 'vertical' | 'both';
+  /**
+   * A stop of its own in the Tab order, for an area whose content offers the keyboard nothing
+   * else to reach it by: then the keys scroll it. (Chromium makes such an area a stop by itself,
+   * WebKit never does.)
+   */
+  tabStop?: boolean;
 };
 
 // The content box is held to the area's width (the primitive lays it out as a table that grows to
 // its widest child, and in WebKit keeps a width it once had), so the content wraps and fits the
 // area; content wider than that is clipped, or scrolled sideways with the second bar.
-function ScrollArea({ className, children, scrollbars = 'vertical', ...props }: ScrollAreaProps) {
+// The viewport is positioned so that it holds what its content positions absolutely: WebKit does
+// not take a positioned table row or section as their box, so the screen-reader texts of the
+// chain table's cells were placed against the area's root, outside the part that scrolls, where
+// they made the panel around it scroll instead of the area.
+function ScrollArea({
+  className,
+  children,
+  scrollbars = 'vertical',
+  tabStop = false,
+  ...props
+}: ScrollAreaProps) {
   return (
     <ScrollAreaPrimitive.Root
       data-slot="scroll-area"
@@ -22,8 +50,13 @@ function ScrollArea({ className, children, scrollbars = 'vertical', ...props }: 
     >
       <ScrollAreaPrimitive.Viewport
         data-slot="scroll-area-viewport"
+        // A click inside that lands on nothing focusable focuses the area, so that the keys
+        // (End, Page Down, the arrows) scroll it; otherwise the web view scrolls whatever holds
+        // the focus, such as a dialog that cannot scroll.
+        tabIndex={tabStop ? 0 : -1}
+        onKeyDown={scrollByKey}
         className={mergeClassNames(
-          'size-full rounded-[inherit] transition-[color,box-shadow] outline-none [&>div]:block!',
+          'relative size-full rounded-[inherit] transition-[color,box-shadow] outline-none [&>div]:block!',
           'focus-visible:ring-[3px] focus-visible:ring-ring/50 focus-visible:outline-1',
         )}
       >

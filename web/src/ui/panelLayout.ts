@@ -9,6 +9,20 @@ export const workspacePanelIds = { input: 'chain-input', diagram: 'diagram' } as
 
 export const diagramPanelMinSize = '180px';
 
+/** The chain table's header and five linear rows, with the space around them. */
+export const chainTableRoomPx = 208;
+
+/**
+ * The diagram's share of the workspace split at the start and after a reset: its 55 %, but in a
+ * low window no more than leaves the table room for five rows, and never below its minimum.
+ */
+export function workspaceDefaultSizes(groupSize: number): Record<string, number> {
+  const minimum = Number.parseFloat(diagramPanelMinSize);
+  const share = (workspacePanelSizes.diagram / 100) * groupSize;
+  const diagram = Math.max(minimum, Math.min(share, groupSize - chainTableRoomPx));
+  return { [workspacePanelIds.diagram]: (diagram / groupSize) * 100 };
+}
+
 // A panel dragged shut can stop a few pixels short of zero.
 const collapsedPanelMaxPx = 4;
 
@@ -27,6 +41,13 @@ export function runIgnoringErrors(action: () => void): void {
     // Deliberately silent: nothing the user could act on.
   }
 }
+
+/**
+ * How far a handle takes a press, in pixels across its one-pixel line. The panel library's own
+ * default (10 for a mouse) reaches into the scroll bars that run along the panels' edges, and a
+ * press on a thumb there would resize the panels instead of scrolling.
+ */
+export const handleGrabSize = { fine: 5, coarse: 20 } as const;
 
 /**
  * A resize handle's look, one pixel thick across its split. It shows the keyboard focus as it

@@ -25,8 +25,11 @@ export interface KeptPanelLayoutOptions {
   orientation: Orientation;
   /** The group's panels in order, with their own limits. */
   panels: readonly KeptPanel[];
-  /** Open size of each collapsible panel in percent, at the start and after each reset. */
-  defaultSizes: Readonly<Record<string, number>>;
+  /**
+   * Open size of each collapsible panel in percent, at the start and after each reset; or worked
+   * out then from the group's size in pixels.
+   */
+  defaultSizes: PanelDefaults;
   /** Which collapsible panels are open: the layout flags. */
   open: Readonly<Record<string, boolean>>;
   /** A raise of this counter brings the default sizes back, once per raise. */
@@ -34,6 +37,9 @@ export interface KeptPanelLayoutOptions {
   /** After the user dragged, keyed or double-clicked a handle: which collapsible panels are open. */
   onUserResize: (open: Record<string, boolean>) => void;
 }
+
+export type PanelDefaults =
+  Readonly<Record<string, number>> | ((groupSize: number) => Readonly<Record<string, number>>);
 
 export interface KeptPanelLayout {
   groupRef: { current: GroupImperativeHandle | null };
@@ -75,7 +81,16 @@ function createLayoutKeeper(
   const groupRef: { current: GroupImperativeHandle | null } = { current: null };
   const groupElementRef: { current: HTMLDivElement | null } = { current: null };
   const latest = { current: initialOptions };
-  let request: PanelRequest = openingPanelRequest(initialOptions.open, initialOptions.defaultSizes);
+  const defaultsFor = (size: number) => {
+    const { defaultSizes } = latest.current;
+    return typeof defaultSizes === 'function' ? defaultSizes(size) : defaultSizes;
+  };
+  let request: PanelRequest = openingPanelRequest(
+    initialOptions.open,
+    typeof initialOptions.defaultSizes === 'function' ? {} : initialOptions.defaultSizes,
+  );
+  // Defaults that depend on the group's size wait for its first layout.
+  let defaultsPending = typeof initialOptions.defaultSizes === 'function';
   let appliedResetNonce = 0;
   let applyingLayout = false;
   let fitQueued = false;
@@ -99,6 +114,10 @@ function createLayoutKeeper(
     const group = groupRef.current;
     const size = groupSize();
     if (!group || size <= 0) return;
+    if (defaultsPending) {
+      defaultsPending = false;
+      request = openingPanelRequest(request.open, defaultsFor(size));
+    }
     const { panels } = latest.current;
     const fitted = fitPanelLayout(panels, request, size);
     const limits: NarrowLimits = { minSizes: {}, maxSizes: {} };
@@ -186,10 +205,15 @@ function createLayoutKeeper(
 
     /** Takes in the flags and a reset, and lays the group out for them. */
     apply() {
-      const { open, defaultSizes, resetNonce } = latest.current;
+      const { open, resetNonce } = latest.current;
       let { sizes } = request;
       if (resetNonce > appliedResetNonce) {
-        sizes = { ...defaultSizes };
+        const size = groupSize();
+        if (size > 0 || typeof latest.current.defaultSizes !== 'function') {
+          sizes = { ...defaultsFor(size) };
+        } else {
+          defaultsPending = true;
+        }
         appliedResetNonce = resetNonce;
       }
       request = { open: { ...open }, sizes };
