@@ -75,10 +75,11 @@ describe('specification form', () => {
     await type(user, 'gasketMinCompressionPct', '10');
     expect(spec().upperLimit).toBeCloseTo(1.8, 12);
     expect(spec().lowerLimit).toBe('NA');
+    // The thinnest gasket bounds the largest gap, the thickest the smallest.
     await type(user, 'gasketTolerance', '0.1');
-    expect(spec().upperLimit).toBeCloseTo(1.89, 12);
+    expect(spec().upperLimit).toBeCloseTo(1.71, 12);
     await type(user, 'gasketMaxCompressionPct', '30');
-    expect(spec().lowerLimit).toBeCloseTo(1.33, 12);
+    expect(spec().lowerLimit).toBeCloseTo(1.47, 12);
 
     // An emptied field opens the limit it feeds.
     await retype(user, 'gasketMinCompressionPct', '');
@@ -89,8 +90,8 @@ describe('specification form', () => {
     await user.click(screen.getByRole('checkbox', { name: /gasket compression ratio/ }));
     const { lowerLimit, upperLimit } = spec();
     expect(spec().objectiveType).toBe('limits');
-    expect(lowerLimit).toBeCloseTo(1.33, 12);
-    expect(upperLimit).toBeCloseTo(1.89, 12);
+    expect(lowerLimit).toBeCloseTo(1.47, 12);
+    expect(upperLimit).toBeCloseTo(1.71, 12);
     expect(field('lowerLimit')).toHaveValue(String(lowerLimit));
     expect(field('upperLimit')).toHaveValue(String(upperLimit));
   });
