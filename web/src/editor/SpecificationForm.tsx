@@ -1,5 +1,6 @@
-import { CheckIcon } from 'lucide-react';
-import { lookupText, type Locale, type TextKey } from '../i18n';
+import { CheckIcon, TriangleAlertIcon } from 'lucide-react';
+import { limitsReversed } from '../analysis';
+import { formatFixed, lookupText, type Locale, type TextKey } from '../i18n';
 import type { Specification } from '../model';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { FormField } from './FormField';
@@ -35,6 +36,31 @@ const limitFields = [
   { key: 'upperLimit', textKey: 'objective.upperLimit' },
 ] as const satisfies readonly { key: keyof Specification; textKey: TextKey }[];
 
+/**
+ * The limits the gasket fields give, on one line: the limit fields are hidden in gasket mode, and
+ * a reversed pair (no gap suits every gasket) must be read as such, not only as two numbers.
+ */
+function DerivedLimits({ spec, locale }: { spec: Specification; locale: Locale }) {
+  const params = { lower: formatFixed(spec.lowerLimit), upper: formatFixed(spec.upperLimit) };
+  if (!limitsReversed(spec)) {
+    return (
+      <p data-slot="derived-limits" className="text-xs text-muted-foreground">
+        {lookupText(locale, 'objective.derivedLimits', params)}
+      </p>
+    );
+  }
+  return (
+    <p
+      data-slot="derived-limits"
+      data-reversed=""
+      className="flex items-center gap-1 text-xs font-medium text-destructive"
+    >
+      <TriangleAlertIcon aria-hidden="true" className="size-3.5 shrink-0" />
+      {lookupText(locale, 'objective.reversedLimits', params)}
+    </p>
+  );
+}
+
 /** Explicit limits, or limits derived from a gasket's thickness, tolerance and compression. */
 function SpecificationForm({ spec, setSpecification, locale, className }: SpecificationFormProps) {
   const text = (key: TextKey) => lookupText(locale, key);
@@ -46,18 +72,21 @@ function SpecificationForm({ spec, setSpecification, locale, className }: Specif
       className={mergeClassNames('flex flex-col gap-2', className)}
     >
       {gasket ? (
-        <div className={`${fieldGrid} grid-cols-2 sm:grid-cols-4`}>
-          {gasketFields.map(({ key, textKey }) => (
-            <FormField key={key} name={key} label={text(textKey)}>
-              <NumberField
-                className={formField}
-                allowNegative={false}
-                value={spec[key] ?? null}
-                onChange={(value) => setSpecification(gasketPatch(spec, { [key]: value }))}
-              />
-            </FormField>
-          ))}
-        </div>
+        <>
+          <div className={`${fieldGrid} grid-cols-2 sm:grid-cols-4`}>
+            {gasketFields.map(({ key, textKey }) => (
+              <FormField key={key} name={key} label={text(textKey)}>
+                <NumberField
+                  className={formField}
+                  allowNegative={false}
+                  value={spec[key] ?? null}
+                  onChange={(value) => setSpecification(gasketPatch(spec, { [key]: value }))}
+                />
+              </FormField>
+            ))}
+          </div>
+          <DerivedLimits spec={spec} locale={locale} />
+        </>
       ) : (
         <div className={`${fieldGrid} grid-cols-2`}>
           {limitFields.map(({ key, textKey }) => (

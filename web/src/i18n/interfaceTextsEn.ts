@@ -94,6 +94,8 @@ export const enUSTexts = {
   'objective.lowerLimit': 'Lower Spec Limit',
   'objective.upperLimit': 'Upper Spec Limit',
   'objective.useGasketMode': 'Use gasket compression ratio to define spec limits',
+  'objective.derivedLimits': 'Derived limits: LSL {lower} · USL {upper}',
+  'objective.reversedLimits': 'Reversed limits: LSL {lower} > USL {upper}',
 
   'workspace.chainInput': 'Chain Input',
   'workspace.targetCpk': 'Target Cpk',
@@ -203,6 +205,8 @@ export const enUSTexts = {
   'preview.nominalDim': 'Nominal',
   'preview.dimTolerance': 'Tolerance',
   'preview.variance': 'Variance',
+  'preview.reversedLimits':
+    'Reversed limits: LSL {lower} > USL {upper}. No gap compresses every gasket within its tolerance into the compression range.',
 } as const;
 
 export type TextKey = keyof typeof enUSTexts;

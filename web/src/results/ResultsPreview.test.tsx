@@ -2,6 +2,7 @@
 import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it } from 'vitest';
+import { gasketLimitsFromCompression } from '../analysis';
 import type { ChainRow, Specification } from '../model';
 import { useAppStore } from '../store';
 import { linearRow, shaftHoleRow } from '../test/testRows';
@@ -154,6 +155,57 @@ describe('the gasket compression lines', () => {
     useRows(useAppStore.getState().chainRows, specification);
     render(<ResultsPreview />);
     expect(labels.map(valueOf)).toEqual(expected);
+  });
+});
+
+describe('a gasket joint whose thinnest gasket decides', () => {
+  // Groove 2.5 ±0.05 (+), cover boss 0.1 ±0.03 (−): μ 2.4, WC 0.08.
+  function gasketJoint(tolerance: number): [ChainRow[], Partial<Specification>] {
+    const { lower, upper } = gasketLimitsFromCompression(3, 15, 30, tolerance);
+    return [
+      [
+        linearRow({ nominalDim: 2.5, dimTolerance: 0.05, cp: 1 }),
+        linearRow({ nominalDim: 0.1, dimTolerance: 0.03, direction: -1, cp: 1 }),
+      ],
+      {
+        objectiveType: 'gasket-compression',
+        gasketNominalGap: 3,
+        gasketTolerance: tolerance,
+        gasketMinCompressionPct: 15,
+        gasketMaxCompressionPct: 30,
+        lowerLimit: lower,
+        upperLimit: upper,
+      },
+    ];
+  }
+  const verdictSection = () => screen.getByText('Analysis Result').parentElement!;
+  const note = () => document.querySelector('[data-slot="reversed-limits-note"]');
+
+  it('reads the compression lines against the verdict', () => {
+    useRows(...gasketJoint(0.1));
+    render(<ResultsPreview />);
+    expect(
+      ['Compression % (Min)', 'Compression % (Median)', 'Compression % (Max)', 'Cpk'].map(valueOf),
+    ).toEqual(['14.48', '20.00', '25.16', '1.11']);
+    expect(within(verdictSection()).getByText('NOK')).toHaveAttribute('data-slot', 'verdict-badge');
+    expect(note()).toBeNull();
+  });
+
+  it('says so when the tolerance reverses the limits', () => {
+    useRows(...gasketJoint(0.5));
+    render(<ResultsPreview />);
+    expect(within(verdictSection()).getByText('NOK')).toBeVisible();
+    expect(verdictSection()).toContainElement(note() as HTMLElement);
+    expect(note()).toHaveTextContent(
+      'Reversed limits: LSL 2.4500 > USL 2.1250. No gap compresses every gasket within its tolerance into the compression range.',
+    );
+    expect(note()).toHaveClass('text-destructive');
+  });
+
+  it('leaves limits typed the wrong way round in limits mode to the numbers', () => {
+    useRows(useAppStore.getState().chainRows, { lowerLimit: 1, upperLimit: -1 });
+    render(<ResultsPreview />);
+    expect(note()).toBeNull();
   });
 });
 

@@ -25,6 +25,7 @@ import {
 } from './chainItems';
 import { DistributionChart } from './DistributionChart';
 import { outcomeBadgeStyle } from './outcomeBadgeStyle';
+import { ReversedLimitsNote } from './ReversedLimitsNote';
 
 interface ResultValueRowProps {
   label: string;
@@ -201,7 +202,13 @@ function ResultsPreview() {
   if (!previewOpen) return <CollapsedStrip locale={locale} onExpand={togglePreview} />;
 
   const sections: [TextKey, ReactNode][] = [
-    ['preview.analysisResult', <Verdict outcome={analysis.analysisOutcome} />],
+    [
+      'preview.analysisResult',
+      <>
+        <Verdict outcome={analysis.analysisOutcome} />
+        <ReversedLimitsNote specification={specification} locale={locale} />
+      </>,
+    ],
     [
       'preview.summary',
       <div className="flex flex-col gap-1.5">
