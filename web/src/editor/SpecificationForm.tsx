@@ -72,21 +72,18 @@ function SpecificationForm({ spec, setSpecification, locale, className }: Specif
       className={mergeClassNames('flex flex-col gap-2', className)}
     >
       {gasket ? (
-        <>
-          <div className={`${fieldGrid} grid-cols-2 sm:grid-cols-4`}>
-            {gasketFields.map(({ key, textKey }) => (
-              <FormField key={key} name={key} label={text(textKey)}>
-                <NumberField
-                  className={formField}
-                  allowNegative={false}
-                  value={spec[key] ?? null}
-                  onChange={(value) => setSpecification(gasketPatch(spec, { [key]: value }))}
-                />
-              </FormField>
-            ))}
-          </div>
-          <DerivedLimits spec={spec} locale={locale} />
-        </>
+        <div className={`${fieldGrid} grid-cols-2 sm:grid-cols-4`}>
+          {gasketFields.map(({ key, textKey }) => (
+            <FormField key={key} name={key} label={text(textKey)}>
+              <NumberField
+                className={formField}
+                allowNegative={false}
+                value={spec[key] ?? null}
+                onChange={(value) => setSpecification(gasketPatch(spec, { [key]: value }))}
+              />
+            </FormField>
+          ))}
+        </div>
       ) : (
         <div className={`${fieldGrid} grid-cols-2`}>
           {limitFields.map(({ key, textKey }) => (
@@ -101,28 +98,33 @@ function SpecificationForm({ spec, setSpecification, locale, className }: Specif
           ))}
         </div>
       )}
-      <label className="inline-flex w-fit items-center gap-2 text-xs">
-        {/* Drawn here rather than by the engine, whose box all but vanishes in the dark theme: the
+      {/* One box below the fields, so that beside the target the form still lays out as the
+          fields' row and one more. */}
+      <div className="flex flex-col gap-2">
+        {gasket && <DerivedLimits spec={spec} locale={locale} />}
+        <label className="inline-flex w-fit items-center gap-2 text-xs">
+          {/* Drawn here rather than by the engine, whose box all but vanishes in the dark theme: the
             border of the other fields, filled in the primary colour when ticked. */}
-        <span className="relative inline-flex size-3.5 shrink-0">
-          <input
-            type="checkbox"
-            className={mergeClassNames(
-              'peer size-3.5 shrink-0 appearance-none border border-input bg-transparent outline-none',
-              'checked:border-primary checked:bg-primary dark:bg-input/30 dark:checked:bg-primary',
-              'focus-visible:border-ring focus-visible:ring-1 focus-visible:ring-ring/50',
-            )}
-            checked={gasket}
-            onChange={(event) => setSpecification(gasketModePatch(spec, event.target.checked))}
-          />
-          <CheckIcon
-            aria-hidden="true"
-            strokeWidth={3}
-            className="pointer-events-none absolute inset-0 m-auto hidden size-3 text-primary-foreground peer-checked:block"
-          />
-        </span>
-        {text('objective.useGasketMode')}
-      </label>
+          <span className="relative inline-flex size-3.5 shrink-0">
+            <input
+              type="checkbox"
+              className={mergeClassNames(
+                'peer size-3.5 shrink-0 appearance-none border border-input bg-transparent outline-none',
+                'checked:border-primary checked:bg-primary dark:bg-input/30 dark:checked:bg-primary',
+                'focus-visible:border-ring focus-visible:ring-1 focus-visible:ring-ring/50',
+              )}
+              checked={gasket}
+              onChange={(event) => setSpecification(gasketModePatch(spec, event.target.checked))}
+            />
+            <CheckIcon
+              aria-hidden="true"
+              strokeWidth={3}
+              className="pointer-events-none absolute inset-0 m-auto hidden size-3 text-primary-foreground peer-checked:block"
+            />
+          </span>
+          {text('objective.useGasketMode')}
+        </label>
+      </div>
     </div>
   );
 }
