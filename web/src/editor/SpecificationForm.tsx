@@ -79,6 +79,7 @@ function SpecificationForm({ spec, setSpecification, locale, className }: Specif
                 className={formField}
                 allowNegative={false}
                 value={spec[key] ?? null}
+                keptAs={{ rowId: null, field: key }}
                 onChange={(value) => setSpecification(gasketPatch(spec, { [key]: value }))}
               />
             </FormField>
@@ -92,6 +93,7 @@ function SpecificationForm({ spec, setSpecification, locale, className }: Specif
                 className={formField}
                 placeholder="NA"
                 value={limitFieldValue(spec[key])}
+                keptAs={{ rowId: null, field: key }}
                 onChange={(value) => setSpecification({ [key]: limitValue(value) })}
               />
             </FormField>

@@ -207,6 +207,21 @@ export const enUSTexts = {
   'preview.variance': 'Variance',
   'preview.reversedLimits':
     'Reversed limits: LSL {lower} > USL {upper}. No gap compresses every gasket within its tolerance into the compression range.',
+  'preview.unreadableRowField': 'Row {row}, {field}: "{text}" is not a number and is left out',
+  'preview.unreadableField': '{field}: "{text}" is not a number and is left out',
+  'preview.incompleteFigures':
+    'Figures incomplete: text typed into a field that is not a number is left out',
+
+  'numberField.no': 'No.',
+  'numberField.nominalDim': 'nominal',
+  'numberField.dimTolerance': 'tolerance',
+  'numberField.cp': 'Cp',
+  'numberField.holeNominal': 'hole nominal',
+  'numberField.holeTolerance': 'hole tolerance',
+  'numberField.holeCp': 'hole Cp',
+  'numberField.shaftNominal': 'shaft nominal',
+  'numberField.shaftTolerance': 'shaft tolerance',
+  'numberField.shaftCp': 'shaft Cp',
 } as const;
 
 export type TextKey = keyof typeof enUSTexts;

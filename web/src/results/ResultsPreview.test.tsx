@@ -4,7 +4,7 @@ import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { gasketLimitsFromCompression } from '../analysis';
 import type { ChainRow, Specification } from '../model';
-import { useAppStore } from '../store';
+import { useAppStore, type NumberFieldPlace } from '../store';
 import { linearRow, shaftHoleRow } from '../test/testRows';
 import { ResultsPreview } from './ResultsPreview';
 
@@ -155,6 +155,74 @@ describe('the gasket compression lines', () => {
     useRows(useAppStore.getState().chainRows, specification);
     render(<ResultsPreview />);
     expect(labels.map(valueOf)).toEqual(expected);
+  });
+});
+
+describe('figures that leave typed text out', () => {
+  /** What a number field does with text that reads as no number. */
+  function typeUnreadable(rowIndex: number | null, field: string, text: string) {
+    const state = useAppStore.getState();
+    if (rowIndex === null) {
+      state.setSpecification({ [field]: field.endsWith('Limit') ? 'NA' : null });
+      state.setUnreadableText({ rowId: null, field } as NumberFieldPlace, text);
+    } else {
+      const rowId = state.chainRows[rowIndex].id;
+      state.updateChainRow(rowId, { [field]: null });
+      state.setUnreadableText({ rowId, field } as NumberFieldPlace, text);
+    }
+  }
+  const notice = () => document.querySelector('[data-slot="incomplete-figures-notice"]');
+  const mark = () => document.querySelector('[data-slot="incomplete-figures-mark"]');
+  const noticeLines = () => [...notice()!.querySelectorAll('li')].map((li) => li.textContent);
+
+  it('names every such field above the verdict, and marks the verdict', () => {
+    typeUnreadable(1, 'dimTolerance', '0,05');
+    typeUnreadable(2, 'shaftCp', '1.33x');
+    typeUnreadable(null, 'upperLimit', 'abc');
+    render(<ResultsPreview />);
+    expect(noticeLines()).toEqual([
+      'Upper Spec Limit: "abc" is not a number and is left out',
+      'Row 2, tolerance: "0,05" is not a number and is left out',
+      'Row 3, shaft Cp: "1.33x" is not a number and is left out',
+    ]);
+    expect(notice()).toHaveClass('text-destructive');
+    const section = screen.getByText('Analysis Result').parentElement!;
+    const badge = within(section).getByText('OK');
+    expect(section).toContainElement(notice() as HTMLElement);
+    expect(
+      notice()!.compareDocumentPosition(badge) & Node.DOCUMENT_POSITION_FOLLOWING,
+    ).toBeTruthy();
+    // The verdict's text stays; the mark beside it says why it is not the whole story.
+    expect(badge).toHaveTextContent(/^OK$/);
+    expect(badge).toContainElement(mark() as HTMLElement);
+    expect(screen.getByRole('img', { name: /^Figures incomplete/ })).toBe(mark());
+  });
+
+  it('speaks Chinese in "zh-CN"', () => {
+    useAppStore.setState({ locale: 'zh-CN' });
+    typeUnreadable(0, 'nominalDim', 'abc');
+    typeUnreadable(null, 'targetCpk', '1,5');
+    render(<ResultsPreview />);
+    expect(noticeLines()).toEqual([
+      '目标 Cpk：“1,5”不是数字，未计入计算',
+      '第 1 行，名义尺寸：“abc”不是数字，未计入计算',
+    ]);
+    expect(screen.getByRole('img', { name: /^结果不完整/ })).toBeInTheDocument();
+  });
+
+  it('marks an NA verdict too, and goes once the text is corrected', () => {
+    useRows(useAppStore.getState().chainRows, { lowerLimit: 'NA', upperLimit: 'NA' });
+    typeUnreadable(0, 'cp', 'x');
+    render(<ResultsPreview />);
+    const section = screen.getByText('Analysis Result').parentElement!;
+    expect(within(section).getByText('NA')).toContainElement(mark() as HTMLElement);
+    const rowId = useAppStore.getState().chainRows[0].id;
+    act(() => {
+      useAppStore.getState().updateChainRow(rowId, { cp: 1 });
+      useAppStore.getState().setUnreadableText({ rowId, field: 'cp' }, null);
+    });
+    expect(notice()).toBeNull();
+    expect(mark()).toBeNull();
   });
 });
 

@@ -24,6 +24,7 @@ import {
   isListedChainItem,
 } from './chainItems';
 import { DistributionChart } from './DistributionChart';
+import { IncompleteFiguresMark, IncompleteFiguresNotice } from './IncompleteFiguresNotice';
 import { outcomeBadgeStyle } from './outcomeBadgeStyle';
 import { ReversedLimitsNote } from './ReversedLimitsNote';
 
@@ -56,20 +57,33 @@ function Section({ title, children }: { title: string; children: ReactNode }) {
   );
 }
 
-function Verdict({ outcome }: { outcome: AnalysisResult['analysisOutcome'] }) {
+function Verdict({
+  outcome,
+  mark,
+}: {
+  outcome: AnalysisResult['analysisOutcome'];
+  /** Beside the verdict's text, which stays as it is. */
+  mark?: ReactNode;
+}) {
   const code = outcomeCode(outcome);
   if (code === 'NA') {
-    return <span className="text-sm font-semibold text-muted-foreground">NA</span>;
+    return (
+      <span className="inline-flex items-center gap-1.5 self-start text-sm font-semibold text-muted-foreground">
+        NA
+        {mark}
+      </span>
+    );
   }
   return (
     <span
       data-slot="verdict-badge"
       className={mergeClassNames(
-        'inline-flex self-start rounded-md px-3 py-1 text-base font-bold tracking-wide',
+        'inline-flex items-center gap-1.5 self-start rounded-md px-3 py-1 text-base font-bold tracking-wide',
         outcomeBadgeStyle(code),
       )}
     >
       {code}
+      {mark}
     </span>
   );
 }
@@ -205,7 +219,8 @@ function ResultsPreview() {
     [
       'preview.analysisResult',
       <>
-        <Verdict outcome={analysis.analysisOutcome} />
+        <IncompleteFiguresNotice />
+        <Verdict outcome={analysis.analysisOutcome} mark={<IncompleteFiguresMark />} />
         <ReversedLimitsNote specification={specification} locale={locale} />
       </>,
     ],

@@ -11,3 +11,11 @@ export type {
   PersistedFields,
   SaveOutcome,
 } from './types';
+export {
+  unreadableTextKey,
+  unreadableTextLines,
+  type NumberFieldPlace,
+  type RowNumberField,
+  type SpecificationNumberField,
+  type UnreadableTextLine,
+} from './unreadableTexts';
