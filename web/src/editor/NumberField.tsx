@@ -1,6 +1,6 @@
 import { useState, type ComponentProps, type FocusEvent } from 'react';
 import { lookupText } from '../i18n';
-import { unreadableTextKey, useAppStore, type NumberFieldPlace } from '../store';
+import { unreadableTextOf, useAppStore, type NumberFieldPlace } from '../store';
 import { Input } from '../ui/Input';
 import { Tooltip, TooltipContent, TooltipTrigger } from '../ui/Tooltip';
 import {
@@ -45,7 +45,7 @@ function NumberField({
   const locale = useAppStore((state) => state.locale);
   const setUnreadableText = useAppStore((state) => state.setUnreadableText);
   const kept = useAppStore((state) =>
-    keptAs ? state.unreadableTexts[unreadableTextKey(state.activeChainId, keptAs)] : undefined,
+    keptAs ? unreadableTextOf(state.unreadableTexts, state.activeChainId, keptAs) : undefined,
   );
   const [text, setText] = useState(() => kept?.text ?? numberFieldText(value));
   const [received, setReceived] = useState(value);

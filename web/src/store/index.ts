@@ -12,8 +12,8 @@ export type {
   SaveOutcome,
 } from './types';
 export {
-  unreadableTextKey,
   unreadableTextLines,
+  unreadableTextOf,
   type NumberFieldPlace,
   type RowNumberField,
   type SpecificationNumberField,

@@ -44,6 +44,18 @@ export function unreadableTextKey(chainId: string, place: NumberFieldPlace): str
   return JSON.stringify([chainId, place.rowId, place.field]);
 }
 
+/**
+ * The kept text of one field, if any. Every mounted number field asks on every change of the
+ * store, so the usual case, nothing kept, costs no key.
+ */
+export function unreadableTextOf(
+  texts: UnreadableTexts,
+  chainId: string,
+  place: NumberFieldPlace,
+): UnreadableText | undefined {
+  return texts === noUnreadableTexts ? undefined : texts[unreadableTextKey(chainId, place)];
+}
+
 /** The texts with the field's text set, or dropped when `text` is null. */
 export function withUnreadableText(
   texts: UnreadableTexts,
@@ -56,7 +68,7 @@ export function withUnreadableText(
     if (!(key in texts)) return texts;
     const rest = { ...texts };
     delete rest[key];
-    return rest;
+    return Object.keys(rest).length === 0 ? noUnreadableTexts : rest;
   }
   if (texts[key]?.text === text) return texts;
   return { ...texts, [key]: { ...place, chainId, text } as UnreadableText };
