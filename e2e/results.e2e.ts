@@ -125,7 +125,8 @@ describe('screenshots of the results panel and the project summary for a person 
       theme: 'dark',
       locale: 'en-US',
       active: 'gasket',
-      verdict: 'OK',
+      // Its thinnest gasket (2.9) in the largest gap (2.49) is compressed less than 15 %.
+      verdict: 'NOK',
       file: 'File',
       entry: 'Project Summary…',
     },

@@ -1,11 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import type { Specification } from '../model/records';
 import { analyzeChain } from './analyzeChain';
-import { compressionPercent, gasketLimitsFromCompression } from './gasket';
+import { compressionPercent, gasketLimitsFromCompression, limitsReversed } from './gasket';
 import { linearRow, workingCopy } from '../test/testRows';
-import type { NumberOrNA } from './types';
+import type { AnalysisOutcome, NumberOrNA } from './types';
 
-function expectFigures(actual: NumberOrNA[], expected: NumberOrNA[]): void {
+function expectFigures(actual: NumberOrNA[], expected: NumberOrNA[], decimals = 9): void {
   expect(actual).toHaveLength(expected.length);
   expected.forEach((value, index) => {
     if (value === 'NA') {
@@ -13,22 +13,25 @@ function expectFigures(actual: NumberOrNA[], expected: NumberOrNA[]): void {
     } else {
       expect(typeof actual[index], `figure ${index}`).toBe('number');
       expect(Math.abs((actual[index] as number) - value), `figure ${index}`).toBeLessThanOrEqual(
-        1e-9,
+        0.5 * 10 ** -decimals,
       );
     }
   });
 }
 
 describe('gasket limits from the compression range', () => {
+  // [lower, upper]
   const cases: [string, Parameters<typeof gasketLimitsFromCompression>, NumberOrNA, NumberOrNA][] =
     [
       ['N 5, no tolerance, 20 % to 80 %', [5, 20, 80, null], 1, 4],
       ['the tolerance may be left out', [5, 20, 80], 1, 4],
-      ['T 0.1 widens both sides', [5, 20, 80, 0.1], 4.9 * 0.2, 5.1 * 0.8],
-      ['only a minimum percentage', [5, 20, null, 0.1], 'NA', 5.1 * 0.8],
-      ['only a maximum percentage', [5, null, 80, 0.1], 4.9 * 0.2, 'NA'],
+      // The thickest gasket bounds the smallest gap, the thinnest the largest.
+      ['T 0.1 narrows both sides', [5, 20, 80, 0.1], 5.1 * 0.2, 4.9 * 0.8],
+      ['a negative T counts by its size', [5, 20, 80, -0.1], 5.1 * 0.2, 4.9 * 0.8],
+      ['only a minimum percentage', [5, 20, null, 0.1], 'NA', 4.9 * 0.8],
+      ['only a maximum percentage', [5, null, 80, 0.1], 5.1 * 0.2, 'NA'],
       ['no thickness', [null, 20, 80, 0.1], 'NA', 'NA'],
-      ['thickness 0 is a thickness', [0, 20, 80, 0.1], -0.1 * 0.2, 0.1 * 0.8],
+      ['thickness 0 is a thickness', [0, 20, 80, 0.1], 0.1 * 0.2, -0.1 * 0.8],
       ['0 % compression', [5, 0, 0, null], 5, 5],
     ];
 
@@ -37,12 +40,140 @@ describe('gasket limits from the compression range', () => {
     expectFigures([limits.lower, limits.upper], [lower, upper]);
   });
 
-  it('keeps the double-precision result a hair below 1 and 0.98', () => {
+  it('keeps the double-precision result a hair below 1', () => {
     expect(gasketLimitsFromCompression(5, 20, 80).lower).toBeLessThan(1);
     expect((gasketLimitsFromCompression(5, 20, 80).lower as number).toFixed(4)).toBe('1.0000');
-    const widened = gasketLimitsFromCompression(5, 20, 80, 0.1);
-    expect((widened.lower as number).toFixed(4)).toBe('0.9800');
-    expect((widened.upper as number).toFixed(4)).toBe('4.0800');
+    const toleranced = gasketLimitsFromCompression(5, 20, 80, 0.1);
+    expect((toleranced.lower as number).toFixed(4)).toBe('1.0200');
+    expect((toleranced.upper as number).toFixed(4)).toBe('3.9200');
+  });
+});
+
+describe('a gasket joint: limits, compression and verdict read the same way', () => {
+  // Groove 2.5 ±0.05 (+) and cover boss 0.1 ±0.03 (−): μ 2.4, WC 0.08, gaps 2.32 to 2.48.
+  const joint = () => [
+    linearRow({ nominalDim: 2.5, dimTolerance: 0.05, direction: 1, cp: 1 }),
+    linearRow({ nominalDim: 0.1, dimTolerance: 0.03, direction: -1, cp: 1 }),
+  ];
+
+  interface Case {
+    name: string;
+    gasket: [n: number | null, t: number | null, minPct: number | null, maxPct: number | null];
+    /** Lower and upper limit, then the compression at its least, nominal and most. */
+    figures: NumberOrNA[];
+    outcome: AnalysisOutcome;
+    reversed: boolean;
+  }
+
+  const cases: Case[] = [
+    {
+      // Under the widest window this passed with Cpk 4.03; the thinnest gasket (2.9) in the
+      // largest gap (2.48) is compressed only 14.48 %.
+      name: 'N 3 ±0.1, 15 % to 30 %',
+      gasket: [3, 0.1, 15, 30],
+      figures: [2.17, 2.465, 14.4828, 20, 25.1613],
+      outcome: 'NOT OK',
+      reversed: false,
+    },
+    {
+      name: 'no tolerance',
+      gasket: [3, null, 15, 30],
+      figures: [2.1, 2.55, 17.3333, 20, 22.6667],
+      outcome: 'OK',
+      reversed: false,
+    },
+    {
+      name: 'a negative tolerance counts by its size',
+      gasket: [3, -0.1, 15, 30],
+      figures: [2.17, 2.465, 14.4828, 20, 25.1613],
+      outcome: 'NOT OK',
+      reversed: false,
+    },
+    {
+      name: 'a tolerance too large for the range reverses the limits',
+      gasket: [3, 0.5, 15, 30],
+      figures: [2.45, 2.125, 0.8, 20, 33.7143],
+      outcome: 'NOT OK',
+      reversed: true,
+    },
+    {
+      name: 'a thinnest gasket of no thickness',
+      gasket: [3, 3, 15, 30],
+      figures: [4.2, 0, 'NA', 20, 61.3333],
+      outcome: 'NOT OK',
+      reversed: true,
+    },
+    {
+      name: 'a thinnest gasket thinner than nothing',
+      gasket: [3, 3.5, 15, 30],
+      figures: [4.55, -0.425, 'NA', 20, 64.3077],
+      outcome: 'NOT OK',
+      reversed: true,
+    },
+    {
+      name: 'no minimum: the upper side is open',
+      gasket: [3, 0.1, null, 30],
+      figures: [2.17, 'NA', 14.4828, 20, 25.1613],
+      outcome: 'OK',
+      reversed: false,
+    },
+    {
+      name: 'no maximum: the lower side is open',
+      gasket: [3, 0.1, 15, null],
+      figures: ['NA', 2.465, 14.4828, 20, 25.1613],
+      outcome: 'NOT OK',
+      reversed: false,
+    },
+    {
+      name: 'no thickness',
+      gasket: [null, 0.1, 15, 30],
+      figures: ['NA', 'NA', 'NA', 'NA', 'NA'],
+      outcome: 'NA',
+      reversed: false,
+    },
+  ];
+
+  it.each(cases)('$name', ({ gasket: [n, t, minPct, maxPct], figures, outcome, reversed }) => {
+    const { lower, upper } = gasketLimitsFromCompression(n, minPct, maxPct, t);
+    const specification: Partial<Specification> = {
+      objectiveType: 'gasket-compression',
+      gasketNominalGap: n,
+      gasketTolerance: t,
+      gasketMinCompressionPct: minPct,
+      gasketMaxCompressionPct: maxPct,
+      lowerLimit: lower,
+      upperLimit: upper,
+    };
+    const result = analyzeChain(workingCopy(joint(), specification));
+    expectFigures(
+      [
+        lower,
+        upper,
+        result.gasketCompressionMinPct,
+        result.gasketCompressionMidPct,
+        result.gasketCompressionMaxPct,
+      ],
+      figures,
+      4,
+    );
+    expect(result.analysisOutcome).toBe(outcome);
+    expect(limitsReversed({ lowerLimit: lower, upperLimit: upper })).toBe(reversed);
+    if (reversed) expect(result.cp).toBeLessThan(0);
+  });
+
+  it('gives the example its capability', () => {
+    const { lower, upper } = gasketLimitsFromCompression(3, 15, 30, 0.1);
+    const result = analyzeChain(
+      workingCopy(joint(), {
+        objectiveType: 'gasket-compression',
+        gasketNominalGap: 3,
+        gasketTolerance: 0.1,
+        lowerLimit: lower,
+        upperLimit: upper,
+      }),
+    );
+    expect((result.cpk as number).toFixed(2)).toBe('1.11');
+    expect((result.cp as number).toFixed(2)).toBe('2.53');
   });
 });
 
@@ -70,7 +201,7 @@ describe('gasket compression', () => {
     ],
     [
       'limits mode: only worst and stat',
-      { objectiveType: 'limits', gasketNominalGap: 5 },
+      { objectiveType: 'limits', gasketNominalGap: 5, gasketTolerance: 0.5 },
       ['NA', 'NA', 'NA', 20, 20],
     ],
     [
@@ -78,7 +209,17 @@ describe('gasket compression', () => {
       { objectiveType: gasket, gasketNominalGap: 5, stackUpVariation: 1 },
       [18, 20, 22, 100 - (4 / 6) * 100, 20],
     ],
+    [
+      'the tolerance moves only min and max',
+      { objectiveType: gasket, gasketNominalGap: 5, gasketTolerance: 0.5 },
+      [100 - (4.1 / 4.5) * 100, 20, 100 - (3.9 / 5.5) * 100, 20, 20],
+    ],
     ['thickness 0', { objectiveType: gasket, gasketNominalGap: 0 }, ['NA', 'NA', 'NA', 'NA', 'NA']],
+    [
+      'thickness 0 with a tolerance',
+      { objectiveType: gasket, gasketNominalGap: 0, gasketTolerance: 0.1 },
+      ['NA', 'NA', 'NA', 'NA', 'NA'],
+    ],
     [
       'no thickness',
       { objectiveType: gasket, gasketNominalGap: null },

@@ -14,8 +14,10 @@ export interface GasketCompressionPercents {
 }
 
 /**
- * The least compression of the thickest gasket gives the upper limit, the most compression of the
- * thinnest gasket the lower limit. A thickness of 0 is a value, not an empty field.
+ * The limits every gasket within N ± T meets. In a given gap the thinnest gasket is compressed
+ * least and the thickest most, so the thinnest one bounds the largest gap (upper) and the thickest
+ * one the smallest gap (lower). A tolerance too large for the range gives lower > upper: no gap
+ * suits every gasket. A thickness of 0 is a value, not an empty field.
  */
 export function gasketLimitsFromCompression(
   nominal: number | null,
@@ -26,11 +28,26 @@ export function gasketLimitsFromCompression(
   if (isEmpty(nominal)) {
     return { lower: 'NA', upper: 'NA' };
   }
-  const t = isEmpty(tolerance) ? 0 : tolerance;
+  const t = thicknessTolerance(tolerance);
   return {
-    lower: isEmpty(maxPct) ? 'NA' : (nominal - t) * (1 - maxPct / 100),
-    upper: isEmpty(minPct) ? 'NA' : (nominal + t) * (1 - minPct / 100),
+    lower: isEmpty(maxPct) ? 'NA' : (nominal + t) * (1 - maxPct / 100),
+    upper: isEmpty(minPct) ? 'NA' : (nominal - t) * (1 - minPct / 100),
   };
+}
+
+/** Only the size of the ± tolerance counts; an empty one counts as 0. */
+function thicknessTolerance(tolerance: number | null | undefined): number {
+  return isEmpty(tolerance) ? 0 : Math.abs(tolerance);
+}
+
+/** Whether both limits are set and the lower one lies above the upper one. */
+export function limitsReversed(
+  specification: Pick<Specification, 'lowerLimit' | 'upperLimit'>,
+): boolean {
+  const { lowerLimit, upperLimit } = specification;
+  return (
+    typeof lowerLimit === 'number' && typeof upperLimit === 'number' && lowerLimit > upperLimit
+  );
 }
 
 /** N only decides whether a gasket is set; the value is measured against n. */
@@ -51,9 +68,13 @@ export function compressionPercent(
   return 100 - (gap / uncompressed) * 100;
 }
 
-/** The largest gap (μ + WC) compresses the gasket least. */
+/**
+ * Read the same way as the limits, so that they never disagree with the verdict: the least
+ * compression is the thinnest gasket's in the largest gap (μ + WC), the most the thickest
+ * gasket's in the smallest gap (μ − WC). A thinnest gasket of no thickness has no compression.
+ */
 export function gasketCompressionPercents(
-  specification: Pick<Specification, 'objectiveType' | 'gasketNominalGap'>,
+  specification: Pick<Specification, 'objectiveType' | 'gasketNominalGap' | 'gasketTolerance'>,
   mean: number,
   worstCase: number,
 ): GasketCompressionPercents {
@@ -65,10 +86,16 @@ export function gasketCompressionPercents(
     };
   }
   const nominal = specification.gasketNominalGap;
+  const t = thicknessTolerance(specification.gasketTolerance);
+  const thinnest = isEmpty(nominal) ? null : nominal - t;
+  const thickest = isEmpty(nominal) ? null : nominal + t;
   return {
-    gasketCompressionMinPct: compressionPercent(nominal, mean + worstCase, nominal),
+    gasketCompressionMinPct:
+      thinnest !== null && thinnest <= 0
+        ? 'NA'
+        : compressionPercent(nominal, mean + worstCase, thinnest),
     gasketCompressionMidPct: compressionPercent(nominal, mean, nominal),
-    gasketCompressionMaxPct: compressionPercent(nominal, mean - worstCase, nominal),
+    gasketCompressionMaxPct: compressionPercent(nominal, mean - worstCase, thickest),
   };
 }
 

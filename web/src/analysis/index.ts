@@ -2,7 +2,7 @@ export type { AnalysisOutcome, AnalysisResult, NumberOrNA, RowMetric } from './t
 export { defaultTargetCpk, fitFactor, shaftHoleSensitivity } from './constants';
 export { analyzeChain, analyzeWorkingCopy } from './analyzeChain';
 export { outcomeFromCpk } from './capability';
-export { gasketLimitsFromCompression } from './gasket';
+export { gasketLimitsFromCompression, limitsReversed } from './gasket';
 export type { GasketLimits } from './gasket';
 export { shaftHoleNominalContribution } from './rowRules';
 export {

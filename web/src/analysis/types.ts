@@ -20,9 +20,11 @@ export interface AnalysisResult {
   analysisOutcome: AnalysisOutcome;
   gasketCompressionWorstPct: NumberOrNA;
   gasketCompressionStatPct: NumberOrNA;
-  /** At μ + WC: the largest gap compresses the gasket least. */
+  /** The thinnest gasket (N − |T|) in the largest gap (μ + WC). */
   gasketCompressionMinPct: NumberOrNA;
+  /** The nominal gasket in the nominal gap. */
   gasketCompressionMidPct: NumberOrNA;
+  /** The thickest gasket (N + |T|) in the smallest gap (μ − WC). */
   gasketCompressionMaxPct: NumberOrNA;
   sigmaTotal: number;
   mean: number;

@@ -135,6 +135,7 @@ const ChainRowEditor = memo(function ChainRowEditor({
         className={field}
         value={row.no}
         allowNegative={false}
+        keptAs={{ rowId, field: 'no' }}
         onChange={(no) => update({ no })}
       />
     </td>
@@ -206,6 +207,7 @@ const ChainRowEditor = memo(function ChainRowEditor({
             className={field}
             aria-label={text('chain.nominalDimension')}
             value={row.nominalDim}
+            keptAs={{ rowId, field: 'nominalDim' }}
             onChange={(nominalDim) => update({ nominalDim })}
           />
         </td>
@@ -216,6 +218,7 @@ const ChainRowEditor = memo(function ChainRowEditor({
               aria-label={text('chain.dimensionTolerance')}
               allowNegative={false}
               value={row.dimTolerance}
+              keptAs={{ rowId, field: 'dimTolerance' }}
               onChange={(dimTolerance) => update({ dimTolerance })}
             />
           </ToleranceCell>
@@ -226,6 +229,7 @@ const ChainRowEditor = memo(function ChainRowEditor({
             aria-label="Cp"
             allowNegative={false}
             value={row.cp}
+            keptAs={{ rowId, field: 'cp' }}
             onChange={(cp) => update({ cp })}
           />
         </td>
@@ -289,6 +293,7 @@ const ChainRowEditor = memo(function ChainRowEditor({
           className={field}
           aria-label={text(member.keys.nominal)}
           value={row[member.nominal]}
+          keptAs={{ rowId, field: member.nominal }}
           onChange={(value) => update({ [member.nominal]: value })}
         />
       </td>
@@ -299,6 +304,7 @@ const ChainRowEditor = memo(function ChainRowEditor({
             aria-label={text(member.keys.tolerance)}
             allowNegative={false}
             value={row[member.tolerance]}
+            keptAs={{ rowId, field: member.tolerance }}
             onChange={(value) => update({ [member.tolerance]: value })}
           />
         </ToleranceCell>
@@ -309,6 +315,7 @@ const ChainRowEditor = memo(function ChainRowEditor({
           aria-label={text(member.keys.cp)}
           allowNegative={false}
           value={row[member.cp]}
+          keptAs={{ rowId, field: member.cp }}
           onChange={(value) => update({ [member.cp]: value })}
         />
       </td>

@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 import { useState } from 'react';
-import { fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
-import { describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { unreadableTextLines, useAppStore } from '../store';
 import { TooltipProvider } from '../ui/Tooltip';
 import { NumberField } from './NumberField';
 
@@ -171,5 +172,106 @@ describe('NumberField', () => {
         expect(writes.at(-1) ?? null).toBe(stored);
       },
     );
+  });
+});
+
+describe('a number field of the active chain', () => {
+  const pristine = useAppStore.getState();
+  beforeEach(() => useAppStore.setState(pristine, true));
+
+  /** Row 2's tolerance as the table shows it, in a row that can be scrolled out of view. */
+  function ToleranceOfRow2() {
+    const row = useAppStore((state) => state.chainRows[1]);
+    const updateChainRow = useAppStore((state) => state.updateChainRow);
+    const [mounted, setMounted] = useState(true);
+    return (
+      <>
+        {mounted && (
+          <NumberField
+            aria-label="tolerance"
+            allowNegative={false}
+            value={row.dimTolerance}
+            keptAs={{ rowId: row.id, field: 'dimTolerance' }}
+            onChange={(dimTolerance) => updateChainRow(row.id, { dimTolerance })}
+          />
+        )}
+        <button type="button" onClick={() => setMounted(!mounted)}>
+          scroll
+        </button>
+      </>
+    );
+  }
+
+  function setupRow() {
+    const user = userEvent.setup({ delay: null });
+    render(
+      <TooltipProvider>
+        <ToleranceOfRow2 />
+        <input aria-label="elsewhere" />
+      </TooltipProvider>,
+    );
+    const field = () => screen.getByRole<HTMLInputElement>('textbox', { name: 'tolerance' });
+    const scroll = () => fireEvent.click(screen.getByRole('button', { name: 'scroll' }));
+    return { user, field, scroll };
+  }
+
+  const named = () => {
+    const state = useAppStore.getState();
+    return unreadableTextLines(state.unreadableTexts, state.activeChainId, state).map(
+      (line) => `${line.rowNumber} ${line.field} "${line.text}"`,
+    );
+  };
+
+  it('hands the store text that no further key makes a number, and the rest when left', async () => {
+    const { user, field } = setupRow();
+    await user.clear(field());
+    // A number on its way: nothing yet.
+    await user.type(field(), '1e');
+    expect(named()).toEqual([]);
+    await user.tab();
+    expect(named()).toEqual(['2 dimTolerance "1e"']);
+    await user.click(field());
+    await user.clear(field());
+    await user.type(field(), '0,0');
+    expect(named()).toEqual(['2 dimTolerance "0,0"']);
+    await user.type(field(), '5');
+    expect(named()).toEqual(['2 dimTolerance "0,05"']);
+    expect(useAppStore.getState().chainRows[1].dimTolerance).toBeNull();
+  });
+
+  it('shows its kept text again when its row comes back into view, until corrected', async () => {
+    const { user, field, scroll } = setupRow();
+    await user.clear(field());
+    await user.type(field(), '0,05');
+    await user.tab();
+    scroll();
+    expect(screen.queryByRole('textbox', { name: 'tolerance' })).toBeNull();
+    expect(named()).toEqual(['2 dimTolerance "0,05"']);
+    scroll();
+    expect(field()).toHaveValue('0,05');
+    expect(field()).toHaveAttribute('aria-invalid', 'true');
+
+    await user.click(field());
+    await user.keyboard('{Backspace}{Backspace}{Backspace}.05');
+    expect(named()).toEqual([]);
+    expect(useAppStore.getState().chainRows[1].dimTolerance).toBe(0.05);
+    scroll();
+    scroll();
+    expect(field()).toHaveValue('0.05');
+    expect(field()).not.toHaveAttribute('aria-invalid');
+  });
+
+  it('gives up its text when a project with the same rows is opened', async () => {
+    const { user, field } = setupRow();
+    await user.clear(field());
+    await user.type(field(), 'abc');
+    await user.tab();
+    // The same project as saved now: the same row, its tolerance still empty.
+    const project = useAppStore.getState().project;
+    expect(project.chains[0].chainRows[1].dimTolerance).toBeNull();
+    act(() => useAppStore.getState().loadProject(null, project));
+    expect(named()).toEqual([]);
+    expect(field()).toHaveValue('');
+    expect(field()).not.toHaveAttribute('aria-invalid');
   });
 });

@@ -1,9 +1,10 @@
 import { useState, type ComponentProps, type FocusEvent } from 'react';
 import { lookupText } from '../i18n';
-import { useAppStore } from '../store';
+import { unreadableTextOf, useAppStore, type NumberFieldPlace } from '../store';
 import { Input } from '../ui/Input';
 import { Tooltip, TooltipContent, TooltipTrigger } from '../ui/Tooltip';
 import {
+  isNumberInProgress,
   isUnreadableNumber,
   numberFieldText,
   parseFieldNumber,
@@ -17,6 +18,12 @@ type NumberFieldProps = Omit<
   value: number | null;
   onChange: (value: number | null) => void;
   allowNegative?: boolean;
+  /**
+   * The field of the active chain this is. Its text that reads as no number is then kept in the
+   * store, where the results name it and where it outlives the field: a row scrolled out of the
+   * table's view is unmounted and shows the text again when it comes back.
+   */
+  keptAs?: NumberFieldPlace;
 };
 
 /**
@@ -32,13 +39,19 @@ function NumberField({
   allowNegative = true,
   inputMode = 'decimal',
   onBlur,
+  keptAs,
   ...props
 }: NumberFieldProps) {
   const locale = useAppStore((state) => state.locale);
-  const [text, setText] = useState(() => numberFieldText(value));
+  const setUnreadableText = useAppStore((state) => state.setUnreadableText);
+  const kept = useAppStore((state) =>
+    keptAs ? unreadableTextOf(state.unreadableTexts, state.activeChainId, keptAs) : undefined,
+  );
+  const [text, setText] = useState(() => kept?.text ?? numberFieldText(value));
   const [received, setReceived] = useState(value);
   // Set when the field is left with unreadable text; the mark then follows the text.
-  const [flagged, setFlagged] = useState(false);
+  const [flagged, setFlagged] = useState(() => kept !== undefined);
+  const [seenKept, setSeenKept] = useState(kept);
   const [hintWanted, setHintWanted] = useState(false);
   // Adjusted while rendering, so an outside change never shows a frame with the old text.
   if (!Object.is(received, value)) {
@@ -48,7 +61,25 @@ function NumberField({
       setFlagged(false);
     }
   }
+  if (seenKept !== kept) {
+    setSeenKept(kept);
+    // Dropped elsewhere (a project opened, another chain made active): the text goes with it.
+    if (kept === undefined && seenKept !== undefined && text === seenKept.text) {
+      setText(numberFieldText(value));
+      setFlagged(false);
+    }
+  }
   const invalid = flagged && isUnreadableNumber(text);
+
+  // The store keeps what the results should name: text left in the field that reads as no
+  // number, and while typing, text that no further key can turn into one ("0,0", not "1e").
+  const keep = (shown: string, marked: boolean) => {
+    if (!keptAs) return;
+    const unreadable = isUnreadableNumber(shown) && (marked || !isNumberInProgress(shown));
+    if (unreadable ? kept?.text !== shown : kept !== undefined) {
+      setUnreadableText(keptAs, unreadable ? shown : null);
+    }
+  };
 
   return (
     <Tooltip open={invalid && hintWanted} onOpenChange={setHintWanted}>
@@ -69,10 +100,12 @@ function NumberField({
             setText(typed);
             if (!isUnreadableNumber(typed)) setFlagged(false);
             onChange(parseFieldNumber(typed));
+            keep(typed, flagged);
           }}
           onBlur={(event: FocusEvent<HTMLInputElement>) => {
             if (isUnreadableNumber(text)) setFlagged(true);
             else setText(numberFieldText(parseFieldNumber(text)));
+            keep(text, true);
             onBlur?.(event);
           }}
           {...props}

@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
-import { CheckIcon } from 'lucide-react';
-import { lookupText, type Locale, type TextKey } from '../i18n';
+import { CheckIcon, TriangleAlertIcon } from 'lucide-react';
+import { limitsReversed } from '../analysis';
+import { formatFixed, lookupText, type Locale, type TextKey } from '../i18n';
 import type { Specification } from '../model';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { FormField } from './FormField';
@@ -40,6 +41,31 @@ const limitFields = [
   { key: 'upperLimit', textKey: 'objective.upperLimit' },
 ] as const satisfies readonly { key: keyof Specification; textKey: TextKey }[];
 
+/**
+ * The limits the gasket fields give, on one line: the limit fields are hidden in gasket mode, and
+ * a reversed pair (no gap suits every gasket) must be read as such, not only as two numbers.
+ */
+function DerivedLimits({ spec, locale }: { spec: Specification; locale: Locale }) {
+  const params = { lower: formatFixed(spec.lowerLimit), upper: formatFixed(spec.upperLimit) };
+  if (!limitsReversed(spec)) {
+    return (
+      <p data-slot="derived-limits" className="text-xs text-muted-foreground">
+        {lookupText(locale, 'objective.derivedLimits', params)}
+      </p>
+    );
+  }
+  return (
+    <p
+      data-slot="derived-limits"
+      data-reversed=""
+      className="flex items-center gap-1 text-xs font-medium text-destructive"
+    >
+      <TriangleAlertIcon aria-hidden="true" className="size-3.5 shrink-0" />
+      {lookupText(locale, 'objective.reversedLimits', params)}
+    </p>
+  );
+}
+
 /** Explicit limits, or limits derived from a gasket's thickness, tolerance and compression. */
 /**
  * The fields in the first row of the grid, the checkbox line in the second; the aside follows
@@ -75,6 +101,7 @@ function SpecificationForm({
                 className={formField}
                 allowNegative={false}
                 value={spec[key] ?? null}
+                keptAs={{ rowId: null, field: key }}
                 onChange={(value) => setSpecification(gasketPatch(spec, { [key]: value }))}
               />
             </FormField>
@@ -88,34 +115,40 @@ function SpecificationForm({
                 className={formField}
                 placeholder="NA"
                 value={limitFieldValue(spec[key])}
+                keptAs={{ rowId: null, field: key }}
                 onChange={(value) => setSpecification({ [key]: limitValue(value) })}
               />
             </FormField>
           ))}
         </div>
       )}
-      <label className="inline-flex w-fit items-center gap-2 text-xs lg:row-start-2 short:max-lg:col-span-2">
-        {/* Drawn here rather than by the engine, whose box all but vanishes in the dark theme: the
+      {/* One box below the fields, so that beside the target the form still lays out as the
+          fields' row and one more. */}
+      <div className="flex flex-col gap-2 lg:row-start-2 short:max-lg:col-span-2">
+        {gasket && <DerivedLimits spec={spec} locale={locale} />}
+        <label className="inline-flex w-fit items-center gap-2 text-xs">
+          {/* Drawn here rather than by the engine, whose box all but vanishes in the dark theme: the
             border of the other fields, filled in the primary colour when ticked. */}
-        <span className="relative inline-flex size-3.5 shrink-0">
-          <input
-            type="checkbox"
-            className={mergeClassNames(
-              'peer size-3.5 shrink-0 appearance-none border border-input bg-transparent outline-none',
-              'checked:border-primary checked:bg-primary dark:bg-input/30 dark:checked:bg-primary',
-              'focus-visible:border-ring focus-visible:ring-1 focus-visible:ring-ring/50',
-            )}
-            checked={gasket}
-            onChange={(event) => setSpecification(gasketModePatch(spec, event.target.checked))}
-          />
-          <CheckIcon
-            aria-hidden="true"
-            strokeWidth={3}
-            className="pointer-events-none absolute inset-0 m-auto hidden size-3 text-primary-foreground peer-checked:block"
-          />
-        </span>
-        {text('objective.useGasketMode')}
-      </label>
+          <span className="relative inline-flex size-3.5 shrink-0">
+            <input
+              type="checkbox"
+              className={mergeClassNames(
+                'peer size-3.5 shrink-0 appearance-none border border-input bg-transparent outline-none',
+                'checked:border-primary checked:bg-primary dark:bg-input/30 dark:checked:bg-primary',
+                'focus-visible:border-ring focus-visible:ring-1 focus-visible:ring-ring/50',
+              )}
+              checked={gasket}
+              onChange={(event) => setSpecification(gasketModePatch(spec, event.target.checked))}
+            />
+            <CheckIcon
+              aria-hidden="true"
+              strokeWidth={3}
+              className="pointer-events-none absolute inset-0 m-auto hidden size-3 text-primary-foreground peer-checked:block"
+            />
+          </span>
+          {text('objective.useGasketMode')}
+        </label>
+      </div>
       {aside !== undefined && (
         <div
           className={mergeClassNames(

@@ -75,10 +75,11 @@ describe('specification form', () => {
     await type(user, 'gasketMinCompressionPct', '10');
     expect(spec().upperLimit).toBeCloseTo(1.8, 12);
     expect(spec().lowerLimit).toBe('NA');
+    // The thinnest gasket bounds the largest gap, the thickest the smallest.
     await type(user, 'gasketTolerance', '0.1');
-    expect(spec().upperLimit).toBeCloseTo(1.89, 12);
+    expect(spec().upperLimit).toBeCloseTo(1.71, 12);
     await type(user, 'gasketMaxCompressionPct', '30');
-    expect(spec().lowerLimit).toBeCloseTo(1.33, 12);
+    expect(spec().lowerLimit).toBeCloseTo(1.47, 12);
 
     // An emptied field opens the limit it feeds.
     await retype(user, 'gasketMinCompressionPct', '');
@@ -89,10 +90,37 @@ describe('specification form', () => {
     await user.click(screen.getByRole('checkbox', { name: /gasket compression ratio/ }));
     const { lowerLimit, upperLimit } = spec();
     expect(spec().objectiveType).toBe('limits');
-    expect(lowerLimit).toBeCloseTo(1.33, 12);
-    expect(upperLimit).toBeCloseTo(1.89, 12);
+    expect(lowerLimit).toBeCloseTo(1.47, 12);
+    expect(upperLimit).toBeCloseTo(1.71, 12);
     expect(field('lowerLimit')).toHaveValue(String(lowerLimit));
     expect(field('upperLimit')).toHaveValue(String(upperLimit));
+  });
+
+  it('shows the derived limits on one line and says when the tolerance reverses them', async () => {
+    const user = renderWorkspace();
+    await user.click(screen.getByRole('checkbox', { name: /gasket compression ratio/ }));
+    const line = () => document.querySelector('[data-slot="derived-limits"]');
+    expect(line()).toHaveTextContent('Derived limits: LSL NA · USL NA');
+    await type(user, 'gasketNominalGap', '3');
+    await type(user, 'gasketTolerance', '0.1');
+    await type(user, 'gasketMinCompressionPct', '15');
+    await type(user, 'gasketMaxCompressionPct', '30');
+    expect(line()).toHaveTextContent('Derived limits: LSL 2.1700 · USL 2.4650');
+    expect(line()).not.toHaveAttribute('data-reversed');
+
+    // Gaskets from 2.5 to 3.5 thick: no gap compresses all of them 15 % to 30 %.
+    await retype(user, 'gasketTolerance', '0.5');
+    expect(line()).toHaveTextContent('Reversed limits: LSL 2.4500 > USL 2.1250');
+    expect(line()).toHaveAttribute('data-reversed');
+    expect(line()).toHaveClass('text-destructive');
+
+    act(() => useAppStore.getState().setLocale('zh-CN'));
+    expect(line()).toHaveTextContent('规格限颠倒：LSL 2.4500 > USL 2.1250');
+    await retype(user, 'gasketMinCompressionPct', '');
+    expect(line()).toHaveTextContent('推导规格限：LSL 2.4500 · USL NA');
+
+    await user.click(screen.getByRole('checkbox', { name: /垫片压缩率/ }));
+    expect(line()).toBeNull();
   });
 
   it('refuses negatives in the gasket fields', async () => {

@@ -36,6 +36,7 @@ function TargetCpkField() {
         // The value the analysis uses for an empty field.
         placeholder="1.5"
         value={targetCpk}
+        keptAs={{ rowId: null, field: 'targetCpk' }}
         onChange={(value) => setSpecification({ targetCpk: value })}
       />
     </FormField>

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { numberFieldText, parseFieldNumber } from './numberText';
+import { isNumberInProgress, numberFieldText, parseFieldNumber } from './numberText';
 
 describe('a number field reads its text and writes it back on blur', () => {
   it.each<[text: string, stored: number | null, shownAfterBlur: string]>([
@@ -41,5 +41,30 @@ describe('a number field reads its text and writes it back on blur', () => {
 
   it('shows nothing for NaN', () => {
     expect(numberFieldText(Number.NaN)).toBe('');
+  });
+});
+
+describe('text on its way to a number', () => {
+  it.each<[text: string, inProgress: boolean]>([
+    ['-', true],
+    ['+', true],
+    ['.', true],
+    ['-.', true],
+    ['1e', true],
+    ['2.5E-', true],
+    ['.5e+', true],
+    ['0x', true],
+    [' 1e ', true],
+    // More typing cannot make these numbers.
+    ['0,05', false],
+    ['0,', false],
+    ['abc', false],
+    ['e5', false],
+    ['1e400', false],
+    ['--', false],
+    ['1.2.', false],
+    ['0x1g', false],
+  ])('%j: %s', (text, inProgress) => {
+    expect(isNumberInProgress(text)).toBe(inProgress);
   });
 });

@@ -37,3 +37,14 @@ export function withoutMinusSigns(text: string): string {
     return before === 'e' || before === 'E' ? sign : '';
   });
 }
+
+// What a number looks like while it is being typed: a lone sign or point, or an exponent still
+// waiting for its digits ("-", ".", "1e", "2.5E-"), or a base prefix without digits ("0x").
+const decimalInProgress = /^[+-]?(?:(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?)?|\.)?$/;
+const prefixInProgress = /^0[xXoObB]$/;
+
+/** Text that reads as no number yet, but would with more typed after it. */
+export function isNumberInProgress(text: string): boolean {
+  const trimmed = text.trim();
+  return decimalInProgress.test(trimmed) || prefixInProgress.test(trimmed);
+}

@@ -1,7 +1,7 @@
 // The guide's worked examples quote figures; they must be the figures the program shows.
 import { describe, expect, it } from 'vitest';
 import { analyzeChain, gasketLimitsFromCompression } from '../analysis';
-import { chainToWorkingCopy, createChain } from '../model';
+import { blankLinearRow, chainToWorkingCopy, createChain } from '../model';
 import type { NumberOrNA } from '../analysis';
 import { helpTopics } from './helpTopics';
 import type { HelpTopicId } from './topicIds';
@@ -65,7 +65,56 @@ describe('the worked examples of the guide', () => {
     expect(chinese).toContain(`= ${figure(plain.upper, 1)} \\qquad LSL`);
     expect(chinese).toContain(`[${figure(plain.lower, 1)}, ${figure(plain.upper, 1)}] mm`);
     expect(chinese).toContain(
-      `上限为 5.1 × 0.8 = ${figure(toleranced.upper, 2)} mm，下限为 4.9 × 0.2 = ${figure(toleranced.lower, 2)} mm`,
+      `上限为 4.9 × 0.8 = ${figure(toleranced.upper, 2)} mm，下限为 5.1 × 0.2 = ${figure(toleranced.lower, 2)} mm`,
     );
+  });
+
+  it('the gasket of 3 ±0.1 mm in a groove whose thinnest gasket is under-compressed', () => {
+    const chain = createChain('1', false);
+    const { lower, upper } = gasketLimitsFromCompression(3, 15, 30, 0.1);
+    const row = (id: string, nominalDim: number, dimTolerance: number, direction: 1 | -1) => ({
+      ...blankLinearRow(null),
+      id,
+      nominalDim,
+      dimTolerance,
+      direction,
+      cp: 1,
+    });
+    const result = analyzeChain({
+      ...chainToWorkingCopy(chain),
+      specification: {
+        ...chain.specification,
+        objectiveType: 'gasket-compression',
+        gasketNominalGap: 3,
+        gasketTolerance: 0.1,
+        gasketMinCompressionPct: 15,
+        gasketMaxCompressionPct: 30,
+        lowerLimit: lower,
+        upperLimit: upper,
+      },
+      chainRows: [row('groove', 2.5, 0.05, 1), row('boss', 0.1, 0.03, -1)],
+    });
+    const mean = result.nominalGap;
+    const quoted = [
+      `μ = ${figure(mean, 1)} mm`,
+      `WC = ${figure(result.worstCaseTolerance, 2)} mm`,
+      `σ = ${figure(result.rssTolerance, 5)} mm`,
+      `USL = 2.9 × 0.85 = ${figure(upper, 3)} mm`,
+      `LSL = 3.1 × 0.7 = ${figure(lower, 3)} mm`,
+      `${figure(result.gasketCompressionMinPct, 2)} %（2.9 mm`,
+      `${figure(result.gasketCompressionMidPct, 2)} %`,
+      `${figure(result.gasketCompressionMaxPct, 2)} %（3.1 mm`,
+      `${figure(mean + result.worstCaseTolerance, 2)} mm 的间隙`,
+      `${figure(mean - result.worstCaseTolerance, 2)} mm 的间隙`,
+      `Cp = ${figure(result.cp, 2)}`,
+      `Cpk = min(${figure(upper, 3)} − ${figure(mean, 1)}, ${figure(mean, 1)} − ${figure(lower, 3)}) / (3 × ${figure(result.rssTolerance, 5)}) = ${figure(result.cpk, 2)}`,
+      result.analysisOutcome,
+    ];
+    const [english, chinese] = guide('gasket-tim');
+    for (const claim of quoted) {
+      expect(chinese).toContain(claim);
+      expect(english).toContain(claim.replace(' %（', ' % (the ').replace(' mm 的间隙', ' mm gap'));
+    }
+    expect(result.analysisOutcome).toBe('NOT OK');
   });
 });

@@ -94,6 +94,8 @@ export const enUSTexts = {
   'objective.lowerLimit': 'Lower Spec Limit',
   'objective.upperLimit': 'Upper Spec Limit',
   'objective.useGasketMode': 'Use gasket compression ratio to define spec limits',
+  'objective.derivedLimits': 'Derived limits: LSL {lower} · USL {upper}',
+  'objective.reversedLimits': 'Reversed limits: LSL {lower} > USL {upper}',
 
   'workspace.chainInput': 'Chain Input',
   'workspace.targetCpk': 'Target Cpk',
@@ -203,6 +205,23 @@ export const enUSTexts = {
   'preview.nominalDim': 'Nominal',
   'preview.dimTolerance': 'Tolerance',
   'preview.variance': 'Variance',
+  'preview.reversedLimits':
+    'Reversed limits: LSL {lower} > USL {upper}. No gap compresses every gasket within its tolerance into the compression range.',
+  'preview.unreadableRowField': 'Row {row}, {field}: "{text}" is not a number and is left out',
+  'preview.unreadableField': '{field}: "{text}" is not a number and is left out',
+  'preview.incompleteFigures':
+    'Figures incomplete: text typed into a field that is not a number is left out',
+
+  'numberField.no': 'No.',
+  'numberField.nominalDim': 'nominal',
+  'numberField.dimTolerance': 'tolerance',
+  'numberField.cp': 'Cp',
+  'numberField.holeNominal': 'hole nominal',
+  'numberField.holeTolerance': 'hole tolerance',
+  'numberField.holeCp': 'hole Cp',
+  'numberField.shaftNominal': 'shaft nominal',
+  'numberField.shaftTolerance': 'shaft tolerance',
+  'numberField.shaftCp': 'shaft Cp',
 } as const;
 
 export type TextKey = keyof typeof enUSTexts;

@@ -95,6 +95,8 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
   'objective.lowerLimit': '规格下限',
   'objective.upperLimit': '规格上限',
   'objective.useGasketMode': '使用垫片压缩率定义规格限',
+  'objective.derivedLimits': '推导规格限：LSL {lower} · USL {upper}',
+  'objective.reversedLimits': '规格限颠倒：LSL {lower} > USL {upper}',
 
   'workspace.chainInput': '尺寸链输入',
   'workspace.targetCpk': '目标 Cpk',
@@ -203,4 +205,20 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
   'preview.nominalDim': '名义值',
   'preview.dimTolerance': '公差',
   'preview.variance': '方差',
+  'preview.reversedLimits':
+    '规格限颠倒：LSL {lower} > USL {upper}。没有任何间隙能让公差范围内的每一片垫片都落在压缩范围内。',
+  'preview.unreadableRowField': '第 {row} 行，{field}：“{text}”不是数字，未计入计算',
+  'preview.unreadableField': '{field}：“{text}”不是数字，未计入计算',
+  'preview.incompleteFigures': '结果不完整：字段中不是数字的输入未计入计算',
+
+  'numberField.no': '序号',
+  'numberField.nominalDim': '名义尺寸',
+  'numberField.dimTolerance': '公差',
+  'numberField.cp': 'Cp',
+  'numberField.holeNominal': '孔名义尺寸',
+  'numberField.holeTolerance': '孔公差',
+  'numberField.holeCp': '孔 Cp',
+  'numberField.shaftNominal': '轴名义尺寸',
+  'numberField.shaftTolerance': '轴公差',
+  'numberField.shaftCp': '轴 Cp',
 };

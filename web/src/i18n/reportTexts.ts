@@ -23,6 +23,8 @@ const enReportTexts = {
   notes: 'Notes',
   conclusion: 'Conclusion',
   specRangePrefix: 'Spec',
+  reversedLimits:
+    'Reversed limits: no gap compresses every gasket within its tolerance into the compression range',
   outcomeSummary: 'Summary',
   outcomeCapability: 'Process Capability',
   outcomeRangeVsTarget: 'Tolerance Range vs Target',
@@ -95,6 +97,7 @@ const zhReportTexts: ReportTexts = {
   notes: '备注',
   conclusion: '结论',
   specRangePrefix: '规格',
+  reversedLimits: '规格限颠倒：没有任何间隙能让公差范围内的每一片垫片都落在压缩范围内',
   outcomeSummary: '概要',
   outcomeCapability: '过程能力',
   outcomeRangeVsTarget: '公差范围与目标对比',

@@ -1,6 +1,7 @@
 // Real chain reports written by the PDF writer and read back with poppler's tools.
 import { jsPDF } from 'jspdf';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { gasketLimitsFromCompression } from '../analysis';
 import { linearRow, shaftHoleRow } from '../test/testRows';
 import {
   chainInput,
@@ -158,6 +159,57 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
     expect(text).toMatch(/Compression % \(Min\) \S+/);
     expect(text).toMatch(/Compression % \(Median\) \S+/);
     expect(text).toMatch(/Compression % \(Max\) \S+/);
+  });
+
+  describe('a gasket joint', () => {
+    // Groove 2.5 ±0.05 (+), cover boss 0.1 ±0.03 (−) and a gasket of 3 ±t compressed 15 % to 30 %.
+    const gasketJoint = (tolerance: number, locale: 'en-US' | 'zh-CN') => {
+      const { lower, upper } = gasketLimitsFromCompression(3, 15, 30, tolerance);
+      return chainPdf({
+        locale,
+        chainRows: [
+          linearRow({ no: 1, nominalDim: 2.5, dimTolerance: 0.05, direction: 1, cp: 1 }),
+          linearRow({ no: 2, nominalDim: 0.1, dimTolerance: 0.03, direction: -1, cp: 1 }),
+        ],
+        specification: {
+          objectiveType: 'gasket-compression',
+          gasketNominalGap: 3,
+          gasketTolerance: tolerance,
+          gasketMinCompressionPct: 15,
+          gasketMaxCompressionPct: 30,
+          lowerLimit: lower,
+          upperLimit: upper,
+        },
+      });
+    };
+    const reversedNote = {
+      'en-US':
+        'Reversed limits: no gap compresses every gasket within its tolerance into the compression range',
+      'zh-CN': '规格限颠倒：没有任何间隙能让公差范围内的每一片垫片都落在压缩范围内',
+    };
+
+    it('prints the thinnest gasket in the largest gap as the least compression', async () => {
+      const text = squeeze((await gasketJoint(0.1, 'en-US')).text);
+      expect(text).toContain('Conclusion：NOK');
+      expect(text).toContain('Spec：2.1700 ~ 2.4650');
+      expect(text).toMatch(/Compression % \(Min\) 14\.48/);
+      expect(text).toMatch(/Compression % \(Median\) 20\.00/);
+      expect(text).toMatch(/Compression % \(Max\) 25\.16/);
+      expect(text).not.toContain(reversedNote['en-US']);
+    });
+
+    it.each([
+      ['en-US', 'Spec：2.4500 ~ 2.1250'],
+      ['zh-CN', '规格：2.4500 ~ 2.1250'],
+    ] as const)('says in red that its limits are reversed (%s)', async (locale, spec) => {
+      const pdf = await gasketJoint(0.5, locale);
+      const text = squeeze(pdf.text);
+      expect(text).toContain(spec);
+      expect(text.indexOf(reversedNote[locale])).toBeGreaterThan(text.indexOf(spec));
+      // The verdict, the Cpk and the note.
+      const reds = contentStreams(pdf.bytes).split(nokRedFill).length - 1;
+      expect(reds).toBe(3);
+    });
   });
 
   it('numbers the analysis 4 and shows the empty-chain row when the chain has no rows', async () => {

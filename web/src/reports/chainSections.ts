@@ -1,4 +1,5 @@
 import { autoTable, type CellHookData } from 'jspdf-autotable';
+import { limitsReversed } from '../analysis';
 import { formatFixed, outcomeCode, reportTexts } from '../i18n';
 import {
   capabilityRows,
@@ -108,7 +109,18 @@ function drawAnalysisHead(doc: Document, input: ChainReportInput, y: number): nu
     marginLeft,
     y,
   );
+  if (showsReversedLimits(input)) {
+    y += 5.5;
+    doc.setTextColor(...nokRed);
+    doc.text(t.reversedLimits, marginLeft, y);
+    doc.setTextColor(...black);
+  }
   return y + bodyLine + 2.5;
+}
+
+/** A gasket whose tolerance is too large for its range: the limits alone would not say why. */
+function showsReversedLimits(input: ChainReportInput): boolean {
+  return isGasketMode(input.specification) && limitsReversed(input.specification);
 }
 
 function drawResultsTable(doc: Document, input: ChainReportInput, y: number): number {
@@ -186,7 +198,8 @@ async function drawAnalysisSection(
 ): Promise<number> {
   const t = reportTexts(input.locale);
   // The heading keeps its verdict and specification lines with it.
-  y = ensureSpace(doc, y, gaps.afterSectionHeading + 2.5 + 5.5);
+  const headLines = showsReversedLimits(input) ? 2 : 1;
+  y = ensureSpace(doc, y, gaps.afterSectionHeading + 2.5 + headLines * 5.5);
   y = drawSectionHeading(doc, number, t.sectionAnalysis, y) + 2.5;
   y = drawAnalysisHead(doc, input, y);
   y = drawResultsTable(doc, input, y) + gaps.betweenBlocks + gaps.betweenBlocks;

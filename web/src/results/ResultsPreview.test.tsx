@@ -2,8 +2,9 @@
 import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it } from 'vitest';
+import { gasketLimitsFromCompression } from '../analysis';
 import type { ChainRow, Specification } from '../model';
-import { useAppStore } from '../store';
+import { useAppStore, type NumberFieldPlace } from '../store';
 import { linearRow, shaftHoleRow } from '../test/testRows';
 import { ResultsPreview } from './ResultsPreview';
 
@@ -154,6 +155,125 @@ describe('the gasket compression lines', () => {
     useRows(useAppStore.getState().chainRows, specification);
     render(<ResultsPreview />);
     expect(labels.map(valueOf)).toEqual(expected);
+  });
+});
+
+describe('figures that leave typed text out', () => {
+  /** What a number field does with text that reads as no number. */
+  function typeUnreadable(rowIndex: number | null, field: string, text: string) {
+    const state = useAppStore.getState();
+    if (rowIndex === null) {
+      state.setSpecification({ [field]: field.endsWith('Limit') ? 'NA' : null });
+      state.setUnreadableText({ rowId: null, field } as NumberFieldPlace, text);
+    } else {
+      const rowId = state.chainRows[rowIndex].id;
+      state.updateChainRow(rowId, { [field]: null });
+      state.setUnreadableText({ rowId, field } as NumberFieldPlace, text);
+    }
+  }
+  const notice = () => document.querySelector('[data-slot="incomplete-figures-notice"]');
+  const mark = () => document.querySelector('[data-slot="incomplete-figures-mark"]');
+  const noticeLines = () => [...notice()!.querySelectorAll('li')].map((li) => li.textContent);
+
+  it('names every such field above the verdict, and marks the verdict', () => {
+    typeUnreadable(1, 'dimTolerance', '0,05');
+    typeUnreadable(2, 'shaftCp', '1.33x');
+    typeUnreadable(null, 'upperLimit', 'abc');
+    render(<ResultsPreview />);
+    expect(noticeLines()).toEqual([
+      'Upper Spec Limit: "abc" is not a number and is left out',
+      'Row 2, tolerance: "0,05" is not a number and is left out',
+      'Row 3, shaft Cp: "1.33x" is not a number and is left out',
+    ]);
+    expect(notice()).toHaveClass('text-destructive');
+    const section = screen.getByText('Analysis Result').parentElement!;
+    const badge = within(section).getByText('OK');
+    expect(section).toContainElement(notice() as HTMLElement);
+    expect(
+      notice()!.compareDocumentPosition(badge) & Node.DOCUMENT_POSITION_FOLLOWING,
+    ).toBeTruthy();
+    // The verdict's text stays; the mark beside it says why it is not the whole story.
+    expect(badge).toHaveTextContent(/^OK$/);
+    expect(badge).toContainElement(mark() as HTMLElement);
+    expect(screen.getByRole('img', { name: /^Figures incomplete/ })).toBe(mark());
+  });
+
+  it('speaks Chinese in "zh-CN"', () => {
+    useAppStore.setState({ locale: 'zh-CN' });
+    typeUnreadable(0, 'nominalDim', 'abc');
+    typeUnreadable(null, 'targetCpk', '1,5');
+    render(<ResultsPreview />);
+    expect(noticeLines()).toEqual([
+      '目标 Cpk：“1,5”不是数字，未计入计算',
+      '第 1 行，名义尺寸：“abc”不是数字，未计入计算',
+    ]);
+    expect(screen.getByRole('img', { name: /^结果不完整/ })).toBeInTheDocument();
+  });
+
+  it('marks an NA verdict too, and goes once the text is corrected', () => {
+    useRows(useAppStore.getState().chainRows, { lowerLimit: 'NA', upperLimit: 'NA' });
+    typeUnreadable(0, 'cp', 'x');
+    render(<ResultsPreview />);
+    const section = screen.getByText('Analysis Result').parentElement!;
+    expect(within(section).getByText('NA')).toContainElement(mark() as HTMLElement);
+    const rowId = useAppStore.getState().chainRows[0].id;
+    act(() => {
+      useAppStore.getState().updateChainRow(rowId, { cp: 1 });
+      useAppStore.getState().setUnreadableText({ rowId, field: 'cp' }, null);
+    });
+    expect(notice()).toBeNull();
+    expect(mark()).toBeNull();
+  });
+});
+
+describe('a gasket joint whose thinnest gasket decides', () => {
+  // Groove 2.5 ±0.05 (+), cover boss 0.1 ±0.03 (−): μ 2.4, WC 0.08.
+  function gasketJoint(tolerance: number): [ChainRow[], Partial<Specification>] {
+    const { lower, upper } = gasketLimitsFromCompression(3, 15, 30, tolerance);
+    return [
+      [
+        linearRow({ nominalDim: 2.5, dimTolerance: 0.05, cp: 1 }),
+        linearRow({ nominalDim: 0.1, dimTolerance: 0.03, direction: -1, cp: 1 }),
+      ],
+      {
+        objectiveType: 'gasket-compression',
+        gasketNominalGap: 3,
+        gasketTolerance: tolerance,
+        gasketMinCompressionPct: 15,
+        gasketMaxCompressionPct: 30,
+        lowerLimit: lower,
+        upperLimit: upper,
+      },
+    ];
+  }
+  const verdictSection = () => screen.getByText('Analysis Result').parentElement!;
+  const note = () => document.querySelector('[data-slot="reversed-limits-note"]');
+
+  it('reads the compression lines against the verdict', () => {
+    useRows(...gasketJoint(0.1));
+    render(<ResultsPreview />);
+    expect(
+      ['Compression % (Min)', 'Compression % (Median)', 'Compression % (Max)', 'Cpk'].map(valueOf),
+    ).toEqual(['14.48', '20.00', '25.16', '1.11']);
+    expect(within(verdictSection()).getByText('NOK')).toHaveAttribute('data-slot', 'verdict-badge');
+    expect(note()).toBeNull();
+  });
+
+  it('says so when the tolerance reverses the limits', () => {
+    useRows(...gasketJoint(0.5));
+    render(<ResultsPreview />);
+    expect(within(verdictSection()).getByText('NOK')).toBeVisible();
+    expect(verdictSection()).toContainElement(note() as HTMLElement);
+    expect(note()).toHaveTextContent(
+      'Reversed limits: LSL 2.4500 > USL 2.1250. No gap compresses every gasket within its tolerance into the compression range.',
+    );
+    expect(note()).toHaveClass('text-destructive');
+  });
+
+  it('leaves limits typed the wrong way round in limits mode to the numbers', () => {
+    useRows(useAppStore.getState().chainRows, { lowerLimit: 1, upperLimit: -1 });
+    render(<ResultsPreview />);
+    expect(note()).toBeNull();
   });
 });
 

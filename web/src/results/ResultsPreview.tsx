@@ -24,7 +24,9 @@ import {
   isListedChainItem,
 } from './chainItems';
 import { DistributionChart } from './DistributionChart';
+import { IncompleteFiguresMark, IncompleteFiguresNotice } from './IncompleteFiguresNotice';
 import { outcomeBadgeStyle } from './outcomeBadgeStyle';
+import { ReversedLimitsNote } from './ReversedLimitsNote';
 
 interface ResultValueRowProps {
   label: string;
@@ -55,20 +57,33 @@ function Section({ title, children }: { title: string; children: ReactNode }) {
   );
 }
 
-function Verdict({ outcome }: { outcome: AnalysisResult['analysisOutcome'] }) {
+function Verdict({
+  outcome,
+  mark,
+}: {
+  outcome: AnalysisResult['analysisOutcome'];
+  /** Beside the verdict's text, which stays as it is. */
+  mark?: ReactNode;
+}) {
   const code = outcomeCode(outcome);
   if (code === 'NA') {
-    return <span className="text-sm font-semibold text-muted-foreground">NA</span>;
+    return (
+      <span className="inline-flex items-center gap-1.5 self-start text-sm font-semibold text-muted-foreground">
+        NA
+        {mark}
+      </span>
+    );
   }
   return (
     <span
       data-slot="verdict-badge"
       className={mergeClassNames(
-        'inline-flex self-start rounded-md px-3 py-1 text-base font-bold tracking-wide',
+        'inline-flex items-center gap-1.5 self-start rounded-md px-3 py-1 text-base font-bold tracking-wide',
         outcomeBadgeStyle(code),
       )}
     >
       {code}
+      {mark}
     </span>
   );
 }
@@ -198,7 +213,14 @@ function ResultsPreview() {
   if (!previewOpen) return <CollapsedStrip locale={locale} onExpand={togglePreview} />;
 
   const sections: [TextKey, ReactNode][] = [
-    ['preview.analysisResult', <Verdict outcome={analysis.analysisOutcome} />],
+    [
+      'preview.analysisResult',
+      <>
+        <IncompleteFiguresNotice />
+        <Verdict outcome={analysis.analysisOutcome} mark={<IncompleteFiguresMark />} />
+        <ReversedLimitsNote specification={specification} locale={locale} />
+      </>,
+    ],
     [
       'preview.summary',
       <div className="flex flex-col gap-1.5">

@@ -1,5 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { createChain, createDefaultProject, type Project, type ToleranceChain } from '../model';
+import {
+  createChain,
+  createDefaultProject,
+  parseProjectFile,
+  type Project,
+  type ToleranceChain,
+} from '../model';
 import {
   buildProjectSummaryRow,
   buildProjectSummaryRows,
@@ -28,6 +34,52 @@ function chainWith(
     specification: { ...seededChain.specification, ...specification },
   };
 }
+
+describe('a gasket chain saved with the limits of the widest window', () => {
+  // Groove 2.5 ±0.05 and boss 0.1 ±0.03 under a gasket of 3 ±0.1 compressed 15 % to 30 %, as a
+  // file holds it: the limits 2.03 and 2.635 that passed it, which loading derives anew.
+  const file = JSON.stringify({
+    version: 6,
+    projectName: 'Cover',
+    createdAt: '2024-01-01T00:00:00.000Z',
+    updatedAt: '2024-01-01T00:00:00.000Z',
+    chains: [
+      {
+        id: 'gasket',
+        header: { interfaceId: '7' },
+        specification: {
+          lowerLimit: 2.03,
+          upperLimit: 2.635,
+          gasketNominalGap: 3,
+          gasketTolerance: 0.1,
+          gasketMinCompressionPct: 15,
+          gasketMaxCompressionPct: 30,
+          objectiveType: 'gasket-compression',
+        },
+        chainRows: [
+          { id: 'groove', itemType: 'linear', nominalDim: 2.5, dimTolerance: 0.05, direction: 1 },
+          { id: 'boss', itemType: 'linear', nominalDim: 0.1, dimTolerance: 0.03, direction: -1 },
+        ],
+      },
+    ],
+  });
+
+  it('keeps its gasket fields and is summarised against the limits every gasket meets', () => {
+    const project = parseProjectFile(file);
+    expect(project.chains[0].specification).toMatchObject({
+      gasketNominalGap: 3,
+      gasketTolerance: 0.1,
+      gasketMinCompressionPct: 15,
+      gasketMaxCompressionPct: 30,
+    });
+    expect(buildProjectSummaryRows(project, 'en-US')[0]).toMatchObject({
+      specLower: '2.1700',
+      specUpper: '2.4650',
+      cpk: '1.11',
+      outcome: 'NOK',
+    });
+  });
+});
 
 describe('buildProjectSummaryRow', () => {
   it('gives the seeded project its one row', () => {

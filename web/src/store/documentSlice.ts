@@ -23,6 +23,12 @@ import {
 } from '../model';
 import { nowTimestamp } from '../model/time';
 import type { AppData, AppState, DocumentActions, DocumentData, SaveOutcome } from './types';
+import {
+  keptUnreadableTexts,
+  noUnreadableTexts,
+  withUnreadableText,
+  type NumberFieldPlace,
+} from './unreadableTexts';
 
 type SetState = (update: (state: AppState) => Partial<AppData> | AppState) => void;
 type GetState = () => AppState;
@@ -47,18 +53,35 @@ export function activateChain(project: Project, chain: ToleranceChain): Partial<
   };
 }
 
+/**
+ * `next` with the unreadable texts that still stand in a field once it is the document: a field
+ * that is gone, or that another change filled in, no longer holds its text.
+ */
+function withKeptTexts(state: AppData, next: Partial<DocumentData>): Partial<DocumentData> {
+  const workingCopy = {
+    header: next.header ?? state.header,
+    specification: next.specification ?? state.specification,
+    chainRows: next.chainRows ?? state.chainRows,
+  };
+  const chainId = next.activeChainId ?? state.activeChainId;
+  return {
+    ...next,
+    unreadableTexts: keptUnreadableTexts(state.unreadableTexts, chainId, workingCopy),
+  };
+}
+
 /** A new working copy made of `edit` and the rest of the current one, committed and analysed. */
 export function applyWorkingCopyEdit(
   state: AppData,
   edit: Partial<ChainWorkingCopy>,
 ): Partial<DocumentData> {
   const workingCopy = { ...workingCopyOf(state), ...edit };
-  return {
+  return withKeptTexts(state, {
     ...workingCopy,
     project: commitWorkingCopy(state.project, state.activeChainId, workingCopy),
     isDirty: true,
     analysis: analyzeWorkingCopy(workingCopy),
-  };
+  });
 }
 
 export function initialDocument(): DocumentData {
@@ -67,6 +90,7 @@ export function initialDocument(): DocumentData {
     ...(activateChain(project, project.chains[0]) as DocumentData),
     projectFilePath: null,
     isDirty: false,
+    unreadableTexts: noUnreadableTexts,
   };
 }
 
@@ -123,17 +147,19 @@ function withProjectName(state: AppData, name: string): Partial<DocumentData> {
   };
 }
 
+// Another chain's fields start afresh, so only a chain that stays active keeps its texts.
+
 function withChainSelected(state: AppState, chainId: string) {
   const project = committedProject(state);
   const chain = project.chains.find((candidate) => candidate.id === chainId);
-  return chain ? activateChain(project, chain) : state;
+  return chain ? withKeptTexts(state, activateChain(project, chain)) : state;
 }
 
 function withChainAdded(state: AppState) {
   const base = committedProject(state);
   const chain = createChain(String(base.chains.length + 1), false, state.locale);
   const project = { ...base, chains: [...base.chains, chain], updatedAt: nowTimestamp() };
-  return { ...activateChain(project, chain), isDirty: true };
+  return withKeptTexts(state, { ...activateChain(project, chain), isDirty: true });
 }
 
 function withChainRemoved(state: AppState, chainId: string) {
@@ -142,12 +168,19 @@ function withChainRemoved(state: AppState, chainId: string) {
   const chains = base.chains.filter((chain) => chain.id !== chainId);
   const project = { ...base, chains, updatedAt: nowTimestamp() };
   const active = chains.find((chain) => chain.id === state.activeChainId) ?? chains[0];
-  return { ...activateChain(project, active), isDirty: true };
+  return withKeptTexts(state, { ...activateChain(project, active), isDirty: true });
 }
+
+// A new or loaded project may reuse the ids of the one it replaces: nothing typed carries over.
 
 function withNewProject(state: AppState, name: string) {
   const project = createProject(name, true, state.locale);
-  return { ...activateChain(project, project.chains[0]), projectFilePath: null, isDirty: true };
+  return {
+    ...activateChain(project, project.chains[0]),
+    projectFilePath: null,
+    isDirty: true,
+    unreadableTexts: noUnreadableTexts,
+  };
 }
 
 export function createDocumentSlice(set: SetState, get: GetState): DocumentData & DocumentActions {
@@ -237,6 +270,7 @@ export function createDocumentSlice(set: SetState, get: GetState): DocumentData 
       ...activateChain(project, first),
       projectFilePath: path || null,
       isDirty: false,
+      unreadableTexts: noUnreadableTexts,
     }));
   }
 
@@ -252,6 +286,18 @@ export function createDocumentSlice(set: SetState, get: GetState): DocumentData 
 
   function recompute() {
     set((state) => ({ analysis: analyzeWorkingCopy(workingCopyOf(state)) }));
+  }
+
+  function setUnreadableText(place: NumberFieldPlace, text: string | null) {
+    set((state) => {
+      const chainId = state.activeChainId;
+      const texts = keptUnreadableTexts(
+        withUnreadableText(state.unreadableTexts, chainId, place, text),
+        chainId,
+        workingCopyOf(state),
+      );
+      return texts === state.unreadableTexts ? state : { unreadableTexts: texts };
+    });
   }
 
   return {
@@ -271,5 +317,6 @@ export function createDocumentSlice(set: SetState, get: GetState): DocumentData 
     saveProject,
     saveProjectAs,
     recompute,
+    setUnreadableText,
   };
 }

@@ -11,3 +11,11 @@ export type {
   PersistedFields,
   SaveOutcome,
 } from './types';
+export {
+  unreadableTextLines,
+  unreadableTextOf,
+  type NumberFieldPlace,
+  type RowNumberField,
+  type SpecificationNumberField,
+  type UnreadableTextLine,
+} from './unreadableTexts';

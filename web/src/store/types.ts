@@ -2,6 +2,7 @@ import type { AnalysisResult } from '../analysis';
 import type { HelpTopicId } from '../help/topicIds';
 import type { Locale } from '../i18n';
 import type { ChainHeader, ChainRow, Project, Specification } from '../model';
+import type { NumberFieldPlace, UnreadableTexts } from './unreadableTexts';
 
 export type ActiveView = 'explorer' | 'help';
 
@@ -25,6 +26,8 @@ export interface DocumentData {
   specification: Specification;
   chainRows: ChainRow[];
   analysis: AnalysisResult;
+  /** Texts in the active chain's number fields that read as no number; never stored. */
+  unreadableTexts: UnreadableTexts;
 }
 
 /** What the interface shows and in which language. */
@@ -59,6 +62,8 @@ export interface DocumentActions {
   saveProject(): Promise<SaveOutcome>;
   saveProjectAs(): Promise<SaveOutcome>;
   recompute(): void;
+  /** Keeps the text of a field of the active chain that reads as no number, or drops it (null). */
+  setUnreadableText(place: NumberFieldPlace, text: string | null): void;
 }
 
 export interface LayoutActions {

@@ -1,0 +1,82 @@
+import { TriangleAlertIcon } from 'lucide-react';
+import { lookupText, type TextKey } from '../i18n';
+import {
+  unreadableTextLines,
+  useAppStore,
+  type SpecificationNumberField,
+  type UnreadableTextLine,
+} from '../store';
+
+// The specification's fields are named as the form labels them.
+const specificationFieldNames: Record<SpecificationNumberField, TextKey> = {
+  lowerLimit: 'objective.lowerLimit',
+  upperLimit: 'objective.upperLimit',
+  gasketNominalGap: 'objective.gasketNominal',
+  gasketTolerance: 'objective.gasketTolerance',
+  gasketMinCompressionPct: 'objective.gasketMinCompression',
+  gasketMaxCompressionPct: 'objective.gasketMaxCompression',
+  targetCpk: 'workspace.targetCpk',
+};
+
+function lineText(locale: string, line: UnreadableTextLine): string {
+  if (line.rowNumber === null) {
+    const field = lookupText(
+      locale,
+      specificationFieldNames[line.field as SpecificationNumberField],
+    );
+    return lookupText(locale, 'preview.unreadableField', { field, text: line.text });
+  }
+  return lookupText(locale, 'preview.unreadableRowField', {
+    row: line.rowNumber,
+    field: lookupText(locale, `numberField.${line.field}`),
+    text: line.text,
+  });
+}
+
+/**
+ * Names every field of the active chain whose text reads as no number: the analysis leaves it
+ * out, and on a long chain the field itself is often scrolled out of view.
+ */
+function IncompleteFiguresNotice() {
+  const locale = useAppStore((state) => state.locale);
+  const texts = useAppStore((state) => state.unreadableTexts);
+  const chainId = useAppStore((state) => state.activeChainId);
+  const specification = useAppStore((state) => state.specification);
+  const chainRows = useAppStore((state) => state.chainRows);
+  const lines = unreadableTextLines(texts, chainId, { specification, chainRows });
+  if (lines.length === 0) return null;
+  return (
+    <div
+      data-slot="incomplete-figures-notice"
+      className="flex gap-1.5 rounded-sm border border-destructive/40 bg-destructive/10 px-2 py-1.5 text-destructive"
+    >
+      <TriangleAlertIcon aria-hidden="true" className="mt-px size-3.5 shrink-0" />
+      <ul className="flex min-w-0 flex-col gap-0.5 break-words">
+        {lines.map((line) => (
+          <li key={`${line.rowId}:${line.field}`}>{lineText(locale, line)}</li>
+        ))}
+      </ul>
+    </div>
+  );
+}
+
+/** Marks the verdict while the notice stands: its figures leave some typed fields out. */
+function IncompleteFiguresMark() {
+  const locale = useAppStore((state) => state.locale);
+  const incomplete = useAppStore((state) => Object.keys(state.unreadableTexts).length > 0);
+  if (!incomplete) return null;
+  const label = lookupText(locale, 'preview.incompleteFigures');
+  return (
+    <span
+      data-slot="incomplete-figures-mark"
+      role="img"
+      aria-label={label}
+      title={label}
+      className="inline-flex text-destructive"
+    >
+      <TriangleAlertIcon aria-hidden="true" className="size-4" />
+    </span>
+  );
+}
+
+export { IncompleteFiguresMark, IncompleteFiguresNotice };

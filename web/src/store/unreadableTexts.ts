@@ -1,0 +1,189 @@
+// Text typed into a number field of the active chain that reads as no number. The analysis leaves
+// such a field out (its stored value stays empty), so the results must be able to say which fields
+// they are. The texts live here rather than in the fields: a row scrolled out of the table's view
+// is unmounted, and its text must outlive that. They are never written to files or storage.
+import type { ChainRow, ChainWorkingCopy, Specification } from '../model';
+
+export type RowNumberField = keyof Pick<
+  ChainRow,
+  | 'no'
+  | 'nominalDim'
+  | 'dimTolerance'
+  | 'cp'
+  | 'holeNominal'
+  | 'holeTolerance'
+  | 'holeCp'
+  | 'shaftNominal'
+  | 'shaftTolerance'
+  | 'shaftCp'
+>;
+
+export type SpecificationNumberField = keyof Pick<
+  Specification,
+  | 'lowerLimit'
+  | 'upperLimit'
+  | 'gasketNominalGap'
+  | 'gasketTolerance'
+  | 'gasketMinCompressionPct'
+  | 'gasketMaxCompressionPct'
+  | 'targetCpk'
+>;
+
+/** Which number field of the active chain: one of a row's, or one of the specification's. */
+export type NumberFieldPlace =
+  { rowId: string; field: RowNumberField } | { rowId: null; field: SpecificationNumberField };
+
+export type UnreadableText = NumberFieldPlace & { chainId: string; text: string };
+
+/** Keyed by `unreadableTextKey`. */
+export type UnreadableTexts = Readonly<Record<string, UnreadableText>>;
+
+export const noUnreadableTexts: UnreadableTexts = Object.freeze({});
+
+export function unreadableTextKey(chainId: string, place: NumberFieldPlace): string {
+  return JSON.stringify([chainId, place.rowId, place.field]);
+}
+
+/**
+ * The kept text of one field, if any. Every mounted number field asks on every change of the
+ * store, so the usual case, nothing kept, costs no key.
+ */
+export function unreadableTextOf(
+  texts: UnreadableTexts,
+  chainId: string,
+  place: NumberFieldPlace,
+): UnreadableText | undefined {
+  return texts === noUnreadableTexts ? undefined : texts[unreadableTextKey(chainId, place)];
+}
+
+/** The texts with the field's text set, or dropped when `text` is null. */
+export function withUnreadableText(
+  texts: UnreadableTexts,
+  chainId: string,
+  place: NumberFieldPlace,
+  text: string | null,
+): UnreadableTexts {
+  const key = unreadableTextKey(chainId, place);
+  if (text === null) {
+    if (!(key in texts)) return texts;
+    const rest = { ...texts };
+    delete rest[key];
+    return Object.keys(rest).length === 0 ? noUnreadableTexts : rest;
+  }
+  if (texts[key]?.text === text) return texts;
+  return { ...texts, [key]: { ...place, chainId, text } as UnreadableText };
+}
+
+// The number fields the editor shows, in the order it shows them.
+const linearFields: readonly RowNumberField[] = ['no', 'nominalDim', 'dimTolerance', 'cp'];
+const holeFields: readonly RowNumberField[] = ['holeNominal', 'holeTolerance', 'holeCp'];
+const shaftFields: readonly RowNumberField[] = ['shaftNominal', 'shaftTolerance', 'shaftCp'];
+const limitFields: readonly SpecificationNumberField[] = ['lowerLimit', 'upperLimit'];
+const gasketFields: readonly SpecificationNumberField[] = [
+  'gasketNominalGap',
+  'gasketTolerance',
+  'gasketMinCompressionPct',
+  'gasketMaxCompressionPct',
+];
+
+function rowFields(row: ChainRow): readonly RowNumberField[] {
+  if (row.itemType !== 'shaft-hole') return linearFields;
+  const members =
+    row.shaftHoleOrder === 'shaft-first'
+      ? [...shaftFields, ...holeFields]
+      : [...holeFields, ...shaftFields];
+  return ['no', ...members];
+}
+
+function specificationFields(
+  specification: Pick<Specification, 'objectiveType'>,
+): readonly SpecificationNumberField[] {
+  const objective =
+    specification.objectiveType === 'gasket-compression' ? gasketFields : limitFields;
+  return [...objective, 'targetCpk'];
+}
+
+/** A field holds unreadable text only while it is shown and its stored value is empty. */
+function isEmptyValue(value: unknown): boolean {
+  return value === null || value === undefined || value === 'NA';
+}
+
+/** The parts of the working copy that hold number fields. */
+type NumberFields = Pick<ChainWorkingCopy, 'specification' | 'chainRows'>;
+
+function isStillShown(entry: UnreadableText, workingCopy: NumberFields): boolean {
+  if (entry.rowId === null) {
+    const { specification } = workingCopy;
+    return (
+      specificationFields(specification).includes(entry.field) &&
+      isEmptyValue(specification[entry.field])
+    );
+  }
+  const row = workingCopy.chainRows.find((candidate) => candidate.id === entry.rowId);
+  return (
+    row !== undefined && rowFields(row).includes(entry.field) && isEmptyValue(row[entry.field])
+  );
+}
+
+/**
+ * The texts that still stand in a field after a change of the working copy: those of the active
+ * chain whose row is still there, whose field is still shown for the row's type and the objective,
+ * and whose value no other change has filled in (a renumbering, another chain's values).
+ */
+export function keptUnreadableTexts(
+  texts: UnreadableTexts,
+  chainId: string,
+  workingCopy: NumberFields,
+): UnreadableTexts {
+  const entries = Object.entries(texts);
+  if (entries.length === 0) return texts;
+  const kept = entries.filter(
+    ([, entry]) => entry.chainId === chainId && isStillShown(entry, workingCopy),
+  );
+  if (kept.length === entries.length) return texts;
+  return kept.length === 0 ? noUnreadableTexts : Object.fromEntries(kept);
+}
+
+/** A kept text with the row number the table shows (its position + 1 when it has none). */
+export interface UnreadableTextLine {
+  /** Null for a field of the specification, as is the row number. */
+  rowId: string | null;
+  rowNumber: number | null;
+  field: RowNumberField | SpecificationNumberField;
+  text: string;
+}
+
+/** The active chain's kept texts in the order the editor shows their fields, top to bottom. */
+export function unreadableTextLines(
+  texts: UnreadableTexts,
+  chainId: string,
+  workingCopy: NumberFields,
+): UnreadableTextLine[] {
+  const entries = Object.values(texts).filter((entry) => entry.chainId === chainId);
+  if (entries.length === 0) return [];
+  // One pass over the rows, however long the chain, then the few entries in order.
+  const rows = new Map(workingCopy.chainRows.map((row, index) => [row.id, { row, index }]));
+  const specification = specificationFields(workingCopy.specification);
+  const placed = entries.flatMap(
+    (entry): { place: [number, number]; line: UnreadableTextLine }[] => {
+      if (entry.rowId === null) {
+        const order = specification.indexOf(entry.field);
+        if (order < 0) return [];
+        const line = { rowId: null, rowNumber: null, field: entry.field, text: entry.text };
+        return [{ place: [-1, order], line }];
+      }
+      const found = rows.get(entry.rowId);
+      const order = found ? rowFields(found.row).indexOf(entry.field) : -1;
+      if (!found || order < 0) return [];
+      const line = {
+        rowId: entry.rowId,
+        rowNumber: found.row.no ?? found.index + 1,
+        field: entry.field,
+        text: entry.text,
+      };
+      return [{ place: [found.index, order], line }];
+    },
+  );
+  placed.sort((a, b) => a.place[0] - b.place[0] || a.place[1] - b.place[1]);
+  return placed.map(({ line }) => line);
+}
