@@ -5,6 +5,7 @@ import { lookupText, type Locale, type TextKey } from '../i18n';
 import { formatChainLabel } from '../model';
 import { useAppStore, type AppState } from '../store';
 import { Button } from '../ui/Button';
+import { focusRingInside } from '../ui/focusRing';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { ScrollArea } from '../ui/ScrollArea';
 
@@ -39,7 +40,8 @@ const ChainEntry = memo(function ChainEntry({
         aria-current={active ? 'true' : undefined}
         className={mergeClassNames(
           'min-w-0 flex-1 truncate rounded-none px-2 py-1.5 text-left text-xs outline-none',
-          'hover:bg-muted/60 focus-visible:ring-1 focus-visible:ring-ring/50',
+          'hover:bg-muted/60',
+          focusRingInside,
           active && 'bg-muted font-medium text-foreground hover:bg-muted',
         )}
         onClick={() => selectChain(chainId)}
