@@ -87,7 +87,8 @@ export function pictureBox(control: FocusedControl, window: Box): Box {
   };
 }
 
-function luminance(picture: Picture, x: number, y: number): number | null {
+/** The relative luminance of a pixel of the picture, or null where it has none. */
+export function luminance(picture: Picture, x: number, y: number): number | null {
   const column = x - picture.left;
   const row = y - picture.top;
   if (column < 0 || row < 0 || column >= picture.width || row >= picture.height) return null;
@@ -100,9 +101,14 @@ function luminance(picture: Picture, x: number, y: number): number | null {
   return 0.2126 * r + 0.7152 * g + 0.0722 * b;
 }
 
+/** The contrast ratio of two luminances. */
+export function contrast(a: number, b: number): number {
+  return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+}
+
 // A pixel counts as part of the ring when the focus changes it at least this much (contrast ratio);
 // a faint ring at half the ring colour on white makes about 1.5.
-const changedContrast = 1.2;
+export const changedContrast = 1.2;
 // And a side counts as drawn when most of its strip changes: a neighbour may cover a little of it.
 const drawnShare = 0.75;
 
@@ -140,8 +146,7 @@ export function ringFaults(
     }
     const changed = pixels.filter(([x, y]) => {
       const [a, b] = [luminance(focused, x, y), luminance(unfocused, x, y)];
-      if (a === null || b === null) return false;
-      return (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05) >= changedContrast;
+      return a !== null && b !== null && contrast(a, b) >= changedContrast;
     }).length;
     if (changed < pixels.length * drawnShare) {
       faults.push(`${side}: ${Math.round((100 * changed) / pixels.length)}% drawn`);
