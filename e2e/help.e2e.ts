@@ -109,6 +109,46 @@ describe.each(guides)('the guide on a $browserLanguage system', (guide) => {
     });
   });
 
+  test('at 800 x 600 a display formula wider than its column scrolls sideways in its own block', async () => {
+    await withHelp({ ...options, width: 800, height: 600 }, async (page) => {
+      await openGuide(page, guide.helpLabel);
+      let wide = 0;
+      for (const title of guide.topics) {
+        await showTopic(page, title);
+        const shown = await page.evaluate(() => {
+          const article = document.querySelector('[data-slot="guide-article"]')!;
+          const column = article.getBoundingClientRect();
+          const view = article.closest<HTMLElement>('[data-slot="scroll-area-viewport"]')!;
+          const formulas = Array.from(article.querySelectorAll<HTMLElement>('.katex-display'));
+          return {
+            viewScrollsSideways: view.scrollWidth > view.clientWidth,
+            outside: formulas.filter((f) => f.getBoundingClientRect().right > column.right + 0.5)
+              .length,
+            wide: formulas
+              .filter((formula) => formula.scrollWidth > formula.clientWidth)
+              .map((formula) => {
+                // Scrolled to its end, the formula's last part comes into its block.
+                formula.scrollLeft = formula.scrollWidth;
+                const block = formula.getBoundingClientRect();
+                const end = formula.querySelector('.katex-html')!.getBoundingClientRect().right;
+                return {
+                  scrolled: formula.scrollLeft === formula.scrollWidth - formula.clientWidth,
+                  endInBlock: end <= block.right + 0.5,
+                };
+              }),
+          };
+        });
+        expect(shown.viewScrollsSideways).toBe(false);
+        expect(shown.outside).toBe(0);
+        for (const formula of shown.wide)
+          expect(formula).toEqual({ scrolled: true, endInBlock: true });
+        wide += shown.wide.length;
+      }
+      // Some formula of the guide is too wide for the column at this size.
+      expect(wide).toBeGreaterThan(0);
+    });
+  });
+
   test('screenshots of two topics for a person to look at', async () => {
     await withHelp(options, async (page) => {
       await openGuide(page, guide.helpLabel);

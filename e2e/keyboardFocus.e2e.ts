@@ -1,5 +1,12 @@
 import { describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
+import {
+  focusedControl,
+  pictureBox,
+  ringFaults,
+  type Box,
+  type Picture,
+} from './support/focusRing';
 import { shotsDir, withBuiltPage } from './support/session';
 import { nextFrames, withWorkbench } from './support/workbench';
 
@@ -182,3 +189,154 @@ describe('the resize handles', () => {
     });
   });
 });
+
+/** A picture of part of the page, decoded by the page itself. */
+async function pictureOf(page: Page, box: Box): Promise<Picture> {
+  const png = await page.screenshot({
+    clip: { x: box.left, y: box.top, width: box.right - box.left, height: box.bottom - box.top },
+  });
+  const decoded = await page.evaluate(async (base64) => {
+    const image = await createImageBitmap(
+      await (await fetch(`data:image/png;base64,${base64}`)).blob(),
+    );
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const context = canvas.getContext('2d')!;
+    context.drawImage(image, 0, 0);
+    const { data } = context.getImageData(0, 0, image.width, image.height);
+    return { width: image.width, height: image.height, data: Array.from(data) };
+  }, png.toString('base64'));
+  return { ...box, ...decoded, channels: 4, data: Uint8Array.from(decoded.data) };
+}
+
+// The ring alone: it shows at once, and no tooltip opened by the focus lies over it.
+const stillFocus =
+  '*, *::before, *::after { transition: none !important; animation: none !important; }' +
+  ' [data-slot=tooltip-content] { visibility: hidden !important; }';
+
+/**
+ * Tabs once round from where the focus is and names each control whose ring cannot be seen, with
+ * what is wrong on which side; also returns how many controls were reached.
+ */
+async function unseenFocus(page: Page): Promise<{ reached: string[]; unseen: string[] }> {
+  const window = await page.evaluate(() => ({
+    left: 0,
+    top: 0,
+    right: innerWidth,
+    bottom: innerHeight,
+  }));
+  const reached: string[] = [];
+  const unseen: string[] = [];
+  for (let press = 0; press < 200; press++) {
+    await page.keyboard.press('Tab');
+    await nextFrames(page);
+    const element = await page.evaluateHandle(() => document.activeElement as HTMLElement);
+    const repeated = await element.evaluate((focused) => {
+      const seen = focused.hasAttribute('data-focus-seen');
+      focused.setAttribute('data-focus-seen', '');
+      return seen;
+    });
+    if (repeated) break;
+    const control = await page.evaluate(focusedControl);
+    if (!control || control.separator) continue;
+    reached.push(control.name);
+    const area = pictureBox(control, window);
+    const focused = await pictureOf(page, area);
+    await element.evaluate((focused) => focused.blur());
+    await nextFrames(page);
+    const unfocused = await pictureOf(page, area);
+    await element.evaluate((focused) => focused.focus({ preventScroll: true }));
+    await nextFrames(page);
+    const faults = ringFaults(control, focused, unfocused);
+    if (faults.length > 0) unseen.push(`${control.name}: ${faults.join(', ')}`);
+  }
+  return { reached, unseen };
+}
+
+async function openFromMenu(page: Page, menu: string, entry: string) {
+  await page.getByRole('menuitem', { name: menu, exact: true }).click();
+  await page.getByRole('menuitem', { name: entry, exact: true }).click();
+  await page.getByRole('dialog').waitFor();
+}
+
+describe.each(['light', 'dark'] as const)(
+  'in the %s theme every control Tab reaches shows a ring',
+  (theme) => {
+    test.each<{ place: string; open: (page: Page) => Promise<unknown>; reaches: unknown[] }>([
+      {
+        place: 'the workbench',
+        // A second chain, so that each chain's row has a delete button too; the first, with its
+        // rows, stays the one shown.
+        open: async (page) => {
+          await page.getByRole('button', { name: 'Add Tolerance Chain' }).click();
+          await page.getByRole('button', { name: 'ID 1', exact: true }).click();
+        },
+        reaches: [
+          'File',
+          'Toggle Left Sidebar',
+          'Chain Info',
+          'Delete Chain',
+          'Use gasket compression ratio to define spec limits',
+          'Drag to reorder',
+          'Hole/shaft alignment: Float align',
+          'Zoom in',
+          'Collapse results summary',
+        ],
+      },
+      {
+        place: 'the help view',
+        open: (page) => page.getByRole('button', { name: 'Help', exact: true }).click(),
+        reaches: [
+          expect.stringMatching(/^User Guide/),
+          expect.stringMatching(/^Gasket and TIM Compression/),
+        ],
+      },
+      {
+        place: 'the New Project dialog',
+        open: (page) => openFromMenu(page, 'File', 'New Project'),
+        reaches: ['Project Name', 'OK', '关闭'],
+      },
+      {
+        place: 'the About dialog',
+        open: (page) => openFromMenu(page, 'Help', 'About'),
+        reaches: ['Download page', 'OK', '关闭'],
+      },
+      {
+        place: 'the project summary',
+        open: (page) => openFromMenu(page, 'File', 'Project Summary…'),
+        reaches: ['Close', '关闭'],
+      },
+      {
+        place: 'the chain header dialog',
+        open: async (page) => {
+          await page
+            .locator('[data-slot=workspace]')
+            .getByRole('button', { name: 'Chain Info' })
+            .click();
+          await page.getByRole('dialog').waitFor();
+        },
+        reaches: ['Axis', 'Date', 'Today', 'Notes', '关闭'],
+      },
+      {
+        place: "the date field's calendar",
+        open: async (page) => {
+          await page
+            .locator('[data-slot=workspace]')
+            .getByRole('button', { name: 'Chain Info' })
+            .click();
+          await page.locator('#hdr-date').click();
+          await page.locator('[data-slot=calendar]').waitFor();
+        },
+        reaches: ['Go to the Previous Month', 'Go to the Next Month'],
+      },
+    ])('in $place', async ({ open, reaches }) => {
+      await withWorkbench(session, { theme, width: 800, height: 600 }, async (page) => {
+        await page.addStyleTag({ content: stillFocus });
+        await open(page);
+        await nextFrames(page);
+        const { reached, unseen } = await unseenFocus(page);
+        expect(reached).toEqual(expect.arrayContaining(reaches));
+        expect(unseen).toEqual([]);
+      });
+    });
+  },
+);

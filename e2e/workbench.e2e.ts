@@ -93,6 +93,64 @@ describe('the explorer', () => {
       },
     );
   });
+
+  // Where the label's text ends, and whether the row's buttons show, against the row's right edge.
+  const labelRoom = (page: Page) =>
+    page
+      .getByRole('listitem')
+      .first()
+      .evaluate((item) => {
+        const label = item.querySelector('button')!;
+        const textEnd =
+          label.getBoundingClientRect().right - parseFloat(getComputedStyle(label).paddingRight);
+        const buttons = Array.from(item.querySelectorAll('[data-slot=button]')).map((button) => ({
+          left: button.getBoundingClientRect().left,
+          shown: getComputedStyle(button.parentElement!).opacity === '1',
+        }));
+        return {
+          rowRight: item.getBoundingClientRect().right,
+          labelRight: label.getBoundingClientRect().right,
+          textEnd,
+          firstButtonLeft: Math.min(...buttons.map((button) => button.left)),
+          shown: buttons.map((button) => button.shown),
+          cut: label.scrollWidth > label.clientWidth,
+        };
+      });
+
+  test.each<{ state: string; arrange: (page: Page) => Promise<unknown>; shown: boolean }>([
+    { state: 'left alone', arrange: async () => {}, shown: false },
+    {
+      state: 'under the pointer',
+      arrange: (page) => page.getByRole('listitem').first().hover(),
+      shown: true,
+    },
+    {
+      state: 'with the keyboard focus on its label',
+      arrange: async (page) => {
+        await page.getByRole('button', { name: 'Project Settings' }).focus();
+        await page.keyboard.press('Tab');
+        await expect
+          .poll(() => page.evaluate(() => document.activeElement?.getAttribute('title')))
+          .toMatch(/^ID 1 - Bearing seat/);
+      },
+      shown: true,
+    },
+  ])("a long chain label $state takes the row's width", async ({ arrange, shown }) => {
+    await withWorkbench(
+      { storedState: { project: longLabelProject(), activeChainId: 'chain-a' } },
+      async (page) => {
+        await page.mouse.move(0, 0);
+        await arrange(page);
+        const room = await labelRoom(page);
+        expect(room.labelRight).toBeCloseTo(room.rowRight, 0);
+        expect(room.cut).toBe(true);
+        expect(room.shown).toEqual([shown, shown]);
+        if (shown) expect(room.textEnd).toBeLessThanOrEqual(room.firstButtonLeft);
+        // Left alone, the text runs on to the row's end, less the label's own inner space.
+        else expect(room.rowRight - room.textEnd).toBeLessThanOrEqual(8);
+      },
+    );
+  });
 });
 
 describe('layout flags', () => {

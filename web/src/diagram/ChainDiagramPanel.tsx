@@ -5,6 +5,7 @@ import { lookupText } from '../i18n';
 import type { ChainRow, Specification } from '../model';
 import { useAppStore } from '../store';
 import { Button } from '../ui/Button';
+import { focusRing } from '../ui/focusRing';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { ChainDiagramFigure } from './ChainDiagramSvg';
 import { diagramPaper } from './diagramColors';
@@ -179,10 +180,16 @@ function ChainDiagramPanel({
         <div ref={containerRef} className="relative min-h-0 flex-1">
           {/* Contained: a new drawing lays out and paints nothing outside the scroll area. A drag
               across the drawing selects none of its texts. */}
+          {/* A Tab stop, so the keys scroll a drawing larger than its room. */}
           <div
             ref={scrollAreaRef}
             data-chain-diagram=""
-            className="absolute inset-0 overflow-auto rounded [contain:strict] border border-border bg-background select-none [scrollbar-gutter:stable]"
+            tabIndex={0}
+            className={mergeClassNames(
+              'absolute inset-0 overflow-auto rounded [contain:strict] border border-border bg-background select-none [scrollbar-gutter:stable]',
+              'outline-none',
+              focusRing,
+            )}
           >
             {/* As wide as the drawing once it is wider than the area: centred, a wider drawing
                 would overflow on the left too, where no scroll bar reaches. */}

@@ -135,7 +135,7 @@ function SpecificationForm({
               className={mergeClassNames(
                 'peer size-3.5 shrink-0 appearance-none border border-input bg-transparent outline-none',
                 'checked:border-primary checked:bg-primary dark:bg-input/30 dark:checked:bg-primary',
-                'focus-visible:border-ring focus-visible:ring-1 focus-visible:ring-ring/50',
+                'focus-visible:border-ring focus-visible:ring-[3px] focus-visible:ring-ring/50',
               )}
               checked={gasket}
               onChange={(event) => setSpecification(gasketModePatch(spec, event.target.checked))}

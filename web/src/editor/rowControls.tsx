@@ -11,6 +11,7 @@ import {
   DropdownMenuRadioItem,
   DropdownMenuTrigger,
 } from '../ui/DropdownMenu';
+import { focusRingInside } from '../ui/focusRing';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { AlignIcon, DirectionIcon, LinearTypeIcon, ShaftHoleTypeIcon } from './icons';
 import { LabelTooltip } from './LabelTooltip';
@@ -115,7 +116,6 @@ function ShaftHoleAlignMenu({
             type="button"
             variant="ghost"
             size="icon-xs"
-            className="focus-visible:border-transparent focus-visible:ring-0"
             aria-label={lookupText(locale, 'chain.alignMenuAria', { label })}
           >
             <AlignIcon align={current.value} className="size-5" />
@@ -185,7 +185,8 @@ function DragHandle({ locale, className, ...props }: Localised & ComponentProps<
       type="button"
       className={mergeClassNames(
         'flex h-7 w-full cursor-grab items-center justify-center rounded-sm text-muted-foreground outline-none',
-        'hover:bg-muted/60 hover:text-foreground focus-visible:ring-1 focus-visible:ring-ring/50 active:cursor-grabbing',
+        'hover:bg-muted/60 hover:text-foreground active:cursor-grabbing',
+        focusRingInside,
         className,
       )}
       {...props}

@@ -5,10 +5,12 @@ import { lookupText, type Locale, type TextKey } from '../i18n';
 import { formatChainLabel } from '../model';
 import { useAppStore, type AppState } from '../store';
 import { Button } from '../ui/Button';
+import { focusRingInside } from '../ui/focusRing';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { ScrollArea } from '../ui/ScrollArea';
 
-// Row buttons stay out of the way until the pointer is over their row; keyboard focus shows them too.
+// The project's button stays out of the way until the pointer is over its row; keyboard focus
+// shows it too.
 const revealOnHover = 'opacity-0 group-hover:opacity-100 focus-visible:opacity-100';
 
 interface ChainEntryProps {
@@ -32,45 +34,56 @@ const ChainEntry = memo(function ChainEntry({
   const setHeaderDialogOpen = useAppStore((state) => state.setHeaderDialogOpen);
   const text = (key: TextKey) => lookupText(locale, key);
   return (
-    <li className="group flex items-center gap-0.5">
+    // The label takes the row's whole width; the row's buttons lie over its end while the pointer
+    // is over the row or the keyboard focus is in it, and the label then makes room for them.
+    <li className="group relative flex items-center">
       <button
         type="button"
         title={label}
         aria-current={active ? 'true' : undefined}
         className={mergeClassNames(
           'min-w-0 flex-1 truncate rounded-none px-2 py-1.5 text-left text-xs outline-none',
-          'hover:bg-muted/60 focus-visible:ring-1 focus-visible:ring-ring/50',
+          'hover:bg-muted/60',
+          canDelete
+            ? 'group-hover:pr-14 group-has-focus-visible:pr-14'
+            : 'group-hover:pr-8 group-has-focus-visible:pr-8',
+          focusRingInside,
           active && 'bg-muted font-medium text-foreground hover:bg-muted',
         )}
         onClick={() => selectChain(chainId)}
       >
         {label}
       </button>
-      <Button
-        variant="ghost"
-        size="icon-xs"
-        className={revealOnHover}
-        aria-label={text('explorer.chainInfo')}
-        title={text('explorer.chainInfo')}
-        onClick={() => {
-          // The header dialog edits the active chain, so this one must become it first.
-          if (chainId !== useAppStore.getState().activeChainId) selectChain(chainId);
-          setHeaderDialogOpen(true);
-        }}
+      <div
+        className={mergeClassNames(
+          'absolute inset-y-0 right-0 flex items-center gap-0.5',
+          'opacity-0 group-hover:opacity-100 group-has-focus-visible:opacity-100',
+        )}
       >
-        <SettingsIcon className="size-4" />
-      </Button>
-      {canDelete && (
         <Button
           variant="ghost"
           size="icon-xs"
-          className={revealOnHover}
-          aria-label={text('explorer.deleteChain')}
-          onClick={() => removeToleranceChain(chainId)}
+          aria-label={text('explorer.chainInfo')}
+          title={text('explorer.chainInfo')}
+          onClick={() => {
+            // The header dialog edits the active chain, so this one must become it first.
+            if (chainId !== useAppStore.getState().activeChainId) selectChain(chainId);
+            setHeaderDialogOpen(true);
+          }}
         >
-          <Trash2Icon className="size-3" />
+          <SettingsIcon className="size-4" />
         </Button>
-      )}
+        {canDelete && (
+          <Button
+            variant="ghost"
+            size="icon-xs"
+            aria-label={text('explorer.deleteChain')}
+            onClick={() => removeToleranceChain(chainId)}
+          >
+            <Trash2Icon className="size-3" />
+          </Button>
+        )}
+      </div>
     </li>
   );
 });

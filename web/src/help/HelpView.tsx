@@ -1,4 +1,5 @@
 import { useAppStore } from '../store';
+import { focusRingInside } from '../ui/focusRing';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { ScrollArea } from '../ui/ScrollArea';
 import { GuideMarkdown } from './GuideMarkdown';
@@ -43,7 +44,8 @@ export function HelpView() {
                   aria-current={active ? 'page' : undefined}
                   onClick={() => setActiveHelpTopic(topic.id)}
                   className={mergeClassNames(
-                    'flex w-full flex-col items-start gap-0.5 rounded-sm p-2 text-left text-xs transition-colors',
+                    'flex w-full flex-col items-start gap-0.5 rounded-sm p-2 text-left text-xs transition-colors outline-none',
+                    focusRingInside,
                     active
                       ? 'bg-accent text-accent-foreground'
                       : 'text-muted-foreground hover:bg-muted hover:text-foreground',

@@ -72,7 +72,7 @@ function Calendar({
           base.dropdowns,
         ),
         dropdown_root: mergeClassNames(
-          'relative rounded-none border border-input has-focus:border-ring has-focus:ring-1 has-focus:ring-ring/50',
+          'relative rounded-none border border-input has-focus:border-ring has-focus:ring-[3px] has-focus:ring-ring/50',
           base.dropdown_root,
         ),
         dropdown: mergeClassNames('absolute inset-0 bg-popover opacity-0', base.dropdown),

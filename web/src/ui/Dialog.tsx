@@ -2,6 +2,7 @@ import { useRef, type ComponentProps } from 'react';
 import { XIcon } from 'lucide-react';
 import { Dialog as DialogPrimitive } from 'radix-ui';
 import { focusReturnTargets } from './focusReturn';
+import { focusRingInside } from './focusRing';
 import { mergeClassNames } from './mergeClassNames';
 
 function Dialog(props: ComponentProps<typeof DialogPrimitive.Root>) {
@@ -77,7 +78,8 @@ function DialogContent({
             data-slot="dialog-close"
             className={mergeClassNames(
               'absolute top-4 right-4 rounded-none opacity-70 transition-opacity outline-none hover:opacity-100',
-              'disabled:pointer-events-none',
+              focusRingInside,
+              'focus-visible:opacity-100 disabled:pointer-events-none',
               "[&_svg]:pointer-events-none [&_svg]:shrink-0 [&_svg:not([class*='size-'])]:size-4",
             )}
           >

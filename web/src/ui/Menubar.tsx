@@ -10,6 +10,7 @@ import {
   menuRowLook,
 } from './floatingLook';
 import { rememberChosenMenu } from './focusReturn';
+import { focusRingInside } from './focusRing';
 import { mergeClassNames } from './mergeClassNames';
 
 function Menubar({ className, ...props }: ComponentProps<typeof MenubarPrimitive.Root>) {
@@ -36,6 +37,7 @@ function MenubarTrigger({ className, ...props }: ComponentProps<typeof MenubarPr
       className={mergeClassNames(
         'flex items-center rounded-none px-1.5 py-[calc(var(--spacing)*0.8)] text-xs font-medium outline-none select-none',
         'hover:bg-muted data-[state=open]:bg-muted',
+        focusRingInside,
         className,
       )}
       {...props}

@@ -1,4 +1,4 @@
-import type { ComponentProps, KeyboardEvent } from 'react';
+import type { ComponentProps, FocusEvent, KeyboardEvent } from 'react';
 import { ScrollArea as ScrollAreaPrimitive } from 'radix-ui';
 import { mergeClassNames } from './mergeClassNames';
 import { keepsKeysToItself, keyScrollTop } from './scrollKeys';
@@ -27,6 +27,33 @@ type ScrollAreaProps = ComponentProps<typeof ScrollAreaPrimitive.Root> & {
    */
   tabStop?: boolean;
 };
+
+// The engine scrolls a control that takes the focus just into view, flush with the area's edge,
+// where the area cuts its focus ring off; it is then moved this much further in.
+const focusRingRoom = 4;
+
+/** How far to scroll so that start..end, with the room around it, lies within min..max. */
+function scrollToFit(start: number, end: number, min: number, max: number): number {
+  const before = start - focusRingRoom - min;
+  const after = end + focusRingRoom - max;
+  if (before < 0) return before;
+  // A control too large for the area keeps its start in view.
+  return after > 0 ? Math.min(after, before) : 0;
+}
+
+function keepFocusRingInView(event: FocusEvent<HTMLDivElement>) {
+  const viewport = event.currentTarget;
+  const control = event.target;
+  if (control === viewport || !control.matches(':focus-visible')) return;
+  // After the engine's own scrolling, which may follow the focus event.
+  requestAnimationFrame(() => {
+    if (document.activeElement !== control) return;
+    const area = viewport.getBoundingClientRect();
+    const box = control.getBoundingClientRect();
+    viewport.scrollLeft += scrollToFit(box.left, box.right, area.left, area.right);
+    viewport.scrollTop += scrollToFit(box.top, box.bottom, area.top, area.bottom);
+  });
+}
 
 // The content box is held to the area's width (the primitive lays it out as a table that grows to
 // its widest child, and in WebKit keeps a width it once had), so the content wraps and fits the
@@ -57,8 +84,10 @@ function ScrollArea({
         onKeyDown={scrollByKey}
         className={mergeClassNames(
           'relative size-full rounded-[inherit] transition-[color,box-shadow] outline-none [&>div]:block!',
-          'focus-visible:ring-[3px] focus-visible:ring-ring/50 focus-visible:outline-1',
+          // Inside its edge: the area fills a panel that would cut a ring outside it off.
+          'focus-visible:inset-ring-[3px] focus-visible:inset-ring-ring/50',
         )}
+        onFocus={keepFocusRingInView}
       >
         {children}
       </ScrollAreaPrimitive.Viewport>

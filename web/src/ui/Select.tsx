@@ -9,6 +9,7 @@ import {
   menuRowDisabled,
   menuRowLook,
 } from './floatingLook';
+import { focusRing } from './focusRing';
 import { mergeClassNames } from './mergeClassNames';
 
 function Select(props: ComponentProps<typeof SelectPrimitive.Root>) {
@@ -34,7 +35,7 @@ function SelectTrigger({ className, size = 'default', children, ...props }: Sele
         'data-[size=default]:h-8 data-[size=sm]:h-7',
         'data-[placeholder]:text-muted-foreground',
         '*:data-[slot=select-value]:line-clamp-1 *:data-[slot=select-value]:flex *:data-[slot=select-value]:items-center *:data-[slot=select-value]:gap-1.5',
-        'focus-visible:border-ring focus-visible:ring-1 focus-visible:ring-ring/50',
+        focusRing,
         'disabled:cursor-not-allowed disabled:opacity-50',
         'aria-invalid:border-destructive aria-invalid:ring-1 aria-invalid:ring-destructive/20',
         'dark:bg-input/30 dark:hover:bg-input/50',

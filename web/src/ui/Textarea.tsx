@@ -1,4 +1,5 @@
 import type { ComponentProps } from 'react';
+import { focusRing } from './focusRing';
 import { mergeClassNames } from './mergeClassNames';
 
 function Textarea({ className, ...props }: ComponentProps<'textarea'>) {
@@ -8,7 +9,7 @@ function Textarea({ className, ...props }: ComponentProps<'textarea'>) {
       className={mergeClassNames(
         'flex min-h-16 w-full rounded-none border border-input bg-transparent px-2.5 py-2 text-xs transition-colors outline-none',
         'placeholder:text-muted-foreground',
-        'focus-visible:border-ring focus-visible:ring-1 focus-visible:ring-ring/50',
+        focusRing,
         'disabled:cursor-not-allowed disabled:opacity-50',
         'dark:bg-input/30',
         className,

@@ -1,10 +1,11 @@
 import { cva, type VariantProps } from 'class-variance-authority';
+import { focusRing } from './focusRing';
 
 const buttonVariants = cva(
   [
     'group/button inline-flex shrink-0 items-center justify-center rounded-none border border-transparent bg-clip-padding',
     'text-xs font-medium whitespace-nowrap transition-all outline-none select-none',
-    'focus-visible:border-ring focus-visible:ring-1 focus-visible:ring-ring/50',
+    focusRing,
     // A trigger of a menu or popover does not dip, the panel opening is feedback enough.
     'active:not-aria-[haspopup]:translate-y-px',
     'disabled:pointer-events-none disabled:opacity-50',
