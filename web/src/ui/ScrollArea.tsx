@@ -1,18 +1,6 @@
-import type { ComponentProps, FocusEvent, KeyboardEvent } from 'react';
+import type { ComponentProps, FocusEvent } from 'react';
 import { ScrollArea as ScrollAreaPrimitive } from 'radix-ui';
 import { mergeClassNames } from './mergeClassNames';
-import { keepsKeysToItself, keyScrollTop } from './scrollKeys';
-
-function scrollByKey(event: KeyboardEvent<HTMLDivElement>) {
-  const area = event.currentTarget;
-  const target = event.target as Element;
-  if (event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
-  if (keepsKeysToItself(target)) return;
-  const top = keyScrollTop(event.key, area, target === area);
-  if (top === null) return;
-  event.preventDefault();
-  area.scrollTop = top;
-}
 
 type ScrollAreaProps = ComponentProps<typeof ScrollAreaPrimitive.Root> & {
   /**
@@ -81,7 +69,6 @@ function ScrollArea({
         // (End, Page Down, the arrows) scroll it; otherwise the web view scrolls whatever holds
         // the focus, such as a dialog that cannot scroll.
         tabIndex={tabStop ? 0 : -1}
-        onKeyDown={scrollByKey}
         className={mergeClassNames(
           'relative size-full rounded-[inherit] transition-[color,box-shadow] outline-none [&>div]:block!',
           // Inside its edge: the area fills a panel that would cut a ring outside it off.
