@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { ItemType } from '../model';
-import { lineIndexes, renderedSpans, rowOffsets, rowsInBand, scrollToReveal } from './rowWindow';
+import { lineIndexes, renderedSpans, rowOffsets, rowsInBand } from './rowWindow';
 
 const heights = { linear: 30, pair: 60 };
 // L L P L P: tops 0, 30, 60, 120, 150; all 210 high.
@@ -66,20 +66,5 @@ describe('accessible line indexes', () => {
     expect([...first]).toEqual([2, 3, 4, 6, 7]);
     expect(lineCount).toBe(8);
     expect(lineIndexes([]).lineCount).toBe(1);
-  });
-});
-
-describe('scrolling a focused control into full view', () => {
-  const view = { left: 100, top: 50, right: 400, bottom: 250 };
-  it.each([
-    { name: 'in view', target: [150, 60, 200, 90], by: { x: 0, y: 0 } },
-    { name: 'cut at the right', target: [380, 60, 440, 90], by: { x: 40, y: 0 } },
-    { name: 'cut at the left', target: [80, 60, 140, 90], by: { x: -20, y: 0 } },
-    { name: 'below', target: [150, 240, 200, 280], by: { x: 0, y: 30 } },
-    { name: 'above and to the right', target: [390, 20, 420, 60], by: { x: 20, y: -30 } },
-    // Wider than the area: its start comes first.
-    { name: 'wider than the area', target: [300, 60, 700, 90], by: { x: 200, y: 0 } },
-  ])('$name', ({ target: [left, top, right, bottom], by }) => {
-    expect(scrollToReveal(view, { left, top, right, bottom })).toEqual(by);
   });
 });

@@ -101,27 +101,3 @@ export function lineIndexes(rows: readonly Typed[]): { first: Int32Array; lineCo
   });
   return { first, lineCount: line - 1 };
 }
-
-interface Box {
-  left: number;
-  top: number;
-  right: number;
-  bottom: number;
-}
-
-/**
- * How far to scroll an area (its box `view`, in the same coordinates as `target`) so that all of
- * `target` shows, moving as little as it can; where the target is larger than the area, its start
- * shows. Zero on an axis where it shows already.
- */
-export function scrollToReveal(view: Box, target: Box): { x: number; y: number } {
-  const along = (start: number, end: number, viewStart: number, viewEnd: number) => {
-    if (start < viewStart) return start - viewStart;
-    if (end > viewEnd) return Math.min(end - viewEnd, start - viewStart);
-    return 0;
-  };
-  return {
-    x: along(target.left, target.right, view.left, view.right),
-    y: along(target.top, target.bottom, view.top, view.bottom),
-  };
-}

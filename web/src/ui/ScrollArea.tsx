@@ -1,6 +1,7 @@
 import type { ComponentProps, FocusEvent } from 'react';
 import { ScrollArea as ScrollAreaPrimitive } from 'radix-ui';
 import { mergeClassNames } from './mergeClassNames';
+import { scrollToReveal } from './scrollToReveal';
 
 type ScrollAreaProps = ComponentProps<typeof ScrollAreaPrimitive.Root> & {
   /**
@@ -20,15 +21,6 @@ type ScrollAreaProps = ComponentProps<typeof ScrollAreaPrimitive.Root> & {
 // where the area cuts its focus ring off; it is then moved this much further in.
 const focusRingRoom = 4;
 
-/** How far to scroll so that start..end, with the room around it, lies within min..max. */
-function scrollToFit(start: number, end: number, min: number, max: number): number {
-  const before = start - focusRingRoom - min;
-  const after = end + focusRingRoom - max;
-  if (before < 0) return before;
-  // A control too large for the area keeps its start in view.
-  return after > 0 ? Math.min(after, before) : 0;
-}
-
 function keepFocusRingInView(event: FocusEvent<HTMLDivElement>) {
   const viewport = event.currentTarget;
   const control = event.target;
@@ -36,10 +28,13 @@ function keepFocusRingInView(event: FocusEvent<HTMLDivElement>) {
   // After the engine's own scrolling, which may follow the focus event.
   requestAnimationFrame(() => {
     if (document.activeElement !== control) return;
-    const area = viewport.getBoundingClientRect();
-    const box = control.getBoundingClientRect();
-    viewport.scrollLeft += scrollToFit(box.left, box.right, area.left, area.right);
-    viewport.scrollTop += scrollToFit(box.top, box.bottom, area.top, area.bottom);
+    const by = scrollToReveal(
+      viewport.getBoundingClientRect(),
+      control.getBoundingClientRect(),
+      focusRingRoom,
+    );
+    viewport.scrollLeft += by.x;
+    viewport.scrollTop += by.y;
   });
 }
 

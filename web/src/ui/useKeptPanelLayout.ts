@@ -85,12 +85,9 @@ function createLayoutKeeper(
     const { defaultSizes } = latest.current;
     return typeof defaultSizes === 'function' ? defaultSizes(size) : defaultSizes;
   };
-  let request: PanelRequest = openingPanelRequest(
-    initialOptions.open,
-    typeof initialOptions.defaultSizes === 'function' ? {} : initialOptions.defaultSizes,
-  );
-  // Defaults that depend on the group's size wait for its first layout.
-  let defaultsPending = typeof initialOptions.defaultSizes === 'function';
+  // The default sizes are taken in at the group's first layout, when its size is known.
+  let request: PanelRequest = openingPanelRequest(initialOptions.open, {});
+  let defaultsPending = true;
   let appliedResetNonce = 0;
   let applyingLayout = false;
   let fitQueued = false;
@@ -209,11 +206,8 @@ function createLayoutKeeper(
       let { sizes } = request;
       if (resetNonce > appliedResetNonce) {
         const size = groupSize();
-        if (size > 0 || typeof latest.current.defaultSizes !== 'function') {
-          sizes = { ...defaultsFor(size) };
-        } else {
-          defaultsPending = true;
-        }
+        if (size > 0) sizes = { ...defaultsFor(size) };
+        else defaultsPending = true;
         appliedResetNonce = resetNonce;
       }
       request = { open: { ...open }, sizes };
