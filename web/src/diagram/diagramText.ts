@@ -1,4 +1,5 @@
 import { formatLabelNumber } from '../i18n';
+import { shortenedText } from '../i18n/shortenedText';
 import type { DiagramSegment } from './diagramModel';
 
 // Everything XML 1.0 cannot hold: control characters other than tab, line feed and carriage
@@ -11,10 +12,16 @@ export function xmlSafeText(text: string): string {
   return text.replace(notXmlCharacter, '');
 }
 
+/**
+ * The most characters of a part code that a label of the drawing shows: no label wider than the
+ * drawing says more than its start.
+ */
+export const longestDrawnCode = 40;
+
 /** Block labels use a true minus sign (U+2212): "A=8", "B=−8.300". */
 export function segmentLabel(segment: DiagramSegment): string {
   const minus = segment.signedValue < 0 ? '−' : '';
-  return `${segment.label}=${minus}${formatLabelNumber(segment.value)}`;
+  return `${shortenedText(segment.label, longestDrawnCode)}=${minus}${formatLabelNumber(segment.value)}`;
 }
 
 export function fitLabel(segment: DiagramSegment): string {
@@ -22,5 +29,5 @@ export function fitLabel(segment: DiagramSegment): string {
   if (holeNominal === null || shaftNominal === null) {
     return segmentLabel(segment);
   }
-  return `${segment.label}= Ø${formatLabelNumber(holeNominal)}/Ø${formatLabelNumber(shaftNominal)}`;
+  return `${shortenedText(segment.label, longestDrawnCode)}= Ø${formatLabelNumber(holeNominal)}/Ø${formatLabelNumber(shaftNominal)}`;
 }
