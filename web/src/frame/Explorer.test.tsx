@@ -2,6 +2,7 @@
 import { act, render, screen, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { longestShownText } from '../i18n/shortenedText';
 import { useAppStore } from '../store';
 import { Explorer } from './Explorer';
 
@@ -102,5 +103,26 @@ describe('Explorer', () => {
       setHeader({ interfaceId: '7' });
     });
     expect(labels()).toEqual(['ID 7', 'ID 2 - Cover gap']);
+  });
+
+  it('shows the start of a long label and project name, while the project keeps them whole', () => {
+    const description = `Bearing cover gap ${'checked against drawing 4711-B, '.repeat(600)}`;
+    const name = `Gearbox ${'revision C '.repeat(2_000)}`;
+    useAppStore.getState().setHeader({ calculatedInterface: description });
+    useAppStore.getState().setProjectName(name);
+    render(<Explorer />);
+    const button = within(chainItems()[0]).getAllByRole('button')[0];
+    const label = `ID 1 - ${description.trim()}`;
+    for (const shown of [button.textContent!, button.getAttribute('title')!]) {
+      expect(shown.length).toBeLessThanOrEqual(longestShownText);
+      expect(shown.endsWith('…')).toBe(true);
+      expect(label.startsWith(shown.slice(0, -1))).toBe(true);
+    }
+    expect(screen.getByText(/^Gearbox revision C/).textContent!.length).toBeLessThanOrEqual(
+      longestShownText,
+    );
+    const { project } = useAppStore.getState();
+    expect(project.projectName).toBe(name);
+    expect(project.chains[0].header.calculatedInterface).toBe(description);
   });
 });

@@ -2,6 +2,7 @@ import { memo } from 'react';
 import { FileStackIcon, PlusIcon, SettingsIcon, Trash2Icon } from 'lucide-react';
 import { useShallow } from 'zustand/react/shallow';
 import { lookupText, type Locale, type TextKey } from '../i18n';
+import { shortenedText } from '../i18n/shortenedText';
 import { formatChainLabel } from '../model';
 import { useAppStore, type AppState } from '../store';
 import { Button } from '../ui/Button';
@@ -89,10 +90,11 @@ const ChainEntry = memo(function ChainEntry({
 });
 
 // What the list shows of the project: an edit in a chain's rows changes the project record on
-// every keystroke but none of these, so the list is not rendered again for it.
+// every keystroke but none of these, so the list is not rendered again for it. A long label is
+// shown, and given as its tooltip, by its start only.
 const chainIdsOf = (state: AppState) => state.project.chains.map((chain) => chain.id);
 const chainLabelsOf = (state: AppState) =>
-  state.project.chains.map((chain) => formatChainLabel(chain, state.locale));
+  state.project.chains.map((chain) => shortenedText(formatChainLabel(chain, state.locale)));
 
 function Explorer() {
   const projectNameSet = useAppStore((state) => state.project.projectName);
@@ -104,7 +106,7 @@ function Explorer() {
   const setProjectSettingsOpen = useAppStore((state) => state.setProjectSettingsOpen);
 
   const text = (key: TextKey) => lookupText(locale, key);
-  const projectName = projectNameSet.trim() || text('common.unnamedProject');
+  const projectName = shortenedText(projectNameSet.trim()) || text('common.unnamedProject');
   const canDelete = chainIds.length > 1;
 
   return (

@@ -1,5 +1,6 @@
 import { useMemo } from 'react';
 import { lookupText } from '../i18n';
+import { shortenedText } from '../i18n/shortenedText';
 import { commitWorkingCopy } from '../model';
 import { useAppStore } from '../store';
 import { Button } from '../ui/Button';
@@ -55,7 +56,8 @@ function SummaryCell({ row, column }: { row: ProjectSummaryRow; column: SummaryC
           {row.outcome}
         </span>
       ) : (
-        row[column.key]
+        // The table shows the start of a long label or description; the report prints it whole.
+        shortenedText(String(row[column.key]))
       )}
     </td>
   );

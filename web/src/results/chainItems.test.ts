@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Locale } from '../i18n';
+import { longestShownText } from '../i18n/shortenedText';
 import { seedRows } from '../model';
 import type { ChainRow } from '../model';
 import { linearRow, shaftHoleRow } from '../test/testRows';
@@ -121,5 +122,16 @@ describe('chain items', () => {
       title: chainItemTitle(row, locale),
       detail: chainItemDetail(row, locale),
     }).toEqual({ listed, title, detail });
+  });
+
+  it('shows the start of each long code and description, and the other member whole', () => {
+    const code = `HOUSING-${'4711-B/'.repeat(3_000)}`;
+    const description = `Bore ${'checked against drawing 4711-B, '.repeat(600)}`;
+    const cut = (text: string) => `${text.slice(0, longestShownText - 1).trimEnd()}…`;
+    expect(chainItemTitle(linearRow({ partCode: code, description }), 'en-US')).toBe(
+      `${cut(code)} · ${cut(description)}`,
+    );
+    const fit = shaftHoleRow({ partCode: code, shaftPartCode: 'S', shaftDescription: 'Pin' });
+    expect(chainItemTitle(fit, 'en-US')).toBe(`Hole：${cut(code)} · Shaft：S Pin`);
   });
 });

@@ -1,5 +1,6 @@
 // Texts of the results panel: its numbers and the lines of the chain item list.
 import { lookupText, type Locale } from '../i18n';
+import { shortenedText } from '../i18n/shortenedText';
 import type { ChainRow } from '../model';
 
 /**
@@ -30,8 +31,9 @@ export function isListedChainItem(row: ChainRow): boolean {
   );
 }
 
+// The list shows the start of a long code or description; the row keeps the whole text.
 function memberName(code: string, description: string, fallback: string): string {
-  const parts = [code, description].filter(filled).map((part) => part.trim());
+  const parts = [code, description].filter(filled).map((part) => shortenedText(part.trim()));
   return parts.length > 0 ? parts.join(' ') : fallback;
 }
 
@@ -43,9 +45,9 @@ export function chainItemTitle(row: ChainRow, locale: Locale): string {
     const shaftName = memberName(row.shaftPartCode, row.shaftDescription, shaft);
     return `${hole}：${holeName} · ${shaft}：${shaftName}`;
   }
-  const code = filled(row.partCode) ? row.partCode : '—';
+  const code = filled(row.partCode) ? shortenedText(row.partCode) : '—';
   const description = filled(row.description)
-    ? row.description
+    ? shortenedText(row.description)
     : lookupText(locale, 'preview.unnamed');
   return `${code} · ${description}`;
 }
