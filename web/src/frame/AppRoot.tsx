@@ -1,13 +1,16 @@
 import { StartupUpdateCheck } from '../update/StartupUpdateCheck';
 import { RenderFailureSetting } from './RenderFailureSetting';
+import { TextFieldSetting } from './TextFieldSetting';
 import { WorkbenchLayout } from './WorkbenchLayout';
 
 function AppRoot() {
   return (
     <RenderFailureSetting>
-      <StartupUpdateCheck>
-        <WorkbenchLayout />
-      </StartupUpdateCheck>
+      <TextFieldSetting>
+        <StartupUpdateCheck>
+          <WorkbenchLayout />
+        </StartupUpdateCheck>
+      </TextFieldSetting>
     </RenderFailureSetting>
   );
 }

@@ -63,6 +63,8 @@ export const enUSTexts = {
   'update.checkFailed': 'Could not check for updates. Please try again later.',
 
   'renderError.message': 'This part of the window could not be shown: {error}',
+  'textField.tooLong':
+    'This text of {count} characters is longer than a field can hold: it is kept whole, but cannot be edited here.',
 
   'newProject.title': 'New Project',
   'newProject.description': 'Enter a project name to create a blank project',

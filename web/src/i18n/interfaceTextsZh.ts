@@ -64,6 +64,7 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
   'update.checkFailed': '检查更新失败，请稍后重试。',
 
   'renderError.message': '窗口的这一部分无法显示：{error}',
+  'textField.tooLong': '此文本共 {count} 个字符，超出输入框的容量：内容完整保留，但无法在此编辑。',
 
   'newProject.title': '新建项目',
   'newProject.description': '输入项目名称以创建空白项目',
