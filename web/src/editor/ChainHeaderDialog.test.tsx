@@ -49,6 +49,9 @@ function countProjectChanges() {
 }
 
 const header = () => useAppStore.getState().header;
+// A save waits for keys the page may not have been handed yet, which the test's own busy typing
+// can look like.
+const saved = () => waitFor(() => expect(useAppStore.getState().headerDialogOpen).toBe(false));
 const input = (label: string) => screen.getByLabelText<HTMLInputElement>(label);
 
 describe('ChainHeaderDialog', () => {
@@ -82,6 +85,7 @@ describe('ChainHeaderDialog', () => {
 
     const changes = countProjectChanges();
     await user.click(screen.getByRole('button', { name: 'Save' }));
+    await saved();
     changes.stop();
 
     expect(header()).toEqual({
@@ -105,6 +109,7 @@ describe('ChainHeaderDialog', () => {
     await openDialog(user);
     expect(screen.getByRole('combobox', { name: 'Axis' })).toHaveTextContent('Z');
     await user.click(screen.getByRole('button', { name: 'Save' }));
+    await saved();
     expect(header().axis).toBe('');
   });
 
@@ -130,6 +135,7 @@ describe('ChainHeaderDialog', () => {
       await user.type(notes(), 'Seen.');
       await user.type(input('Version'), '3');
       await user.click(screen.getByRole('button', { name: 'Save' }));
+      await saved();
       expect(header().notes).toBe(`${long}Seen.`);
       expect(header().version).toMatch(/3$/);
     });
@@ -141,6 +147,7 @@ describe('ChainHeaderDialog', () => {
       await openDialog(user);
       expect(notes().value).toBe('');
       await user.click(screen.getByRole('button', { name: 'Save' }));
+      await saved();
       expect(header().notes).toBe(long);
     });
   });
@@ -154,6 +161,7 @@ describe('ChainHeaderDialog', () => {
     act(() => useAppStore.getState().loadProject('/home/u/opened.fenwara', opened));
     expect(screen.getByLabelText('Notes')).toHaveValue('From file');
     await user.click(screen.getByRole('button', { name: 'Save' }));
+    await saved();
     expect(header().notes).toBe('From file');
   });
 
@@ -176,6 +184,7 @@ describe('ChainHeaderDialog', () => {
       const user = renderDialog();
       await openDialog(user);
       await user.type(input('Owner'), 'Zhang{Enter}');
+      await saved();
       expect(header().responsibleDesigners).toBe('Zhang');
       expect(useAppStore.getState().headerDialogOpen).toBe(false);
     });
@@ -196,6 +205,7 @@ describe('ChainHeaderDialog', () => {
     expect(input('Description')).toHaveValue('First');
     await user.clear(input('ID'));
     await user.type(input('ID'), '9{Enter}');
+    await saved();
     const [first, second] = useAppStore.getState().project.chains;
     expect(first.header).toMatchObject({ interfaceId: '9', calculatedInterface: 'First' });
     expect(second.header.calculatedInterface).toBe('Second');

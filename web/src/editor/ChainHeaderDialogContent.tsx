@@ -1,4 +1,4 @@
-import { useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
+import { useLayoutEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { lookupText, type TextKey } from '../i18n';
 import type { Axis, ChainHeader } from '../model';
 import { useAppStore } from '../store';
@@ -11,6 +11,7 @@ import {
   DialogTitle,
 } from '../ui/Dialog';
 import { isConfirmingEnter } from '../ui/dialogKeys';
+import { afterHeldBackKeys, keysMayBeHeldBack } from '../ui/heldBackKeys';
 import { Input } from '../ui/Input';
 import { Label } from '../ui/Label';
 import { mergeClassNames } from '../ui/mergeClassNames';
@@ -70,9 +71,27 @@ function ChainHeaderDialogContent() {
   // The notes' draft is the text area's own text (see NotesField).
   const notes = useRef<NotesHandle>(null);
 
+  // The dialog as last rendered, for a save that waits for keys still on their way.
+  const latest = useRef({ draft, seen, mounted: true });
+  useLayoutEffect(() => {
+    latest.current = { draft, seen, mounted: true };
+  });
+  useLayoutEffect(
+    () => () => {
+      latest.current = { ...latest.current, mounted: false };
+    },
+    [],
+  );
+
   const save = () => {
-    setHeader({ ...draft, notes: notes.current?.read() ?? draft.notes });
-    setHeaderDialogOpen(false);
+    const session = seen;
+    afterHeldBackKeys(() => {
+      const { draft: saved, seen: now, mounted } = latest.current;
+      // Closed, or started afresh from the store, while the keys came: that has the last word.
+      if (!mounted || now !== session || !useAppStore.getState().headerDialogOpen) return;
+      setHeader({ ...saved, notes: notes.current?.read() ?? saved.notes });
+      setHeaderDialogOpen(false);
+    });
   };
 
   // Enter in a one-line field saves, as in the project dialogs, but not while an input method
@@ -165,7 +184,15 @@ function ChainHeaderDialogContent() {
         <Button variant="outline" size="sm" onClick={() => setHeaderDialogOpen(false)}>
           {text('common.cancel')}
         </Button>
-        <Button size="sm" onClick={save}>
+        <Button
+          size="sm"
+          // Keys on their way still belong in the field being typed in: the press leaves it the
+          // focus, and the save waits for them.
+          onMouseDown={(event) => {
+            if (keysMayBeHeldBack()) event.preventDefault();
+          }}
+          onClick={save}
+        >
           {text('chainHeader.save')}
         </Button>
       </DialogFooter>

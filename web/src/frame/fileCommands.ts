@@ -5,6 +5,7 @@ import { lookupText, reportTexts, type Locale } from '../i18n';
 import { openProjectFile } from '../model';
 import { exportProjectReport } from '../reports';
 import { useAppStore, type AppState, type SaveOutcome } from '../store';
+import { afterHeldBackKeys } from '../ui/heldBackKeys';
 import { runUpdateCheck } from '../update/runUpdateCheck';
 import type { UpdateAvailableResult, UpdateCheckResult } from '../update/types';
 import { alertFailure } from './alerts';
@@ -22,6 +23,8 @@ async function runSave(
   save: () => Promise<SaveOutcome>,
   alertOf: (failure: string) => void,
 ): Promise<void> {
+  // A click on the menu can come before keys typed ahead of it; the file takes them too.
+  await new Promise<void>((resolve) => afterHeldBackKeys(resolve));
   let outcome: SaveOutcome;
   try {
     outcome = await save();
