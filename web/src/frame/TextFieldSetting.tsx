@@ -9,7 +9,7 @@ function TextFieldSetting({ children }: { children?: ReactNode }) {
   const setting = useMemo(
     () => ({
       tooLongNote: (length: number) =>
-        lookupText(locale, 'textField.tooLong', { count: String(length) }),
+        lookupText(locale, 'textField.tooLong', { count: length.toLocaleString(locale) }),
     }),
     [locale],
   );
