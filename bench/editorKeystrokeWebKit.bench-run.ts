@@ -57,6 +57,12 @@ function projectOfChains(chains: number, rows: number) {
   return project;
 }
 
+function withLongPartCode(rows: number, length: number) {
+  const chainRows = chainOfRows(rows);
+  chainRows[0].partCode = `HOUSING-${'4711-B/'.repeat(Math.ceil(length / 7))}`.slice(0, length);
+  return projectWithRows(chainRows);
+}
+
 function withNotes(rows: number) {
   const notes = notesLine.repeat(Math.ceil(notesLength / notesLine.length)).slice(0, notesLength);
   return projectWithRows(chainOfRows(rows), { notes });
@@ -109,6 +115,22 @@ const allKeystrokeCases: KeystrokeCase[] = [
     rounds: 4,
     typing: usualTyping,
     storage: storedState(projectOfChains(300, 12)),
+  },
+  {
+    // 50 rows, the first with a long part code. Its diagram label once held the page for about
+    // a minute at every start and keystroke.
+    name: '20,000-char part code',
+    aim: 1.4,
+    rounds: 4,
+    typing: usualTyping,
+    storage: storedState(withLongPartCode(50, 20_000)),
+  },
+  {
+    name: '1 MB part code',
+    aim: 1.4,
+    rounds: 4,
+    typing: usualTyping,
+    storage: storedState(withLongPartCode(50, 1_000_000)),
   },
   {
     name: '50 rows, 1 MB of notes',
@@ -323,43 +345,56 @@ describe('the chain editor in the program engine', () => {
     '1 MB of notes: opening the chain header dialog and typing in it, against a bare text area',
     async () => {
       const rounds = 2;
-      const dialog = { open: [] as number[], keys: [] as number[] };
-      const bare: number[] = [];
+      const carets = ['end', 'start'] as const;
+      const opens: number[] = [];
       const bareFill: number[] = [];
+      const dialogKeys = { end: [] as number[], start: [] as number[] };
+      const bareKeys = { end: [] as number[], start: [] as number[] };
       const storage = storedState(withNotes(50));
       for (let round = 0; round < rounds; round += 1) {
-        const notes = await runInWebKit({
-          display: display.display,
-          serve: builtPage,
-          ...window800,
-          storage,
-          timeoutSeconds: 600,
-          driver: typeInNotes,
-          args: { ...notesTiming, mode: 'dialog', opens: 2 } satisfies NotesOptions,
-        });
-        dialog.open.push(...notes.result.openMs);
-        dialog.keys.push(...notes.result.keyMs);
-        const area = await runInWebKit({
-          display: display.display,
-          serve: echoPage,
-          page: 'textarea.html',
-          ...window800,
-          driver: typeInNotes,
-          args: { ...notesTiming, mode: 'bare', opens: 0 } satisfies NotesOptions,
-        });
-        bare.push(...area.result.keyMs);
-        bareFill.push(...area.result.openMs);
+        for (const caret of carets) {
+          const notes = await runInWebKit({
+            display: display.display,
+            serve: builtPage,
+            ...window800,
+            storage,
+            timeoutSeconds: 600,
+            driver: typeInNotes,
+            args: {
+              ...notesTiming,
+              mode: 'dialog',
+              caret,
+              opens: caret === 'end' ? 2 : 0,
+            } satisfies NotesOptions,
+          });
+          opens.push(...notes.result.openMs);
+          dialogKeys[caret].push(...notes.result.keyMs);
+          const area = await runInWebKit({
+            display: display.display,
+            serve: echoPage,
+            page: 'textarea.html',
+            ...window800,
+            driver: typeInNotes,
+            args: { ...notesTiming, mode: 'bare', caret, opens: 0 } satisfies NotesOptions,
+          });
+          bareKeys[caret].push(...area.result.keyMs);
+          bareFill.push(...area.result.openMs);
+        }
       }
       lines.push(
         '',
-        `1 MB of notes in the chain header (ms, medians; ${dialog.open.length} opens, ${dialog.keys.length} and ` +
-          `${bare.length} keys in ${rounds} interleaved rounds)`,
-        `opening the chain header dialog ${format(median(dialog.open))}  (aim: under 1000)`,
+        `1 MB of notes in the chain header (ms, medians; ${opens.length} opens and the keys of ` +
+          `${rounds} interleaved rounds)`,
+        `opening the chain header dialog ${format(median(opens))}  (aim: under 1000)`,
         `filling a bare text area       ${format(median(bareFill))}  (the engine's own time for them)`,
-        `a key in its notes             ${format(median(dialog.keys))}`,
-        `a key in a bare text area      ${format(median(bare))}`,
-        `ratio ${ratio(median(dialog.keys), median(bare))}  (aim: at most 3)`,
       );
+      for (const caret of carets) {
+        const [dialog, bare] = [median(dialogKeys[caret]), median(bareKeys[caret])];
+        lines.push(
+          `a key at the ${caret.padEnd(5)} of its notes  ${format(dialog)}, of a bare text area ` +
+            `${format(bare)}, ratio ${ratio(dialog, bare)}  (aim: at most 3)`,
+        );
+      }
     },
     30 * minute,
   );

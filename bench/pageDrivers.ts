@@ -101,6 +101,9 @@ export interface NotesOptions {
   /** "dialog": the program's chain header dialog, opened from the explorer; "bare": the one text
    * area of the bench page, filled with `notes` first. */
   mode: 'dialog' | 'bare';
+  /** Where the keys go: after the notes, or before them, where the web view lays out all the
+   * notes after the caret again at every key. */
+  caret: 'end' | 'start';
   notesLength: number;
   /** The bare text area's notes: this line repeated up to `notesLength` characters. */
   line: string;
@@ -177,7 +180,8 @@ export async function typeInNotes(options: NotesOptions): Promise<NotesTimes> {
     openMs.push(performance.now() - start);
   }
   area.focus();
-  area.setSelectionRange(area.value.length, area.value.length);
+  const caret = options.caret === 'start' ? 0 : area.value.length;
+  area.setSelectionRange(caret, caret);
   await frame();
 
   const keyMs: number[] = [];
