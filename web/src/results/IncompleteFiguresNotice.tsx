@@ -1,6 +1,7 @@
 import { TriangleAlertIcon } from 'lucide-react';
 import { lookupText, type TextKey } from '../i18n';
 import {
+  hasUnreadableTexts,
   unreadableTextLines,
   useAppStore,
   type SpecificationNumberField,
@@ -63,7 +64,10 @@ function IncompleteFiguresNotice() {
 /** Marks the verdict while the notice stands: its figures leave some typed fields out. */
 function IncompleteFiguresMark() {
   const locale = useAppStore((state) => state.locale);
-  const incomplete = useAppStore((state) => Object.keys(state.unreadableTexts).length > 0);
+  // Only the active chain's texts: another chain's say nothing about these figures.
+  const incomplete = useAppStore((state) =>
+    hasUnreadableTexts(state.unreadableTexts, state.activeChainId),
+  );
   if (!incomplete) return null;
   const label = lookupText(locale, 'preview.incompleteFigures');
   return (
