@@ -266,10 +266,15 @@ describe('the summary columns', () => {
 });
 
 describe('a chain whose figures leave typed text out', () => {
-  const second = { ...seededChain, id: 'second' };
+  // The second chain's upper limit typed as "1,5": the limit is open.
+  const second = {
+    ...seededChain,
+    id: 'second',
+    specification: { ...seededChain.specification, upperLimit: 'NA' as const },
+  };
   const project = { ...seededProject, chains: [seededChain, second] };
   const texts = {
-    key: { chainId: 'second', rowId: null, field: 'targetCpk', text: '1,5' },
+    key: { chainId: 'second', rowId: null, field: 'upperLimit', text: '1,5' },
   } as const;
 
   it('is marked in its row only', () => {
@@ -278,6 +283,18 @@ describe('a chain whose figures leave typed text out', () => {
       ['OK', false],
       ['OK', true],
     ]);
+  });
+
+  it('is not marked for a field its analysis fills in (an empty Cp reads as 1)', () => {
+    const [first] = seededChain.chainRows;
+    const chain = { ...second, chainRows: [{ ...first, cp: null }] };
+    const cpText = { key: { chainId: 'second', rowId: first.id, field: 'cp', text: 'x' } } as const;
+    const [, row] = buildProjectSummaryRows(
+      { ...seededProject, chains: [seededChain, chain] },
+      'en-US',
+      cpText,
+    );
+    expect(row.incomplete).toBe(false);
   });
 
   it.each([

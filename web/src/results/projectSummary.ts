@@ -12,8 +12,8 @@ import {
 } from '../i18n';
 import { chainToWorkingCopy, formatChainLabel, type Project, type ToleranceChain } from '../model';
 import {
-  hasUnreadableTexts,
   noUnreadableTexts,
+  unreadableTextLines,
   type UnreadableTexts,
 } from '../store/unreadableTexts';
 import { incompleteVerdictMark } from './unreadableTextNotice';
@@ -81,7 +81,7 @@ export function buildProjectSummaryRow(
     cpk: formatCpk(analysis.cpk, analysis.targetCpk, analysis.analysisOutcome),
     targetCpk: formatFixed(analysis.targetCpk, 2),
     outcome: outcomeCode(analysis.analysisOutcome),
-    incomplete: hasUnreadableTexts(unreadableTexts, chain.id),
+    incomplete: unreadableTextLines(unreadableTexts, chain.id, workingCopy).length > 0,
     rowCount: workingCopy.chainRows.length,
   };
 }

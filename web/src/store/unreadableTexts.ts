@@ -165,7 +165,11 @@ export interface UnreadableTextLine {
   text: string;
 }
 
-/** A chain's kept texts in the order the editor shows their fields, top to bottom. */
+/**
+ * A chain's kept texts in the order the editor shows their fields, top to bottom: those whose
+ * field the given rows and specification still leave empty. A report analyses a chain's rows
+ * as a file would load them, where an empty Cp reads as 1; such a field is not left out there.
+ */
 export function unreadableTextLines(
   texts: UnreadableTexts,
   chainId: string,
@@ -180,13 +184,13 @@ export function unreadableTextLines(
     (entry): { place: [number, number]; line: UnreadableTextLine }[] => {
       if (entry.rowId === null) {
         const order = specification.indexOf(entry.field);
-        if (order < 0) return [];
+        if (order < 0 || !isEmptyValue(workingCopy.specification[entry.field])) return [];
         const line = { rowId: null, rowNumber: null, field: entry.field, text: entry.text };
         return [{ place: [-1, order], line }];
       }
       const found = rows.get(entry.rowId);
       const order = found ? rowFields(found.row).indexOf(entry.field) : -1;
-      if (!found || order < 0) return [];
+      if (!found || order < 0 || !isEmptyValue(found.row[entry.field])) return [];
       const line = {
         rowId: entry.rowId,
         rowNumber: found.row.no ?? found.index + 1,
