@@ -261,6 +261,43 @@ describe('a number field of the active chain', () => {
     expect(field()).not.toHaveAttribute('aria-invalid');
   });
 
+  it('shows the text of the chain made active again in a field every chain shares', async () => {
+    // The specification's fields stay mounted while the chains change under them.
+    function UpperLimit() {
+      const upperLimit = useAppStore((state) => state.specification.upperLimit);
+      const setSpecification = useAppStore((state) => state.setSpecification);
+      return (
+        <NumberField
+          aria-label="upper limit"
+          value={upperLimit === 'NA' ? null : upperLimit}
+          keptAs={{ rowId: null, field: 'upperLimit' }}
+          onChange={(value) => setSpecification({ upperLimit: value ?? 'NA' })}
+        />
+      );
+    }
+    const user = userEvent.setup({ delay: null });
+    render(
+      <TooltipProvider>
+        <UpperLimit />
+      </TooltipProvider>,
+    );
+    const field = () => screen.getByRole<HTMLInputElement>('textbox', { name: 'upper limit' });
+    await user.clear(field());
+    await user.type(field(), '1,2');
+    await user.tab();
+    const first = useAppStore.getState().activeChainId;
+
+    // A new chain's limits are -1 and 1.
+    act(() => useAppStore.getState().addToleranceChain());
+    expect(field()).toHaveValue('1');
+    expect(field()).not.toHaveAttribute('aria-invalid');
+
+    act(() => useAppStore.getState().selectChain(first));
+    expect(field()).toHaveValue('1,2');
+    expect(field()).toHaveAttribute('aria-invalid', 'true');
+    expect(named()).toEqual(['null upperLimit "1,2"']);
+  });
+
   it('gives up its text when a project with the same rows is opened', async () => {
     const { user, field } = setupRow();
     await user.clear(field());

@@ -6,7 +6,7 @@ const placeholdersOf = (text: string) => [...text.matchAll(/\{[A-Za-z0-9_]+\}/g)
 
 const tablePairs = [
   ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 197],
-  ['report', reportTexts('en-US'), reportTexts('zh-CN'), 67],
+  ['report', reportTexts('en-US'), reportTexts('zh-CN'), 68],
 ] as const;
 
 describe.each(tablePairs)('%s text tables', (_name, en, zh, count) => {

@@ -2,6 +2,8 @@
 import { jsPDF } from 'jspdf';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { gasketLimitsFromCompression } from '../analysis';
+import { writeFileSync } from 'node:fs';
+import { seedRows } from '../model/factories';
 import { linearRow, shaftHoleRow } from '../test/testRows';
 import {
   chainInput,
@@ -330,6 +332,92 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
     expect(text).toContain('Project：Pump □');
     expect(warn).toHaveBeenCalledOnce();
     expect(warn.mock.calls[0][0]).toMatch(/𠀀 \(U\+20000\), 😀 \(U\+1F600\)/);
+  });
+});
+
+describe('a chain report whose figures leave typed fields out', { timeout: 60_000 }, () => {
+  // Row 2's tolerance typed as "0,08" and the upper limit as "abc": both are empty in the rows.
+  const leftOut = (locale: 'en-US' | 'zh-CN'): Parameters<typeof chainInput>[0] => {
+    const rows = seedRows(locale);
+    rows[1] = { ...rows[1], dimTolerance: null };
+    return {
+      locale,
+      chainRows: rows,
+      specification: { upperLimit: 'NA' },
+      unreadableTexts: [
+        { rowId: null, rowNumber: null, field: 'upperLimit', text: 'abc' },
+        { rowId: rows[1].id, rowNumber: 2, field: 'dimTolerance', text: '0,08' },
+      ],
+    };
+  };
+
+  it.each([
+    [
+      'en-US',
+      [
+        'Conclusion：OK (incomplete)',
+        'Figures incomplete: text typed into a field that is not a number is left out',
+        'Upper Spec Limit: "abc" is not a number and is left out',
+        'Row 2, tolerance: "0,08" is not a number and is left out',
+        'Spec：-1.0000 ~ NA',
+      ],
+    ],
+    [
+      'zh-CN',
+      [
+        '结论：OK（不完整）',
+        '结果不完整：字段中不是数字的输入未计入计算',
+        '规格上限：“abc”不是数字，未计入计算',
+        '第 2 行，公差：“0,08”不是数字，未计入计算',
+        '规格：-1.0000 ~ NA',
+      ],
+    ],
+  ] as const)('says so beside its verdict and names each field (%s)', async (locale, lines) => {
+    const pdf = await chainPdf(leftOut(locale));
+    const text = squeeze(pdf.text);
+    const places = lines.map((line) => text.indexOf(line));
+    expect(
+      places.every((place) => place >= 0),
+      JSON.stringify(places),
+    ).toBe(true);
+    expect([...places].sort((a, b) => a - b)).toEqual(places);
+    expect(contentStreams(pdf.bytes)).toContain(nokRedFill);
+    if (process.env.KEEP_PDF) writeFileSync(`${process.env.KEEP_PDF}-${locale}.pdf`, pdf.bytes);
+  });
+
+  it('prints whole figures without a mark', async () => {
+    const text = squeeze((await chainPdf({ ...leftOut('en-US'), unreadableTexts: [] })).text);
+    expect(text).toContain('Conclusion：OK');
+    expect(text).not.toContain('incomplete');
+  });
+
+  it('marks a failing verdict too, and names a hundred fields over the pages they need', async () => {
+    const rows = Array.from({ length: 100 }, (_, index) =>
+      linearRow({ no: index + 1, partCode: `P${index + 1}`, nominalDim: 1, dimTolerance: null }),
+    );
+    rows.push(linearRow({ no: 101, partCode: 'W', nominalDim: 5, dimTolerance: 3 }));
+    const pdf = await chainPdf({
+      chainRows: rows,
+      unreadableTexts: rows.slice(0, 100).map((row, index) => ({
+        rowId: row.id,
+        rowNumber: index + 1,
+        field: 'dimTolerance',
+        text: `${index},5 mm`,
+      })),
+    });
+    const text = squeeze(pdf.text);
+    expect(text).toContain('Conclusion：NOK (incomplete)');
+    for (let index = 0; index < 100; index += 1) {
+      expect(text).toContain(`Row ${index + 1}, tolerance: "${index},5 mm" is not a number`);
+    }
+    expect(text.indexOf('Row 100, tolerance')).toBeLessThan(text.indexOf('Spec：'));
+    // The notice's words keep clear of the footer (the tables have their own margin).
+    const noticeWords = new Set(['tolerance:', 'number', 'left', 'out']);
+    const boxes = wordBoxes(pdf.path).filter((box) => noticeWords.has(box.word));
+    // Four of each field line, three of the first line.
+    expect(boxes.length).toBe(403);
+    expect(boxes.filter((box) => box.bottom > 269)).toEqual([]);
+    expect(new Set(boxes.map((box) => box.page)).size).toBeGreaterThan(1);
   });
 });
 

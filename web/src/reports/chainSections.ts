@@ -36,6 +36,11 @@ import {
   wrapCellText,
   type Document,
 } from './primitives';
+import {
+  drawIncompleteFiguresNotice,
+  drawIncompleteVerdictMark,
+  incompleteFiguresLeadHeight,
+} from './incompleteFigures';
 import type { ChainReportInput } from './reportInput';
 import { pictureFailedWarning, pictureNote } from './pictureNotes';
 import { pictureBox, picturesOf } from './reportPictures';
@@ -100,8 +105,11 @@ function drawAnalysisHead(doc: Document, input: ChainReportInput, y: number): nu
   const label = t.conclusion + labelColon;
   doc.text(label, marginLeft, y);
   doc.setTextColor(...(verdict === 'NOK' ? nokRed : black));
-  doc.text(verdict, marginLeft + doc.getTextWidth(label), y);
+  const verdictX = marginLeft + doc.getTextWidth(label);
+  doc.text(verdict, verdictX, y);
+  drawIncompleteVerdictMark(doc, input, verdictX + doc.getTextWidth(verdict), y);
   doc.setTextColor(...black);
+  y = drawIncompleteFiguresNotice(doc, input, y);
   y += 5.5;
   const { lowerLimit, upperLimit } = input.specification;
   doc.text(
@@ -199,7 +207,11 @@ async function drawAnalysisSection(
   const t = reportTexts(input.locale);
   // The heading keeps its verdict and specification lines with it.
   const headLines = showsReversedLimits(input) ? 2 : 1;
-  y = ensureSpace(doc, y, gaps.afterSectionHeading + 2.5 + headLines * 5.5);
+  y = ensureSpace(
+    doc,
+    y,
+    gaps.afterSectionHeading + 2.5 + headLines * 5.5 + incompleteFiguresLeadHeight(input),
+  );
   y = drawSectionHeading(doc, number, t.sectionAnalysis, y) + 2.5;
   y = drawAnalysisHead(doc, input, y);
   y = drawResultsTable(doc, input, y) + gaps.betweenBlocks + gaps.betweenBlocks;

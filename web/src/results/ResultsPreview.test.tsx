@@ -226,6 +226,23 @@ describe('figures that leave typed text out', () => {
   });
 });
 
+describe('figures of another chain that leave typed text out', () => {
+  it('leave the verdict of the active chain unmarked, and mark it again on return', () => {
+    const state = useAppStore.getState();
+    const rowId = state.chainRows[1].id;
+    state.updateChainRow(rowId, { dimTolerance: null });
+    state.setUnreadableText({ rowId, field: 'dimTolerance' }, '0,05');
+    const first = useAppStore.getState().activeChainId;
+    useAppStore.getState().addToleranceChain();
+    render(<ResultsPreview />);
+    expect(document.querySelector('[data-slot="incomplete-figures-notice"]')).toBeNull();
+    expect(document.querySelector('[data-slot="incomplete-figures-mark"]')).toBeNull();
+    act(() => useAppStore.getState().selectChain(first));
+    expect(document.querySelector('[data-slot="incomplete-figures-mark"]')).not.toBeNull();
+    expect(screen.getByText(/"0,05" is not a number/)).toBeInTheDocument();
+  });
+});
+
 describe('a gasket joint whose thinnest gasket decides', () => {
   // Groove 2.5 ±0.05 (+), cover boss 0.1 ±0.03 (−): μ 2.4, WC 0.08.
   function gasketJoint(tolerance: number): [ChainRow[], Partial<Specification>] {

@@ -100,6 +100,7 @@ describe('buildProjectSummaryRow', () => {
         cpk: '1.74',
         targetCpk: '1.50',
         outcome: 'OK',
+        incomplete: false,
         rowCount: 3,
       },
     ]);
@@ -261,6 +262,47 @@ describe('the summary columns', () => {
   it('leave a cell empty when its field is absent', () => {
     const cells = summaryBodyCells([{ chainLabel: 'ID 9', outcome: 'NA' }], 'en-US');
     expect(cells).toEqual([['ID 9', '', '', '', '', '', '', '', '', '', '', 'NA']]);
+  });
+});
+
+describe('a chain whose figures leave typed text out', () => {
+  // The second chain's upper limit typed as "1,5": the limit is open.
+  const second = {
+    ...seededChain,
+    id: 'second',
+    specification: { ...seededChain.specification, upperLimit: 'NA' as const },
+  };
+  const project = { ...seededProject, chains: [seededChain, second] };
+  const texts = {
+    key: { chainId: 'second', rowId: null, field: 'upperLimit', text: '1,5' },
+  } as const;
+
+  it('is marked in its row only', () => {
+    const rows = buildProjectSummaryRows(project, 'en-US', texts);
+    expect(rows.map((row) => [row.outcome, row.incomplete])).toEqual([
+      ['OK', false],
+      ['OK', true],
+    ]);
+  });
+
+  it('is not marked for a field its analysis fills in (an empty Cp reads as 1)', () => {
+    const [first] = seededChain.chainRows;
+    const chain = { ...second, chainRows: [{ ...first, cp: null }] };
+    const cpText = { key: { chainId: 'second', rowId: first.id, field: 'cp', text: 'x' } } as const;
+    const [, row] = buildProjectSummaryRows(
+      { ...seededProject, chains: [seededChain, chain] },
+      'en-US',
+      cpText,
+    );
+    expect(row.incomplete).toBe(false);
+  });
+
+  it.each([
+    ['en-US', 'OK (incomplete)'],
+    ['zh-CN', 'OK（不完整）'],
+  ] as const)('has the mark after its verdict in the report cells (%s)', (locale, verdict) => {
+    const cells = summaryBodyCells(buildProjectSummaryRows(project, locale, texts), locale);
+    expect(cells.map((row) => row.at(-1))).toEqual(['OK', verdict]);
   });
 });
 
