@@ -242,6 +242,36 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
     expect(text).toContain('Cpk 1.498');
   });
 
+  it('prints infinite figures as NA and huge finite ones in fixed-point, whole', async () => {
+    // μ and the worst case overflow; σ (1e308 / 3 · √2) does not.
+    const pdf = await chainPdf({
+      chainRows: [1, 2].map((no) =>
+        linearRow({ no, partCode: `H${no}`, nominalDim: 1e308, dimTolerance: 1e308 }),
+      ),
+    });
+    const text = squeeze(pdf.text);
+    expect(text).toContain('Nominal Result NA');
+    expect(text).toContain('Worst-case Tolerance NA');
+    expect(text).not.toMatch(/Infinity|NaN|\de[+-]\d/);
+    // The σ cell wraps over many lines beside the capability column's last row, "Cpk NA".
+    const rss = text.slice(text.indexOf('RSS Statistical Tolerance'));
+    const cell = rss.slice(0, rss.indexOf('芬瓦拉')).replace(/[^\d.±]/g, '');
+    expect(cell).toBe(`±${BigInt(Math.SQRT2 * (1e308 / 3))}.0000`);
+  });
+
+  it('wraps a range of huge limits after its label, within the page, every digit in order', async () => {
+    const pdf = await chainPdf({ specification: { lowerLimit: -1e300, upperLimit: 1e300 } });
+    const text = squeeze(pdf.text);
+    const range = text.slice(text.indexOf('Spec：'), text.indexOf('Summary'));
+    const limit = BigInt(1e300).toString();
+    expect(range.replace(/\s+/g, '')).toBe(`Spec：-${limit}.0000~${limit}.0000`);
+    const lines = range.trim().split('\n');
+    expect(lines.length).toBeGreaterThan(4);
+    const boxes = wordBoxes(pdf.path).filter((box) => /^[-\d.~]+$/.test(box.word));
+    // Within the right margin, 192 mm from the page's left edge.
+    expect(Math.max(...boxes.map((box) => box.right))).toBeLessThanOrEqual(192);
+  });
+
   it('loses no word of long notes and long header texts', async () => {
     const notes = Array.from({ length: 520 }, (_, i) => `n${i}`).join(' ');
     const owner = Array.from({ length: 60 }, (_, i) => `o${i}`).join(' ');

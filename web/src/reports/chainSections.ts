@@ -34,6 +34,7 @@ import {
   pdfTableOptions,
   setFont,
   wrapCellText,
+  wrapRunningText,
   type Document,
 } from './primitives';
 import type { ChainReportInput } from './reportInput';
@@ -104,11 +105,24 @@ function drawAnalysisHead(doc: Document, input: ChainReportInput, y: number): nu
   doc.setTextColor(...black);
   y += 5.5;
   const { lowerLimit, upperLimit } = input.specification;
-  doc.text(
-    `${t.specRangePrefix}${labelColon}${formatFixed(lowerLimit)} ~ ${formatFixed(upperLimit)}`,
-    marginLeft,
-    y,
+  // Limits of any size print whole, in fixed-point: a range too wide for the line wraps after its
+  // label rather than run off the page.
+  const specLabel = t.specRangePrefix + labelColon;
+  const labelWidth = doc.getTextWidth(specLabel);
+  const specLines = wrapRunningText(
+    doc,
+    `${formatFixed(lowerLimit)} ~ ${formatFixed(upperLimit)}`,
+    (line) => (line === 0 ? contentWidth - labelWidth : contentWidth),
   );
+  if (specLines.length === 1) {
+    doc.text(specLabel + specLines[0], marginLeft, y);
+  } else {
+    doc.text(specLabel, marginLeft, y);
+    specLines.forEach((line, index) =>
+      doc.text(line, marginLeft + (index === 0 ? labelWidth : 0), y + index * bodyLine),
+    );
+    y += (specLines.length - 1) * bodyLine;
+  }
   if (showsReversedLimits(input)) {
     y += 5.5;
     doc.setTextColor(...nokRed);

@@ -5,6 +5,7 @@ import {
   cpFormulaHint,
   cpkFormulaHint,
   formatCpk,
+  formatFixed,
   formatPlusMinus,
   lookupText,
   outcomeCode,
@@ -17,12 +18,7 @@ import { Button } from '../ui/Button';
 import { ScrollArea } from '../ui/ScrollArea';
 import { Separator } from '../ui/Separator';
 import { mergeClassNames } from '../ui/mergeClassNames';
-import {
-  chainItemDetail,
-  chainItemTitle,
-  formatPreviewNumber,
-  isListedChainItem,
-} from './chainItems';
+import { chainItemDetail, chainItemTitle, isListedChainItem } from './chainItems';
 import { DistributionChart } from './DistributionChart';
 import { IncompleteFiguresMark, IncompleteFiguresNotice } from './IncompleteFiguresNotice';
 import { outcomeBadgeStyle } from './outcomeBadgeStyle';
@@ -108,8 +104,8 @@ const ChainItem = memo(function ChainItem({ row, stdDeviation, variance, locale 
       <div className="mt-0.5 text-[11px] text-muted-foreground">{chainItemDetail(row, locale)}</div>
       {stdDeviation !== undefined && (
         <div className="text-[11px] text-muted-foreground">
-          σ={formatPreviewNumber(stdDeviation)} · {lookupText(locale, 'preview.variance')}=
-          {formatPreviewNumber(variance, 6)}
+          σ={formatFixed(stdDeviation)} · {lookupText(locale, 'preview.variance')}=
+          {formatFixed(variance, 6)}
         </div>
       )}
     </div>
@@ -226,7 +222,7 @@ function ResultsPreview() {
       <div className="flex flex-col gap-1.5">
         <ResultValueRow
           label={text('preview.nominalResult')}
-          value={formatPreviewNumber(analysis.nominalGap)}
+          value={formatFixed(analysis.nominalGap)}
         />
         <ResultValueRow
           label={text('preview.worstCase')}
@@ -237,7 +233,7 @@ function ResultsPreview() {
           value={formatPlusMinus(analysis.rssTolerance)}
         />
         {gasketRows(specification, analysis).map(([key, value]) => (
-          <ResultValueRow key={key} label={text(key)} value={formatPreviewNumber(value, 2)} />
+          <ResultValueRow key={key} label={text(key)} value={formatFixed(value, 2)} />
         ))}
       </div>,
     ],
@@ -252,11 +248,7 @@ function ResultsPreview() {
     [
       'preview.capability',
       <div className="flex flex-col gap-1.5">
-        <ResultValueRow
-          label="Cp"
-          hint={cpFormulaHint}
-          value={formatPreviewNumber(analysis.cp, 2)}
-        />
+        <ResultValueRow label="Cp" hint={cpFormulaHint} value={formatFixed(analysis.cp, 2)} />
         <ResultValueRow
           label="Cpk"
           hint={cpkFormulaHint}
@@ -264,7 +256,7 @@ function ResultsPreview() {
         />
         <ResultValueRow
           label={text('preview.targetCpk')}
-          value={formatPreviewNumber(analysis.targetCpk, 2)}
+          value={formatFixed(analysis.targetCpk, 2)}
         />
       </div>,
     ],
