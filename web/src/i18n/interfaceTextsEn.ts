@@ -96,6 +96,8 @@ export const enUSTexts = {
   'objective.useGasketMode': 'Use gasket compression ratio to define spec limits',
   'objective.derivedLimits': 'Derived limits: LSL {lower} · USL {upper}',
   'objective.reversedLimits': 'Reversed limits: LSL {lower} > USL {upper}',
+  'objective.toleranceExceedsThickness':
+    'Gasket tolerance ±{tolerance} is not less than the thickness {nominal}: the thinnest gasket has no thickness, so its least compression cannot be computed.',
 
   'workspace.chainInput': 'Chain Input',
   'workspace.targetCpk': 'Target Cpk',

@@ -97,6 +97,8 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
   'objective.useGasketMode': '使用垫片压缩率定义规格限',
   'objective.derivedLimits': '推导规格限：LSL {lower} · USL {upper}',
   'objective.reversedLimits': '规格限颠倒：LSL {lower} > USL {upper}',
+  'objective.toleranceExceedsThickness':
+    '垫片公差 ±{tolerance} 不小于厚度 {nominal}：最薄的垫片已无厚度，无法计算最小压缩。',
 
   'workspace.chainInput': '尺寸链输入',
   'workspace.targetCpk': '目标 Cpk',

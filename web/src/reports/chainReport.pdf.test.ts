@@ -210,6 +210,26 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
       const reds = contentStreams(pdf.bytes).split(nokRedFill).length - 1;
       expect(reds).toBe(3);
     });
+
+    it.each([
+      [
+        'en-US',
+        'Gasket tolerance not less than its thickness: the thinnest gasket has no thickness, so its least compression cannot be computed',
+        /Compression % \(Min\) NA/,
+      ],
+      ['zh-CN', '垫片公差不小于厚度：最薄的垫片已无厚度，无法计算最小压缩', /压缩 % \(最小\) NA/],
+    ] as const)(
+      'says why the least compression is NA when the tolerance is the thickness or more (%s)',
+      async (locale, note, leastCompression) => {
+        const text = squeeze((await gasketJoint(3, locale)).text);
+        expect(text).toMatch(leastCompression);
+        // The note may wrap: read it across its lines.
+        const unbroken = (printed: string) => printed.replace(/\s+/g, '');
+        expect(unbroken(text)).toContain(unbroken(note));
+        const ordinary = squeeze((await gasketJoint(2.9, locale)).text);
+        expect(unbroken(ordinary)).not.toContain(unbroken(note));
+      },
+    );
   });
 
   it('numbers the analysis 4 and shows the empty-chain row when the chain has no rows', async () => {

@@ -1,5 +1,5 @@
 import { autoTable, type CellHookData } from 'jspdf-autotable';
-import { limitsReversed } from '../analysis';
+import { gasketToleranceExceedsThickness, limitsReversed } from '../analysis';
 import { formatFixed, outcomeCode, reportTexts } from '../i18n';
 import {
   capabilityRows,
@@ -128,6 +128,13 @@ function drawAnalysisHead(doc: Document, input: ChainReportInput, y: number): nu
     doc.setTextColor(...nokRed);
     doc.text(t.reversedLimits, marginLeft, y);
     doc.setTextColor(...black);
+  }
+  // The least compression prints NA; say why.
+  if (gasketToleranceExceedsThickness(input.specification)) {
+    y += 5.5;
+    const lines = wrapRunningText(doc, t.toleranceExceedsThickness, contentWidth);
+    lines.forEach((line, index) => doc.text(line, marginLeft, y + index * bodyLine));
+    y += (lines.length - 1) * bodyLine;
   }
   return y + bodyLine + 2.5;
 }

@@ -155,6 +155,26 @@ describe('the gasket compression lines', () => {
     useRows(useAppStore.getState().chainRows, specification);
     render(<ResultsPreview />);
     expect(labels.map(valueOf)).toEqual(expected);
+    expect(document.querySelector('[data-slot="gasket-tolerance-note"]')).toBeNull();
+  });
+
+  it('say below them why the least compression is NA when the tolerance is the thickness', () => {
+    // The seeded chain against a gasket of 1 ± 5: the thinnest gasket would be −4 thick.
+    useRows(useAppStore.getState().chainRows, {
+      objectiveType: 'gasket-compression',
+      gasketNominalGap: 1,
+      gasketTolerance: 5,
+    });
+    render(<ResultsPreview />);
+    expect(labels.map(valueOf)).toEqual(['NA', '130.00', '110.00']);
+    const note = document.querySelector('[data-slot="gasket-tolerance-note"]');
+    expect(note).toHaveTextContent(
+      'Gasket tolerance ±5.0000 is not less than the thickness 1.0000: the thinnest gasket has no thickness, so its least compression cannot be computed.',
+    );
+    const lastLine = screen
+      .getByText('Compression % (Max)')
+      .closest('[data-slot="result-value-row"]');
+    expect(lastLine?.nextElementSibling).toBe(note);
   });
 });
 

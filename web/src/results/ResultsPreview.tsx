@@ -20,6 +20,7 @@ import { Separator } from '../ui/Separator';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { chainItemDetail, chainItemTitle, isListedChainItem } from './chainItems';
 import { DistributionChart } from './DistributionChart';
+import { GasketToleranceNote } from './GasketToleranceNote';
 import { IncompleteFiguresMark, IncompleteFiguresNotice } from './IncompleteFiguresNotice';
 import { outcomeBadgeStyle } from './outcomeBadgeStyle';
 import { ReversedLimitsNote } from './ReversedLimitsNote';
@@ -235,6 +236,7 @@ function ResultsPreview() {
         {gasketRows(specification, analysis).map(([key, value]) => (
           <ResultValueRow key={key} label={text(key)} value={formatFixed(value, 2)} />
         ))}
+        <GasketToleranceNote specification={specification} locale={locale} />
       </div>,
     ],
     [
