@@ -132,16 +132,14 @@ describe('specification form', () => {
     expect(note()).toBeNull();
     await retype(user, 'gasketTolerance', '5');
     expect(note()).toHaveTextContent(
-      'Gasket tolerance ±5.0000 is not less than the thickness 1.0000: the thinnest gasket has no thickness, so its least compression cannot be computed.',
+      'Tolerance ±5.0000 ≥ thickness 1.0000: the least compression cannot be computed',
     );
     expect(note()).toHaveClass('text-destructive');
     await retype(user, 'gasketTolerance', '1');
-    expect(note()).toHaveTextContent('±1.0000 is not less than the thickness 1.0000');
+    expect(note()).toHaveTextContent('Tolerance ±1.0000 ≥ thickness 1.0000');
 
     act(() => useAppStore.getState().setLocale('zh-CN'));
-    expect(note()).toHaveTextContent(
-      '垫片公差 ±1.0000 不小于厚度 1.0000：最薄的垫片已无厚度，无法计算最小压缩。',
-    );
+    expect(note()).toHaveTextContent('公差 ±1.0000 ≥ 厚度 1.0000：无法计算最小压缩');
     await user.click(screen.getByRole('checkbox', { name: /垫片压缩率/ }));
     expect(note()).toBeNull();
   });

@@ -5,7 +5,7 @@ import { reportLocale, reportTexts } from './reportTexts';
 const placeholdersOf = (text: string) => [...text.matchAll(/\{[A-Za-z0-9_]+\}/g)].map((m) => m[0]);
 
 const tablePairs = [
-  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 198],
+  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 199],
   ['report', reportTexts('en-US'), reportTexts('zh-CN'), 68],
 ] as const;
 
@@ -73,7 +73,7 @@ describe('interface text keys', () => {
       chain: 58,
       'seed.row': 4,
       chainHeader: 14,
-      preview: 27,
+      preview: 28,
       numberField: 10,
     });
   });

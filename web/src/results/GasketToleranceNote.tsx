@@ -16,7 +16,7 @@ function GasketToleranceNote({
     <p data-slot="gasket-tolerance-note" className="flex gap-1.5 text-destructive">
       <TriangleAlertIcon aria-hidden="true" className="mt-px size-3.5 shrink-0" />
       <span>
-        {lookupText(locale, 'objective.toleranceExceedsThickness', {
+        {lookupText(locale, 'preview.toleranceExceedsThickness', {
           tolerance: formatFixed(Math.abs(specification.gasketTolerance ?? 0)),
           nominal: formatFixed(specification.gasketNominalGap),
         })}

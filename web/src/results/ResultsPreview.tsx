@@ -40,7 +40,11 @@ function ResultValueRow({ label, hint, value }: ResultValueRowProps) {
           <span className="ml-1 text-[10px] font-normal text-muted-foreground/80">{hint}</span>
         )}
       </span>
-      <span className="font-mono font-medium">{value}</span>
+      {/* A figure of hundreds of digits wraps within its share of the line, the label keeps the
+          rest. */}
+      <span className="max-w-[60%] shrink-0 text-right font-mono font-medium [overflow-wrap:anywhere]">
+        {value}
+      </span>
     </div>
   );
 }
@@ -99,7 +103,7 @@ const ChainItem = memo(function ChainItem({ row, stdDeviation, variance, locale 
   return (
     <div
       role="listitem"
-      className="rounded-sm border border-border/60 bg-background/50 px-2 py-1.5"
+      className="rounded-sm border border-border/60 bg-background/50 px-2 py-1.5 [overflow-wrap:anywhere]"
     >
       <div className="font-medium">{chainItemTitle(row, locale)}</div>
       <div className="mt-0.5 text-[11px] text-muted-foreground">{chainItemDetail(row, locale)}</div>
