@@ -9,26 +9,19 @@
  */
 const leastExactSquareSum = 2 ** -969;
 
-/** The terms squared and added in their order, from 0. */
-export function sumOfSquares(terms: readonly number[]): number {
-  let sum = 0;
-  for (const term of terms) sum += term * term;
-  return sum;
+/**
+ * Whether the plain root of this sum of squares is the root to trust: a sum that neither
+ * overflowed nor underflowed, or a NaN, which no scaling mends.
+ */
+export function plainRootHolds(squareSum: number): boolean {
+  return Number.isNaN(squareSum) || (squareSum >= leastExactSquareSum && squareSum < Infinity);
 }
 
 /**
- * The square root of `squareSum`, the sum of squares of `terms`. Where that sum neither overflowed
- * nor underflowed this is its plain root, to the last digit; otherwise the terms are scaled by the
- * largest of them first, so the result is infinite only when a term is, and 0 only when all are.
- * The terms are asked for only then.
+ * The root of the sum of the terms' squares, the terms scaled by the largest of them first: the
+ * result is infinite only when a term is, and 0 only when all are.
  */
-export function rootOfSquareSum(squareSum: number, terms: () => readonly number[]): number {
-  if (Number.isNaN(squareSum)) return squareSum;
-  if (squareSum >= leastExactSquareSum && squareSum < Infinity) return Math.sqrt(squareSum);
-  return scaledRoot(terms());
-}
-
-function scaledRoot(terms: readonly number[]): number {
+export function scaledRootOfSquares(terms: readonly number[]): number {
   let largest = 0;
   for (const term of terms) largest = Math.max(largest, Math.abs(term));
   if (largest === 0 || !Number.isFinite(largest)) return largest;

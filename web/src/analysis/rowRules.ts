@@ -1,7 +1,7 @@
 import type { ChainRow } from '../model/records';
 import { defaultCp, fitFactor, shaftHoleSensitivity } from './constants';
 import { isEmpty } from './empty';
-import { rootOfSquareSum, sumOfSquares } from './rootSumSquare';
+import { plainRootHolds, scaledRootOfSquares } from './rootSumSquare';
 import { shaftHoleAlignOf } from './shaftHoleGeometry';
 
 // A row may lack fields (hand-edited files), so every rule reads each field as possibly missing.
@@ -59,12 +59,27 @@ export function fitSigma(row: ChainRow): number {
   return gap === 0 ? 0 : gap / (6 * fitFactor);
 }
 
+/** `worstCase` is the row's own, when the caller has it already. */
+export function rowVariance(row: ChainRow, worstCase = rowWorstCase(row)): number {
+  if (row.itemType === 'shaft-hole') {
+    if (!hasBothNominals(row)) {
+      return 0;
+    }
+    const hole = memberSigma(shaftHoleSensitivity * halfWidth(row.holeTolerance), row.holeCp);
+    const shaft = memberSigma(shaftHoleSensitivity * halfWidth(row.shaftTolerance), row.shaftCp);
+    const fit = fitSigma(row);
+    return hole * hole + shaft * shaft + fit * fit;
+  }
+  const sigma = memberSigma(worstCase, row.cp);
+  return sigma * sigma;
+}
+
 /**
- * The standard deviations whose squares make up the row's variance: the hole's, the shaft's and
- * the fit's for a shaft-hole row, the dimension's for any other. `worstCase` is the row's own,
- * when the caller has it already.
+ * The standard deviations whose squares `rowVariance` adds: the hole's, the shaft's and the
+ * fit's for a shaft-hole row, the dimension's for any other. Asked for only where those squares
+ * leave the range of doubles.
  */
-export function rowSigmaTerms(row: ChainRow, worstCase = rowWorstCase(row)): number[] {
+export function rowSigmaTerms(row: ChainRow): number[] {
   if (row.itemType === 'shaft-hole') {
     if (!hasBothNominals(row)) {
       return [];
@@ -75,17 +90,12 @@ export function rowSigmaTerms(row: ChainRow, worstCase = rowWorstCase(row)): num
       fitSigma(row),
     ];
   }
-  return [memberSigma(worstCase, row.cp)];
-}
-
-/** `worstCase` is the row's own, when the caller has it already. */
-export function rowVariance(row: ChainRow, worstCase = rowWorstCase(row)): number {
-  return sumOfSquares(rowSigmaTerms(row, worstCase));
+  return [memberSigma(rowWorstCase(row), row.cp)];
 }
 
 /** The square root of the row's variance, finite wherever its terms are. */
 export function rowStdDeviation(row: ChainRow, variance = rowVariance(row)): number {
-  return rootOfSquareSum(variance, () => rowSigmaTerms(row));
+  return plainRootHolds(variance) ? Math.sqrt(variance) : scaledRootOfSquares(rowSigmaTerms(row));
 }
 
 /** Only the sign of a direction counts; 0 and an empty direction add. */
