@@ -60,6 +60,9 @@ describe('NumberField', () => {
       { typed: '0.080', stored: 0.08, shown: '0.08', invalid: false },
       { typed: '0,08', stored: null, shown: '0,08', invalid: true },
       { typed: 'abc', stored: null, shown: 'abc', invalid: true },
+      // A slip for "0.5", not 5 in base 16.
+      { typed: '0x5', stored: null, shown: '0x5', invalid: true },
+      { typed: '0b11', stored: null, shown: '0b11', invalid: true },
       // Reads as a number, but not as a finite one.
       { typed: '1e400', stored: null, shown: '1e400', invalid: true },
       { typed: '   ', stored: null, shown: '', invalid: false },
@@ -236,6 +239,19 @@ describe('a number field of the active chain', () => {
     expect(named()).toEqual(['2 dimTolerance "0,0"']);
     await user.type(field(), '5');
     expect(named()).toEqual(['2 dimTolerance "0,05"']);
+    expect(useAppStore.getState().chainRows[1].dimTolerance).toBeNull();
+  });
+
+  it('names a prefixed integer as text left out, and keeps it when left', async () => {
+    const { user, field } = setupRow();
+    await user.clear(field());
+    await user.type(field(), '0x');
+    expect(named()).toEqual(['2 dimTolerance "0x"']);
+    await user.type(field(), '1F');
+    await user.tab();
+    expect(named()).toEqual(['2 dimTolerance "0x1F"']);
+    expect(field()).toHaveValue('0x1F');
+    expect(field()).toHaveAttribute('aria-invalid', 'true');
     expect(useAppStore.getState().chainRows[1].dimTolerance).toBeNull();
   });
 

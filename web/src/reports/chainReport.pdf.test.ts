@@ -212,6 +212,26 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
       const reds = contentStreams(pdf.bytes).split(nokRedFill).length - 1;
       expect(reds).toBe(3);
     });
+
+    it.each([
+      [
+        'en-US',
+        'Gasket tolerance not less than its thickness: the thinnest gasket has no thickness, so its least compression cannot be computed',
+        /Compression % \(Min\) NA/,
+      ],
+      ['zh-CN', '垫片公差不小于厚度：最薄的垫片已无厚度，无法计算最小压缩', /压缩 % \(最小\) NA/],
+    ] as const)(
+      'says why the least compression is NA when the tolerance is the thickness or more (%s)',
+      async (locale, note, leastCompression) => {
+        const text = squeeze((await gasketJoint(3, locale)).text);
+        expect(text).toMatch(leastCompression);
+        // The note may wrap: read it across its lines.
+        const unbroken = (printed: string) => printed.replace(/\s+/g, '');
+        expect(unbroken(text)).toContain(unbroken(note));
+        const ordinary = squeeze((await gasketJoint(2.9, locale)).text);
+        expect(unbroken(ordinary)).not.toContain(unbroken(note));
+      },
+    );
   });
 
   it('numbers the analysis 4 and shows the empty-chain row when the chain has no rows', async () => {
@@ -242,6 +262,36 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
     expect(text).toContain('Conclusion：NOK');
     expect(text).toContain('Target Cpk 1.50');
     expect(text).toContain('Cpk 1.498');
+  });
+
+  it('prints infinite figures as NA and huge finite ones in fixed-point, whole', async () => {
+    // μ and the worst case overflow; σ (1e308 / 3 · √2) does not.
+    const pdf = await chainPdf({
+      chainRows: [1, 2].map((no) =>
+        linearRow({ no, partCode: `H${no}`, nominalDim: 1e308, dimTolerance: 1e308 }),
+      ),
+    });
+    const text = squeeze(pdf.text);
+    expect(text).toContain('Nominal Result NA');
+    expect(text).toContain('Worst-case Tolerance NA');
+    expect(text).not.toMatch(/Infinity|NaN|\de[+-]\d/);
+    // The σ cell wraps over many lines beside the capability column's last row, "Cpk NA".
+    const rss = text.slice(text.indexOf('RSS Statistical Tolerance'));
+    const cell = rss.slice(0, rss.indexOf('芬瓦拉')).replace(/[^\d.±]/g, '');
+    expect(cell).toBe(`±${BigInt(Math.SQRT2 * (1e308 / 3))}.0000`);
+  });
+
+  it('wraps a range of huge limits after its label, within the page, every digit in order', async () => {
+    const pdf = await chainPdf({ specification: { lowerLimit: -1e300, upperLimit: 1e300 } });
+    const text = squeeze(pdf.text);
+    const range = text.slice(text.indexOf('Spec：'), text.indexOf('Summary'));
+    const limit = BigInt(1e300).toString();
+    expect(range.replace(/\s+/g, '')).toBe(`Spec：-${limit}.0000~${limit}.0000`);
+    const lines = range.trim().split('\n');
+    expect(lines.length).toBeGreaterThan(4);
+    const boxes = wordBoxes(pdf.path).filter((box) => /^[-\d.~]+$/.test(box.word));
+    // Within the right margin, 192 mm from the page's left edge.
+    expect(Math.max(...boxes.map((box) => box.right))).toBeLessThanOrEqual(192);
   });
 
   it('loses no word of long notes and long header texts', async () => {

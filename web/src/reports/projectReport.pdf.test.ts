@@ -189,6 +189,27 @@ describe('the project report read back', { timeout: 120_000 }, () => {
     },
   );
 
+  it('prints infinite figures as NA in the summary and on the chain pages', async () => {
+    const project = createProject('Overflow');
+    const [first] = project.chains;
+    const chain = {
+      ...first,
+      chainRows: [1, 2].map((no) =>
+        linearRow({ no, partCode: `H${no}`, nominalDim: 1e308, dimTolerance: 1e308 }),
+      ),
+    };
+    const input = projectReportInput(sourceOf({ ...project, chains: [chain] }), exportTime);
+    const pdf = readPdf(await pdfBytes(await buildProjectPdf(input)));
+    const text = squeeze(pdf.text);
+    // μ and the worst case NA, σ in fixed-point (its digits wrap in the narrow column), Cpk NA.
+    expect(squeeze(pdf.pages[0])).toMatch(
+      /ID 1 Z — NA NA ±\d+ -1\.0000 1\.0000 0\.00 NA 1\.50 NOK/,
+    );
+    expect(text).toContain('Nominal Result NA');
+    expect(text).toContain('Worst-case Tolerance NA');
+    expect(text).not.toMatch(/Infinity|NaN|\de[+-]\d/);
+  });
+
   it('prints the unsaved edits of the active chain', async () => {
     const project = createProject('Pump');
     const source = sourceOf(project);

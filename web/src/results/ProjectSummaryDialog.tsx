@@ -32,6 +32,9 @@ interface ProjectSummaryDialogProps {
 // Closer columns below the wide layout, so that twelve of them fit an 800 px window.
 const cellSpacing = 'p-2 max-lg:px-1';
 
+/** Characters of the longest figure kept on one line; longer ones wrap in a column this wide. */
+const longFigure = 16;
+
 function SummaryCell({
   row,
   column,
@@ -63,6 +66,11 @@ function SummaryCell({
         >
           {row.outcome}
           {row.incomplete && <IncompleteMarkIcon locale={locale} className="size-3" />}
+        </span>
+      ) : monospace && String(row[column.key]).length > longFigure ? (
+        // A figure of hundreds of digits would widen its column past any window.
+        <span className="inline-block w-[16ch] whitespace-normal [overflow-wrap:anywhere]">
+          {row[column.key]}
         </span>
       ) : (
         row[column.key]

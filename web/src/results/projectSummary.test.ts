@@ -35,6 +35,20 @@ function chainWith(
   };
 }
 
+/** A chain of linear rows with these nominal sizes, each with the one tolerance. */
+function withRows(nominals: number[], tolerance: number): ToleranceChain {
+  const [template] = seededChain.chainRows;
+  return {
+    ...chainWith({}),
+    chainRows: nominals.map((nominalDim, index) => ({
+      ...template,
+      id: `row-${index}`,
+      nominalDim,
+      dimTolerance: tolerance,
+    })),
+  };
+}
+
 describe('a gasket chain saved with the limits of the widest window', () => {
   // Groove 2.5 ±0.05 and boss 0.1 ±0.03 under a gasket of 3 ±0.1 compressed 15 % to 30 %, as a
   // file holds it: the limits 2.03 and 2.635 that passed it, which loading derives anew.
@@ -159,6 +173,26 @@ describe('buildProjectSummaryRow', () => {
       'a chain without rows',
       createChain('2'),
       { nominalGap: '0.0000', rssTolerance: '±0.0000', cp: 'NA', outcome: 'OK', rowCount: 0 },
+    ],
+    [
+      'nominal sizes beyond 1e308 and tolerances of 1e308: NA for the infinite figures',
+      withRows([1e308, 1e308], 1e308),
+      {
+        nominalGap: 'NA',
+        worstCaseTolerance: 'NA',
+        rssTolerance: `±${BigInt(Math.SQRT2 * (1e308 / 3))}.0000`,
+        cp: '0.00',
+      },
+    ],
+    [
+      'a tolerance of 1e200 in fixed-point, without an exponent',
+      withRows([1e200], 1e200),
+      {
+        nominalGap: `${BigInt(1e200)}.0000`,
+        worstCaseTolerance: `±${BigInt(1e200)}.0000`,
+        rssTolerance: `±${BigInt(1e200 / 3)}.0000`,
+        outcome: 'NOK',
+      },
     ],
   ])('%s', (_name, chain, expected) => {
     expect(buildProjectSummaryRow(chain, 'en-US')).toMatchObject(expected);

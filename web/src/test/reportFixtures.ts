@@ -169,8 +169,9 @@ export function readPdf(bytes: Uint8Array, name = 'report.pdf'): PdfReadBack {
 export interface WordBox {
   page: number;
   word: string;
-  /** The word's left edge, in mm from the left of the page. */
+  /** The word's left and right edges, in mm from the left of the page. */
   left: number;
+  right: number;
   /** The word's top and bottom edges, in mm from the top of the page. */
   top: number;
   bottom: number;
@@ -187,10 +188,17 @@ export function wordBoxes(path: string): WordBox[] {
   const pages = html.split('<page ').slice(1);
   pages.forEach((page, index) => {
     const words = page.matchAll(
-      /<word xMin="([^"]+)" yMin="([^"]+)" xMax="[^"]+" yMax="([^"]+)">([^<]*)<\/word>/g,
+      /<word xMin="([^"]+)" yMin="([^"]+)" xMax="([^"]+)" yMax="([^"]+)">([^<]*)<\/word>/g,
     );
-    for (const [, left, top, bottom, word] of words) {
-      boxes.push({ page: index + 1, word, left: mm(left), top: mm(top), bottom: mm(bottom) });
+    for (const [, left, top, right, bottom, word] of words) {
+      boxes.push({
+        page: index + 1,
+        word,
+        left: mm(left),
+        right: mm(right),
+        top: mm(top),
+        bottom: mm(bottom),
+      });
     }
   });
   return boxes;
