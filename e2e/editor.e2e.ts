@@ -1,6 +1,12 @@
 import { describe, expect, test } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
-import { chainOfRows, linearRow, projectWithRows, type StoredRow } from './support/chains';
+import {
+  chainOfRows,
+  linearRow,
+  projectWithRows,
+  shaftHoleRow,
+  type StoredRow,
+} from './support/chains';
 import { withBuiltPage } from './support/session';
 import {
   storedState,
@@ -389,4 +395,83 @@ describe('the chain header dialog', () => {
       });
     },
   );
+});
+
+/** The tooltips that are up, by their text (one closing plays out for 150 ms, and is not). */
+const tooltipsUp = (page: Page) =>
+  page
+    .locator('[data-slot="tooltip-content"]:not([data-state="closed"])')
+    .evaluateAll((tips) => tips.map((tip) => tip.firstChild?.textContent ?? ''));
+
+/** What is up once a tooltip that a focus would open has had its time to show. */
+async function tooltipsUpAfterAWhile(page: Page) {
+  await page.waitForTimeout(300);
+  return tooltipsUp(page);
+}
+
+describe('tooltips of controls that open a menu or a dialog', () => {
+  // A window that shows the whole table: a scroll closes a tooltip, and would hide one left up.
+  const pairRows = withChain([linearRow(1), shaftHoleRow(2), linearRow(3)]);
+
+  test('the alignment menu leaves no tooltip behind, chosen by pointer or by keys', async () => {
+    await withWorkbench(pairRows, async (page) => {
+      const trigger = page.getByRole('button', { name: /^Hole\/shaft alignment/ });
+      const menu = page.getByRole('menu');
+      await trigger.hover();
+      await expect.poll(() => tooltipsUp(page)).toEqual(['Float align']);
+
+      await trigger.click();
+      await menu.waitFor();
+      expect(await tooltipsUpAfterAWhile(page)).toEqual([]);
+      await menu.getByRole('menuitemradio', { name: 'Left align' }).click();
+      await expect.poll(() => menu.count()).toBe(0);
+      // The closing menu hands the focus back to the button; the pointer rests on the menu's place.
+      await expect
+        .poll(() => trigger.evaluate((node) => node === document.activeElement))
+        .toBe(true);
+      expect(await tooltipsUpAfterAWhile(page)).toEqual([]);
+      expect((await storedRows(page))[1].shaftHoleAlign).toBe('left');
+
+      // From the keyboard the tooltip comes with the focus, and goes while the menu is open.
+      await page.getByRole('textbox', { name: 'Hole description' }).click();
+      await page.keyboard.press('Tab');
+      await expect.poll(() => tooltipsUp(page)).toEqual(['Left align']);
+      await page.keyboard.press('Enter');
+      await menu.waitFor();
+      expect(await tooltipsUpAfterAWhile(page)).toEqual([]);
+      await page.keyboard.press('End');
+      await page.keyboard.press('Enter');
+      await expect.poll(() => menu.count()).toBe(0);
+      expect((await storedRows(page))[1].shaftHoleAlign).toBe('right');
+    });
+  });
+
+  test('the chain info dialog and its date picker, closed by clicks, leave no tooltip', async () => {
+    await withWorkbench(pairRows, async (page) => {
+      const trigger = page
+        .locator('[data-slot="workspace"]')
+        .getByRole('button', { name: 'Chain Info', exact: true });
+      await trigger.click();
+      const dialog = page.getByRole('dialog');
+      await dialog.waitFor();
+      await page.locator('#hdr-date').click();
+      const calendar = page.locator('[data-slot="calendar"]');
+      await calendar.waitFor();
+      expect(await tooltipsUpAfterAWhile(page)).toEqual([]);
+      await calendar.locator('button[data-day]').filter({ hasText: /^15$/ }).first().click();
+      // Closed by a click outside the calendar, on the dialog's title (which the open calendar
+      // keeps from taking the click itself).
+      const title = await centre(page.locator('[data-slot="dialog-title"]'));
+      await page.mouse.click(title.x, title.y);
+      await expect.poll(() => calendar.count()).toBe(0);
+      expect(await tooltipsUpAfterAWhile(page)).toEqual([]);
+
+      await dialog.getByRole('button', { name: '关闭' }).click();
+      await expect.poll(() => dialog.count()).toBe(0);
+      await expect
+        .poll(() => trigger.evaluate((node) => node === document.activeElement))
+        .toBe(true);
+      expect(await tooltipsUpAfterAWhile(page)).not.toContain('Chain Info');
+    });
+  });
 });
