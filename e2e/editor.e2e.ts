@@ -48,6 +48,33 @@ async function dragReady(page: Page) {
   await expect.poll(() => handle(page, 0).getAttribute('aria-roledescription')).toBe('sortable');
 }
 
+const tableViewport = (page: Page) =>
+  page.locator('#chain-input [data-slot="scroll-area-viewport"]');
+
+/**
+ * The last row in view: the last whose middle the table's area shows, above the sideways scroll
+ * bar if one shows. Its index among all rows and the height of its middle.
+ */
+function lastRowInView(page: Page): Promise<{ index: number; middle: number }> {
+  return tableViewport(page).evaluate((area) => {
+    const bar = area.parentElement!.querySelector(
+      ':scope > [data-slot="scroll-area-scrollbar"][data-orientation="horizontal"]',
+    );
+    const bottom = Math.min(
+      area.getBoundingClientRect().bottom,
+      bar?.getBoundingClientRect().top ?? Infinity,
+    );
+    const bodies = Array.from(area.querySelectorAll('tbody[data-row-id]:not([data-dragging])'));
+    const middles = bodies.map((body) => {
+      const box = body.getBoundingClientRect();
+      return (box.top + box.bottom) / 2;
+    });
+    const index = middles.findLastIndex((middle) => middle < bottom - 4);
+    // Counted among all rows: the dragged one is above it.
+    return { index: index + 1, middle: middles[index] };
+  });
+}
+
 async function shownNumbers(page: Page): Promise<string[]> {
   return rowBodies(page).evaluateAll((bodies) =>
     bodies.map((body) => (body.querySelector('input') as HTMLInputElement).value),
@@ -229,23 +256,61 @@ describe('reordering rows', () => {
     });
   });
 
-  test('the table scrolls by itself while a row is held near its lower edge', async () => {
-    await withWorkbench(withChain(chainOfRows(30)), async (page) => {
+  test('at 800 × 600, a pause over the last row in view drops the row there', async () => {
+    const tenRows = Array.from({ length: 10 }, (_, index) => linearRow(index + 1));
+    await withWorkbench({ ...withChain(tenRows), width: 800, height: 600 }, async (page) => {
       await dragReady(page);
-      const viewport = page.locator('#chain-input [data-slot="scroll-area-viewport"]');
-      const area = (await viewport.boundingBox())!;
-      expect(await viewport.evaluate((element) => element.scrollTop)).toBe(0);
+      const area = tableViewport(page);
+      const from = await centre(handle(page, 1));
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      await page.mouse.move(from.x, from.y + 10, { steps: 4 });
+      await expect.poll(() => page.locator('tbody[data-dragging]').count()).toBe(1);
+      // The sideways scroll bar shows over the area's foot while the pointer is over the area.
+      await page.waitForTimeout(300);
+      const { index, middle } = await lastRowInView(page);
+      expect(index).toBeLessThan(8);
+      await page.mouse.move(from.x, middle, { steps: 12 });
+      await page.waitForTimeout(1500);
+      expect(await area.evaluate((element) => element.scrollTop)).toBe(0);
+      await page.mouse.up();
+      const expected = tenRows.map((stored) => stored.id).filter((id) => id !== 'row-2');
+      expected.splice(index, 0, 'row-2');
+      await expect.poll(() => idsInOrder(page)).toEqual(expected);
+    });
+  });
+
+  test('held past the edge the table scrolls to the end of a long chain, and no further', async () => {
+    const rows = chainOfRows(30);
+    await withWorkbench({ ...withChain(rows), width: 800, height: 600 }, async (page) => {
+      await dragReady(page);
+      const area = tableViewport(page);
+      const box = (await area.boundingBox())!;
+      const end = await area.evaluate((element) => element.scrollHeight - element.clientHeight);
+      const scrolled = () => area.evaluate((element) => element.scrollTop);
       const start = await centre(handle(page, 0));
       await page.mouse.move(start.x, start.y);
       await page.mouse.down();
       await page.mouse.move(start.x, start.y + 20, { steps: 4 });
-      await page.mouse.move(start.x, area.y + area.height - 4, { steps: 10 });
-      await expect
-        .poll(() => viewport.evaluate((element) => element.scrollTop), { timeout: 5_000 })
-        .toBeGreaterThan(100);
-      await page.keyboard.press('Escape');
+      await page.mouse.move(start.x, box.y + box.height + 20, { steps: 10 });
+      await expect.poll(scrolled, { timeout: 5_000 }).toBeGreaterThan(100);
+
+      // Back over a row in view, it stops.
+      await page.mouse.move(start.x, box.y + box.height / 2, { steps: 5 });
+      await page.waitForTimeout(200);
+      const stopped = await scrolled();
+      await page.waitForTimeout(800);
+      expect(await scrolled()).toBe(stopped);
+
+      await page.mouse.move(start.x, box.y + box.height + 40, { steps: 5 });
+      await expect.poll(scrolled, { timeout: 10_000 }).toBeGreaterThanOrEqual(end - 1);
+      // The dragged row, carried along, must not lengthen the table as it goes.
+      await page.waitForTimeout(800);
+      expect(await scrolled()).toBeLessThanOrEqual(end);
       await page.mouse.up();
-      expect(await idsInOrder(page)).toEqual(chainOfRows(30).map((stored) => stored.id));
+      await expect
+        .poll(() => idsInOrder(page))
+        .toEqual([...rows.slice(1).map((stored) => stored.id), 'row-1']);
     });
   });
 

@@ -179,6 +179,7 @@ function ChainInputTable() {
               rowIds={rowIds}
               boundIds={renderedIds}
               registry={registry}
+              area={scroller}
               onDragStart={setDraggedId}
               onDragEnd={onDragEnd}
               onDragCancel={onDragCancel}
