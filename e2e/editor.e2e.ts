@@ -511,6 +511,27 @@ describe('tooltips of controls that open a menu or a dialog', () => {
     });
   });
 
+  test('at 800 × 600 the alignment menu leaves the table where it was', async () => {
+    await withWorkbench({ ...pairRows, width: 800, height: 600 }, async (page) => {
+      const trigger = page.getByRole('button', { name: /^Hole\/shaft alignment/ });
+      await trigger.evaluate((node) => node.scrollIntoView({ block: 'center', inline: 'center' }));
+      const scrolled = () =>
+        tableViewport(page).evaluate((area) => [area.scrollLeft, area.scrollTop]);
+      const placed = await scrolled();
+      expect(placed[0]).toBeGreaterThan(100);
+      await trigger.click();
+      const menu = page.getByRole('menu');
+      await menu.waitFor();
+      await page.waitForTimeout(200);
+      expect(await scrolled()).toEqual(placed);
+      await menu.getByRole('menuitemradio', { name: 'Right align' }).click();
+      await expect.poll(() => menu.count()).toBe(0);
+      await page.waitForTimeout(200);
+      expect(await scrolled()).toEqual(placed);
+      expect(await tooltipsUp(page)).toEqual([]);
+    });
+  });
+
   test('the chain info dialog and its date picker, closed by clicks, leave no tooltip', async () => {
     await withWorkbench(pairRows, async (page) => {
       const trigger = page
