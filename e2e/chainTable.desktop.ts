@@ -129,31 +129,50 @@ describe('the chain table in the desktop window at 800 × 600', () => {
     return started;
   }
 
-  test('a pause over the last row in view drops the row there', async () => {
+  // Where the area's foot cuts the row off, the table scrolls just enough to show it whole.
+  test.each([
+    { over: 'its middle', edge: false },
+    { over: 'its part at the very edge', edge: true },
+  ])('a pause over the last row in view, on $over, drops the row there', async ({ edge }) => {
     const rows = Array.from({ length: 10 }, (_, index) => linearRow(index + 1));
     await seed(rows);
     const from = await pickUp(1);
-    // The last row whose middle shows, above the sideways scroll bar the pointer brings up.
-    await sleep(400);
-    const { index, middle } = await shown.probe.run<{ index: number; middle: number }>(
-      `const area = ${viewport};
-       const bar = area.parentElement.querySelector(':scope > [data-orientation=horizontal]');
-       const bottom = Math.min(area.getBoundingClientRect().bottom, bar?.getBoundingClientRect().top ?? Infinity);
-       const middles = [...area.querySelectorAll('tbody[data-row-id]:not([data-dragging])')]
-         .map((body) => { const box = body.getBoundingClientRect(); return (box.top + box.bottom) / 2; });
-       const index = middles.findLastIndex((middle) => middle < bottom - 4);
-       return { index: index + 1, middle: middles[index] };`,
-    );
-    expect(index).toBeLessThan(8);
-    await glide(from, [from[0], middle]);
-    await sleep(1500);
-    shot('paused-on-last-row');
-    const pausedAt = await scrolled();
-    xdotool('mouseup', '1');
-    expect(pausedAt).toBe(0);
-    const expected = rows.map((row) => row.id).filter((id) => id !== 'row-2');
-    expected.splice(index, 0, 'row-2');
-    await expect.poll(order, { timeout: 5_000 }).toEqual(expected);
+    try {
+      // The last row whose middle shows, above the sideways scroll bar the pointer brings up.
+      await sleep(400);
+      const row = await shown.probe.run<{
+        index: number;
+        middle: number;
+        foot: number;
+        overhang: number;
+      }>(
+        `const area = ${viewport};
+         const bar = area.parentElement.querySelector(':scope > [data-orientation=horizontal]');
+         const foot = Math.min(area.getBoundingClientRect().bottom, bar?.getBoundingClientRect().top ?? Infinity);
+         const boxes = [...area.querySelectorAll('tbody[data-row-id]:not([data-dragging])')]
+           .map((body) => body.getBoundingClientRect());
+         const index = boxes.findLastIndex((box) => (box.top + box.bottom) / 2 < foot - 4);
+         const { top, bottom } = boxes[index];
+         return { index: index + 1, middle: (top + bottom) / 2, foot, overhang: bottom - foot };`,
+      );
+      expect(row.index).toBeLessThan(8);
+      // Partly hidden, as at this size the sideways scroll bar lies over its foot.
+      expect(row.overhang).toBeGreaterThan(0.5);
+      await glide(from, [from[0], edge ? row.foot - 3 : row.middle]);
+      await sleep(1000);
+      const paused = await scrolled();
+      await sleep(500);
+      shot(`paused-on-last-row${edge ? '-edge' : ''}`);
+      expect(await scrolled()).toBe(paused);
+      expect(paused).toBeGreaterThanOrEqual(edge ? row.overhang - 0.5 : 0);
+      expect(paused).toBeLessThanOrEqual(edge ? row.overhang + 1 : 0);
+      xdotool('mouseup', '1');
+      const expected = rows.map((stored) => stored.id).filter((id) => id !== 'row-2');
+      expected.splice(row.index, 0, 'row-2');
+      await expect.poll(order, { timeout: 5_000 }).toEqual(expected);
+    } finally {
+      xdotool('mouseup', '1');
+    }
   });
 
   test.each([

@@ -53,25 +53,26 @@ const tableViewport = (page: Page) =>
 
 /**
  * The last row in view: the last whose middle the table's area shows, above the sideways scroll
- * bar if one shows. Its index among all rows and the height of its middle.
+ * bar if one shows. Its index among all rows, the height of its middle, and how far it reaches
+ * below the area's foot (0 or less when it shows whole).
  */
-function lastRowInView(page: Page): Promise<{ index: number; middle: number }> {
+function lastRowInView(
+  page: Page,
+): Promise<{ index: number; middle: number; foot: number; overhang: number }> {
   return tableViewport(page).evaluate((area) => {
     const bar = area.parentElement!.querySelector(
       ':scope > [data-slot="scroll-area-scrollbar"][data-orientation="horizontal"]',
     );
-    const bottom = Math.min(
+    const foot = Math.min(
       area.getBoundingClientRect().bottom,
       bar?.getBoundingClientRect().top ?? Infinity,
     );
     const bodies = Array.from(area.querySelectorAll('tbody[data-row-id]:not([data-dragging])'));
-    const middles = bodies.map((body) => {
-      const box = body.getBoundingClientRect();
-      return (box.top + box.bottom) / 2;
-    });
-    const index = middles.findLastIndex((middle) => middle < bottom - 4);
+    const boxes = bodies.map((body) => body.getBoundingClientRect());
+    const index = boxes.findLastIndex((box) => (box.top + box.bottom) / 2 < foot - 4);
+    const { top, bottom } = boxes[index];
     // Counted among all rows: the dragged one is above it.
-    return { index: index + 1, middle: middles[index] };
+    return { index: index + 1, middle: (top + bottom) / 2, foot, overhang: bottom - foot };
   });
 }
 
@@ -256,29 +257,45 @@ describe('reordering rows', () => {
     });
   });
 
-  test('at 800 × 600, a pause over the last row in view drops the row there', async () => {
-    const tenRows = Array.from({ length: 10 }, (_, index) => linearRow(index + 1));
-    await withWorkbench({ ...withChain(tenRows), width: 800, height: 600 }, async (page) => {
-      await dragReady(page);
-      const area = tableViewport(page);
-      const from = await centre(handle(page, 1));
-      await page.mouse.move(from.x, from.y);
-      await page.mouse.down();
-      await page.mouse.move(from.x, from.y + 10, { steps: 4 });
-      await expect.poll(() => page.locator('tbody[data-dragging]').count()).toBe(1);
-      // The sideways scroll bar shows over the area's foot while the pointer is over the area.
-      await page.waitForTimeout(300);
-      const { index, middle } = await lastRowInView(page);
-      expect(index).toBeLessThan(8);
-      await page.mouse.move(from.x, middle, { steps: 12 });
-      await page.waitForTimeout(1500);
-      expect(await area.evaluate((element) => element.scrollTop)).toBe(0);
-      await page.mouse.up();
-      const expected = tenRows.map((stored) => stored.id).filter((id) => id !== 'row-2');
-      expected.splice(index, 0, 'row-2');
-      await expect.poll(() => idsInOrder(page)).toEqual(expected);
-    });
-  });
+  // Where the area's foot cuts the row off, the table scrolls just enough to show it whole.
+  test.each([
+    { over: 'its middle', at: (row: { middle: number }) => row.middle },
+    { over: 'its part at the very edge', at: (row: { foot: number }) => row.foot - 3 },
+  ])(
+    'at 800 × 600, a pause over the last row in view, on $over, drops the row there',
+    async ({ at }) => {
+      const tenRows = Array.from({ length: 10 }, (_, index) => linearRow(index + 1));
+      await withWorkbench({ ...withChain(tenRows), width: 800, height: 600 }, async (page) => {
+        await dragReady(page);
+        const area = tableViewport(page);
+        const scrolled = () => area.evaluate((element) => element.scrollTop);
+        const from = await centre(handle(page, 1));
+        await page.mouse.move(from.x, from.y);
+        await page.mouse.down();
+        await page.mouse.move(from.x, from.y + 10, { steps: 4 });
+        await expect.poll(() => page.locator('tbody[data-dragging]').count()).toBe(1);
+        // The sideways scroll bar shows over the area's foot while the pointer is over the area.
+        await page.waitForTimeout(300);
+        const row = await lastRowInView(page);
+        expect(row.index).toBeLessThan(8);
+        // Partly hidden, as at this size the sideways scroll bar lies over its foot.
+        expect(row.overhang).toBeGreaterThan(0.5);
+        const y = at(row);
+        await page.mouse.move(from.x, y, { steps: 12 });
+        await page.waitForTimeout(1000);
+        const paused = await scrolled();
+        await page.waitForTimeout(500);
+        expect(await scrolled()).toBe(paused);
+        const atEdge = y > row.foot - 8;
+        expect(paused).toBeGreaterThanOrEqual(atEdge ? row.overhang - 0.5 : 0);
+        expect(paused).toBeLessThanOrEqual(atEdge ? row.overhang + 1 : 0);
+        await page.mouse.up();
+        const expected = tenRows.map((stored) => stored.id).filter((id) => id !== 'row-2');
+        expected.splice(row.index, 0, 'row-2');
+        await expect.poll(() => idsInOrder(page)).toEqual(expected);
+      });
+    },
+  );
 
   test('held past the edge the table scrolls to the end of a long chain, and no further', async () => {
     const rows = chainOfRows(30);
