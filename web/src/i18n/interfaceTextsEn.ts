@@ -157,8 +157,11 @@ export const enUSTexts = {
   'chain.tablePart': 'Part',
   'chain.tableDescription': 'Description',
   'chain.tableDirection': 'Direction',
+  'chain.tableDirectionShort': 'Dir.',
   'chain.tableNominal': 'Nominal Size',
+  'chain.tableNominalShort': 'Nominal',
   'chain.tableToleranceDetail': 'Tolerance / Detail',
+  'chain.tableToleranceShort': 'Tolerance',
   'chain.tableCp': 'Cp',
   'chain.tableDelete': 'Delete',
 
