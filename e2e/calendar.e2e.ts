@@ -4,6 +4,7 @@
 import { describe, expect, test } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { linearRow, projectWithRows } from './support/chains';
+import { drawnContrast } from './support/contrast';
 import { shotsDir, withBuiltPage } from './support/session';
 import { withWorkbench } from './support/workbench';
 
@@ -12,56 +13,6 @@ const session = withBuiltPage();
 // A Friday: the January view opens with the last days of December, and the December view ends
 // with today among the days of January.
 const today = '2026-01-02';
-
-/**
- * Runs in the page: the colour of the day's number and of what lies beneath it, each laid over the
- * layers below on a canvas as the screen would, and the contrast of the two. A day drawn at part
- * opacity would need more than this, so it is reported as such.
- */
-function dayContrast(button: HTMLElement) {
-  const canvas = document.createElement('canvas');
-  canvas.width = 1;
-  canvas.height = 1;
-  const context = canvas.getContext('2d', { willReadFrequently: true })!;
-  const pixel = () => Array.from(context.getImageData(0, 0, 1, 1).data);
-  const paint = (colour: string) => {
-    context.fillStyle = colour;
-    context.fillRect(0, 0, 1, 1);
-  };
-  const opaque = (colour: string) => {
-    context.clearRect(0, 0, 1, 1);
-    paint(colour);
-    return pixel()[3] === 255;
-  };
-  // The backgrounds from the day up to the first that covers everything beneath it.
-  const layers: string[] = [];
-  let translucent = false;
-  for (let node: HTMLElement | null = button; node; node = node.parentElement) {
-    const style = getComputedStyle(node);
-    if (style.opacity !== '1') translucent = true;
-    layers.push(style.backgroundColor);
-    if (opaque(style.backgroundColor)) break;
-  }
-  context.clearRect(0, 0, 1, 1);
-  paint('#fff');
-  for (const colour of layers.reverse()) paint(colour);
-  const background = pixel();
-  paint(getComputedStyle(button).color);
-  const text = pixel();
-  const luminance = ([r, g, b]: number[]) => {
-    const linear = (value: number) => {
-      const c = value / 255;
-      return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
-    };
-    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
-  };
-  const [a, b] = [luminance(background), luminance(text)];
-  return {
-    contrast: translucent ? 0 : (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05),
-    background: background.slice(0, 3).join(','),
-    text: `${text.slice(0, 3).join(',')}${translucent ? ' at part opacity' : ''}`,
-  };
-}
 
 const calendarOf = (page: Page) => page.locator('[data-slot="calendar"]');
 const dayButton = (page: Page, isoDate: string) =>
@@ -131,7 +82,7 @@ describe.each(['light', 'dark'] as const)('the calendar in the %s theme', (theme
           expect(await statesOf(day)).toBe(expected);
           for (const interaction of interactions) {
             await enter(page, day, interaction);
-            const { contrast, background, text } = await day.evaluate(dayContrast);
+            const { contrast, background, text } = await day.evaluate(drawnContrast);
             const name = `${expected || 'plain'}, ${interaction}`;
             measured[name] = Math.round(contrast * 100) / 100;
             if (contrast < 4.5) faults.push(`${name}: ${text} on ${background}`);
