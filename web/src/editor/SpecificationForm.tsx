@@ -78,11 +78,11 @@ function DerivedLimits({ spec, locale }: { spec: Specification; locale: Locale }
 
 /** Explicit limits, or limits derived from a gasket's thickness, tolerance and compression. */
 /**
- * The fields in the first row of the grid, the checkbox line in the second; the aside follows
- * them in tab order. A tall narrow window stacks the aside below; a wide one sets it beside the
- * fields, the checkbox under the fields alone; a low narrow one sets it beside the fields too,
- * in a narrow column, and lets the checkbox line take the whole width, so the form keeps to two
- * lines of fields and one of text.
+ * The fields in the first row of the grid (gasket fields in two lines: the first two rows), the
+ * checkbox line below them; the aside follows them in tab order. A tall narrow window stacks the
+ * aside below; a wide one sets it beside the fields' first line, the checkbox under the fields
+ * alone; a low narrow one sets it beside them too, in a narrow column, and lets the checkbox line
+ * take the whole width, so the form keeps to two lines of fields and one of text.
  */
 function SpecificationForm({
   spec,
