@@ -159,8 +159,11 @@ export const enUSTexts = {
   'chain.tablePart': 'Part',
   'chain.tableDescription': 'Description',
   'chain.tableDirection': 'Direction',
+  'chain.tableDirectionShort': 'Dir.',
   'chain.tableNominal': 'Nominal Size',
+  'chain.tableNominalShort': 'Nominal',
   'chain.tableToleranceDetail': 'Tolerance / Detail',
+  'chain.tableToleranceShort': 'Tolerance',
   'chain.tableCp': 'Cp',
   'chain.tableDelete': 'Delete',
 

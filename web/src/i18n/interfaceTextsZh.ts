@@ -158,8 +158,11 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
   'chain.tablePart': '零件',
   'chain.tableDescription': '描述',
   'chain.tableDirection': '方向',
+  'chain.tableDirectionShort': '方向',
   'chain.tableNominal': '名义尺寸',
+  'chain.tableNominalShort': '名义',
   'chain.tableToleranceDetail': '公差 / 明细',
+  'chain.tableToleranceShort': '公差',
   'chain.tableCp': 'Cp',
   'chain.tableDelete': '删除',
 

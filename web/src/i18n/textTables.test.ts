@@ -5,7 +5,7 @@ import { reportLocale, reportTexts } from './reportTexts';
 const placeholdersOf = (text: string) => [...text.matchAll(/\{[A-Za-z0-9_]+\}/g)].map((m) => m[0]);
 
 const tablePairs = [
-  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 199],
+  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 202],
   ['report', reportTexts('en-US'), reportTexts('zh-CN'), 69],
 ] as const;
 
@@ -70,7 +70,7 @@ describe('interface text keys', () => {
       chart: 4,
       objective: 10,
       workspace: 4,
-      chain: 58,
+      chain: 61,
       'seed.row': 4,
       chainHeader: 14,
       preview: 28,

@@ -22,6 +22,7 @@ import {
   summaryCounts,
   type ProjectSummaryRow,
   type SummaryColumn,
+  type SummaryColumnKey,
 } from './projectSummary';
 
 interface ProjectSummaryDialogProps {
@@ -29,8 +30,13 @@ interface ProjectSummaryDialogProps {
   onOpenChange: (open: boolean) => void;
 }
 
-// Closer columns below the wide layout, so that twelve of them fit an 800 px window.
-const cellSpacing = 'p-2 max-lg:px-1';
+// Closer columns below the wide layout, so that twelve of them fit an 800 px window; the figures'
+// columns keep a little more, so that neighbouring figures still read as two.
+const cellSpacing = (key: SummaryColumnKey) =>
+  isFigureColumn(key) ? 'p-2 max-lg:px-1.5' : 'p-2 max-lg:px-1';
+
+const isFigureColumn = (key: SummaryColumnKey) =>
+  isCenteredSummaryColumn(key) && key !== 'axis' && key !== 'outcome';
 
 /** Characters of the longest figure kept on one line; longer ones wrap in a column this wide. */
 const longFigure = 16;
@@ -45,11 +51,11 @@ function SummaryCell({
   locale: Locale;
 }) {
   const centred = isCenteredSummaryColumn(column.key);
-  const monospace = centred && column.key !== 'axis' && column.key !== 'outcome';
+  const monospace = isFigureColumn(column.key);
   return (
     <td
       className={mergeClassNames(
-        cellSpacing,
+        cellSpacing(column.key),
         'align-top',
         centred && 'text-center',
         // Figures stay whole; a narrow dialog wraps the headers and the texts instead.
@@ -132,8 +138,10 @@ function ProjectSummaryDialog({ open, onOpenChange }: ProjectSummaryDialogProps)
                           key={column.key}
                           scope="col"
                           className={mergeClassNames(
-                            cellSpacing,
-                            'font-semibold text-muted-foreground',
+                            cellSpacing(column.key),
+                            // A narrow column wraps its header between words only, never
+                            // between the characters of a Chinese word.
+                            'font-semibold break-keep text-muted-foreground',
                             isCenteredSummaryColumn(column.key) ? 'text-center' : 'text-left',
                           )}
                         >
