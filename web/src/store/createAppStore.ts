@@ -2,7 +2,15 @@ import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
 import { createDocumentSlice } from './documentSlice';
 import { createLayoutSlice } from './layoutSlice';
-import { appStateStorage, persistOptions, type AppStorage } from './persistence';
+import {
+  appStateStorage,
+  appStorageKey,
+  persistedPart,
+  persistOptions,
+  type AppStorage,
+} from './persistence';
+import { persistedStateVersion } from './restoredLayout';
+import { createStoredStateNotices } from './storedStateNotices';
 import type { AppState } from './types';
 
 /**
@@ -20,7 +28,25 @@ export function createAppStore(getStorage: () => AppStorage | null | undefined) 
       persistOptions(storage),
     ),
   );
-  return Object.assign(store, { flushStoredState: () => storage?.flush() });
+  return Object.assign(store, {
+    flushStoredState: () => storage?.flush(),
+    /** What the window must say about the stored state (nothing, without a storage). */
+    storedStateNotices: storage?.notices ?? createStoredStateNotices(),
+    /**
+     * Lets the store write over a stored state that could not be read nor kept aside, once the
+     * user has kept its text in a file or said to discard it, and stores the current state at once.
+     */
+    releaseUnreadableState: () => {
+      if (!storage) return;
+      storage.releaseUnreadable();
+      storage.writeNow(appStorageKey, {
+        state: persistedPart(store.getState()),
+        version: persistedStateVersion,
+      });
+    },
+    /** Another page wrote the stored state (a second tab of the same page). */
+    storedStateChangedElsewhere: () => storage?.changedElsewhere(),
+  });
 }
 
 export type AppStore = ReturnType<typeof createAppStore>;
