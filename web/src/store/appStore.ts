@@ -11,7 +11,7 @@ flushOnPageExit(window, useAppStore.flushStoredState);
 
 // A second tab of the page writes the same key; its value then says nothing of this page's write.
 window.addEventListener('storage', (event) => {
-  if (event.key === appStorageKey || event.key === null) useAppStore.storedStateChangedElsewhere();
+  if (event.key === appStorageKey || event.key === null) useAppStore.storedState.changedElsewhere();
 });
 
 export function hasRestored(): boolean {

@@ -7,10 +7,11 @@ import {
   appStorageKey,
   persistedPart,
   persistOptions,
+  type AppStateStorage,
   type AppStorage,
 } from './persistence';
 import { persistedStateVersion } from './restoredLayout';
-import { createStoredStateNotices } from './storedStateNotices';
+import { createStoredStateNotices, type StoredStateControl } from './storedStateNotices';
 import type { AppState } from './types';
 
 /**
@@ -30,26 +31,34 @@ export function createAppStore(getStorage: () => AppStorage | null | undefined) 
   );
   return Object.assign(store, {
     flushStoredState: () => storage?.flush(),
-    /** What the window must say about the stored state (nothing, without a storage). */
-    storedStateNotices: storage?.notices ?? createStoredStateNotices(),
-    /**
-     * Lets the store write over a stored state that could not be read nor kept aside, once the
-     * user has kept its text in a file or said to discard it, and stores the current state at once.
-     */
-    releaseUnreadableState: () => {
-      if (!storage) return;
-      storage.releaseUnreadable();
-      storage.writeNow(appStorageKey, {
-        state: persistedPart(store.getState()),
-        version: persistedStateVersion,
-      });
-    },
-    /** Another page wrote the stored state (a second tab of the same page). */
-    storedStateChangedElsewhere: () => storage?.changedElsewhere(),
+    storedState: storedStateControl(storage, () => store.getState()),
   });
 }
 
 export type AppStore = ReturnType<typeof createAppStore>;
+
+function storedStateControl(
+  storage: AppStateStorage | undefined,
+  getState: () => AppState,
+): StoredStateControl {
+  const notices = storage?.notices ?? createStoredStateNotices();
+  return {
+    notices,
+    dismissEarlierEdits: () => notices.setState({ earlierEditsNotKept: null }),
+    dismissUnreadable: () => {
+      if (notices.getState().unreadable?.kind !== 'held') notices.setState({ unreadable: null });
+    },
+    unreadableText: () => storage?.unreadableText() ?? null,
+    settleUnreadable: (savedTo) => {
+      if (!storage?.settleUnreadable(savedTo)) return;
+      storage.writeNow(appStorageKey, {
+        state: persistedPart(getState()),
+        version: persistedStateVersion,
+      });
+    },
+    changedElsewhere: () => storage?.changedElsewhere(),
+  };
+}
 
 /** Whether restoring from local storage finished (never, when the storage is unavailable). */
 export function storeHasRestored(store: AppStore): boolean {

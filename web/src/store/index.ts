@@ -4,6 +4,7 @@ export { appStorageKey, type AppStorage } from './persistence';
 export {
   hasStoredStateNotice,
   type StateWriteFailure,
+  type StoredStateControl,
   type StoredStateNotices,
   type UnreadableStoredState,
 } from './storedStateNotices';

@@ -138,7 +138,8 @@ describe('writing the persisted state', () => {
 });
 
 describe('telling when the stored state is not kept', () => {
-  const notices = (store: ReturnType<typeof createAppStore>) => store.storedStateNotices.getState();
+  const notices = (store: ReturnType<typeof createAppStore>) =>
+    store.storedState.notices.getState();
   const editNotes = (store: ReturnType<typeof createAppStore>, notes: string) => {
     store.getState().setHeader({ notes });
     store.flushStoredState();
@@ -218,7 +219,7 @@ describe('telling when the stored state is not kept', () => {
     const dropped: MemoryStorage = {
       ...storage,
       setItem: (name, value) => {
-        const before = storage.getItem(name);
+        const before = storage.getItem(name) as string | null;
         storage.setItem(name, value);
         if (!dropping) return;
         setTimeout(() => {
@@ -254,7 +255,7 @@ describe('telling when the stored state is not kept', () => {
     const store = createAppStore(() => storage);
     editNotes(store, 'mine');
     storage.setItem('fenwara-app', envelope({ locale: 'zh-CN' }));
-    store.storedStateChangedElsewhere();
+    store.storedState.changedElsewhere();
     vi.advanceTimersByTime(writeCheckDelayMs);
     expect(notices(store).writeFailure).toBeNull();
   });
@@ -398,7 +399,7 @@ describe('an unreadable stored state', () => {
     expectDefaultState(store.getState());
     expect(storage.getItem('fenwara-app-unreadable')).toBe(text);
     expect(String(warn.mock.calls[0][0])).toContain('"fenwara-app-unreadable"');
-    expect(store.storedStateNotices.getState().unreadable).toEqual({
+    expect(store.storedState.notices.getState().unreadable).toEqual({
       kind: 'keptAside',
       key: 'fenwara-app-unreadable',
     });
@@ -435,7 +436,7 @@ describe('an unreadable stored state', () => {
       },
     }));
     expect(error).toHaveBeenCalledTimes(1);
-    expect(store.storedStateNotices.getState().unreadable).toEqual({ kind: 'held', text });
+    expect(store.storedState.notices.getState().unreadable).toEqual({ kind: 'held', text });
     store.getState().addChainRow();
     store.flushStoredState();
     expect(storage.value()).toBe(text);
@@ -443,8 +444,12 @@ describe('an unreadable stored state', () => {
     expect(error).toHaveBeenCalledTimes(2);
 
     // Once the user has kept the text in a file (or said to discard it), the state is stored.
-    store.releaseUnreadableState();
-    expect(store.storedStateNotices.getState().unreadable).toBeNull();
+    expect(store.storedState.unreadableText()).toBe(text);
+    store.storedState.settleUnreadable('/home/u/state.txt');
+    expect(store.storedState.notices.getState().unreadable).toEqual({
+      kind: 'savedToFile',
+      path: '/home/u/state.txt',
+    });
     expect(JSON.parse(storage.value()!).state.project.chains[0].chainRows).toHaveLength(4);
     store.getState().removeChainRow(store.getState().chainRows[0].id);
     store.flushStoredState();

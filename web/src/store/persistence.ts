@@ -32,13 +32,15 @@ export interface AppStateStorage extends PersistStorage<PersistedFields, void> {
   flush: () => void;
   /** What the window must say about the stored state. */
   notices: StoredStateNoticesStore;
-  /** Writes the given state at once, past any waiting one (used after held writes resume). */
+  /** Writes the given state at once, past any waiting one. */
   writeNow: (name: string, value: StorageValue<PersistedFields>) => void;
+  /** The unreadable stored state's text, where it is now; null when there is none. */
+  unreadableText: () => string | null;
   /**
-   * Ends the hold on a stored state that could not be read nor kept aside: the user has kept its
-   * text in a file or said to discard it. Writing resumes with the next write.
+   * Records that the unreadable state's text was saved at `savedTo` (or discarded, with null) and
+   * ends a hold on it. True when writes were held until now.
    */
-  releaseUnreadable: () => void;
+  settleUnreadable: (savedTo: string | null) => boolean;
   /** Another page (a second tab) wrote the state: its value no longer tells whether ours was kept. */
   changedElsewhere: () => void;
 }
@@ -213,9 +215,23 @@ export function appStateStorage(
       writer.queue({ name, value });
       writer.flush();
     },
-    releaseUnreadable: () => {
+    unreadableText: () => {
+      const unreadable = notices.getState().unreadable;
+      if (unreadable?.kind === 'held') return unreadable.text;
+      if (unreadable?.kind !== 'keptAside') return null;
+      try {
+        return target.getItem(unreadable.key) as string | null;
+      } catch {
+        return null;
+      }
+    },
+    settleUnreadable: (savedTo) => {
+      const wasHeld = held;
       held = false;
-      notices.setState({ unreadable: null });
+      notices.setState({
+        unreadable: savedTo === null ? null : { kind: 'savedToFile', path: savedTo },
+      });
+      return wasHeld;
     },
     changedElsewhere: () => {
       clearTimeout(checkTimer);

@@ -18,7 +18,9 @@ export type UnreadableStoredState =
    * There was no room to keep it aside: nothing is stored over it until the user has kept its
    * text in a file or said to discard it.
    */
-  | { kind: 'held'; text: string };
+  | { kind: 'held'; text: string }
+  /** Its text was saved in the file at `path`. */
+  | { kind: 'savedToFile'; path: string };
 
 export interface StoredStateNotices {
   /** Set while the writes of the state fail; cleared by the next write that is kept. */
@@ -30,6 +32,24 @@ export interface StoredStateNotices {
 }
 
 export type StoredStateNoticesStore = StoreApi<StoredStateNotices>;
+
+/** The notices and what the window may do about them. */
+export interface StoredStateControl {
+  notices: StoredStateNoticesStore;
+  /** The user has read that earlier edits were not kept. */
+  dismissEarlierEdits: () => void;
+  /** The user has read about the unreadable state; a held state stays held. */
+  dismissUnreadable: () => void;
+  /** The text of the unreadable stored state, to be kept in a file; null when there is none. */
+  unreadableText: () => string | null;
+  /**
+   * The unreadable state's text was saved at `path` (or, with null, the user said to discard it):
+   * a held state is released, and the current state is stored at once.
+   */
+  settleUnreadable: (savedTo: string | null) => void;
+  /** Another page (a second tab of the same page) wrote the stored state. */
+  changedElsewhere: () => void;
+}
 
 export function createStoredStateNotices(): StoredStateNoticesStore {
   return createStore<StoredStateNotices>()(() => ({
