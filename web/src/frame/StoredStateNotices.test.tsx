@@ -102,7 +102,9 @@ describe('the stored state notices', () => {
     act(() => notices.setState({ earlierEditsNotKept: { since: '2025-03-04T09:05:00.000Z' } }));
     render(<StoredStateNoticeBar />);
     const notice = await screen.findByRole('alert');
-    expect(notice).toHaveTextContent(/^The edits made from .*2025.* on in an earlier session/);
+    expect(notice).toHaveTextContent(
+      /^Edits of an earlier session, made since .*2025.*, were not kept/,
+    );
     await user.click(screen.getByRole('button', { name: 'Close' }));
     expect(bands()).toEqual([]);
     expect(notices.getState().earlierEditsNotKept).toBeNull();

@@ -48,7 +48,7 @@ export const enUSTexts = {
     'Your edits are not being kept: the local storage did not keep them, and the disk may be full. Save the project to a file to keep them.',
   'storage.saveProject': 'Save to File…',
   'storage.earlierEditsNotKept':
-    'The edits made from {time} on in an earlier session were not kept: the local storage could not hold them. The project shown is the one stored before them. If you saved those edits to a file, open it with File > Open.',
+    'Edits of an earlier session, made since {time}, were not kept: the local storage could not hold them. The project shown is the one stored before them. If you saved those edits to a file, open it with File > Open.',
   'storage.earlierEditsNotKeptNoTime':
     'The last edits of an earlier session were not kept: the local storage could not hold them. The project shown is the one stored before them. If you saved those edits to a file, open it with File > Open.',
   'storage.unreadableKeptAside':

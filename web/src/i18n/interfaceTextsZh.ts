@@ -49,7 +49,7 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
     '你的修改没有被保留：本地存储未能保存它们，磁盘可能已满。请将项目保存到文件以保留修改。',
   'storage.saveProject': '保存到文件…',
   'storage.earlierEditsNotKept':
-    '上次会话中自 {time} 起的修改没有被保留：本地存储无法容纳它们。当前显示的是此前存储的项目。如果你曾将这些修改保存到文件，请通过「文件 > 打开」打开该文件。',
+    '上次会话中自 {time} 起所做的修改没有被保留：本地存储无法容纳它们。当前显示的是此前存储的项目。如果你曾将这些修改保存到文件，请通过「文件 > 打开」打开该文件。',
   'storage.earlierEditsNotKeptNoTime':
     '上次会话中最后的修改没有被保留：本地存储无法容纳它们。当前显示的是此前存储的项目。如果你曾将这些修改保存到文件，请通过「文件 > 打开」打开该文件。',
   'storage.unreadableKeptAside':

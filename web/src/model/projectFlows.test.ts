@@ -294,7 +294,7 @@ describe('plain browser fallbacks', () => {
 
   it('says that a picked file could not be read', async () => {
     const file = new File(['{}'], 'locked.fenwara.json');
-    file.text = () => Promise.reject(new DOMException('The file could not be read.'));
+    file.arrayBuffer = () => Promise.reject(new DOMException('The file could not be read.'));
     pickerAnswers(file);
     await expect(openProjectFile('en-US')).resolves.toMatchObject({
       status: 'failed',

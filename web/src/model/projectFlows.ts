@@ -66,8 +66,9 @@ export function pickTextFile(): Promise<PickedTextFile | null> {
         resolve(null);
         return;
       }
-      file.text().then(
-        (text) => resolve({ name: file.name, text }),
+      // Read as the host reads a file: UTF-8, whatever byte order mark it starts with.
+      file.arrayBuffer().then(
+        (bytes) => resolve({ name: file.name, text: new TextDecoder('utf-8').decode(bytes) }),
         (error: unknown) => resolve({ name: file.name, error }),
       );
     });
