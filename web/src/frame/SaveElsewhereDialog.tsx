@@ -41,7 +41,7 @@ function SaveElsewhereDialog({ open, onOpenChange, question, locale }: SaveElsew
             {text('saveElsewhere.description', { path, reason })}
           </DialogDescription>
         </DialogHeader>
-        <p className={projectDialogLook.body}>{text('saveElsewhere.question')}</p>
+        <p className={`${projectDialogLook.body} text-xs`}>{text('saveElsewhere.question')}</p>
         <DialogFooter className={projectDialogLook.footer}>
           <Button variant="outline" onClick={() => question.answer(false)}>
             {text('common.cancel')}
