@@ -148,6 +148,52 @@ describe('the program with a local storage that is full', () => {
   });
 });
 
+describe('the program with a full disk under its data folder', () => {
+  // The web view raises nothing then. A state larger than its database's page cache (about a
+  // million characters) is read back as the value stored before; a smaller one is lost unseen.
+  test.skipIf(process.getuid?.() !== 0)(
+    'says that edits are not kept once a write is read back as not kept',
+    async () => {
+      const home = newHome();
+      const data = join(home, '.local/share/com.fenwara.desktop');
+      mkdirSync(data, { recursive: true });
+      execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=12m', 'tmpfs', data]);
+      try {
+        let shown = await start(home);
+        await clickElement(shown, button('Add Tolerance Chain'));
+        await shown.probe.until(storedChainsAre(2));
+        // Long notes, as a long project would have them.
+        await shown.probe.run(
+          `const stored = JSON.parse(localStorage.getItem('fenwara-app'));
+           stored.state.project.chains[0].header.notes = 'n'.repeat(1200000);
+           localStorage.setItem('fenwara-app', JSON.stringify(stored));
+           return 1`,
+        );
+        await stop(shown);
+        shown = await start(home);
+        try {
+          execFileSync('dd', ['if=/dev/zero', `of=${join(data, 'filler')}`, 'bs=4k'], {
+            stdio: 'ignore',
+          });
+        } catch {
+          // dd stops when the disk is full, as it should.
+        }
+        await clickElement(shown, button('Add Tolerance Chain'));
+        expect(await shown.probe.until(noticeText('state-write-failure'), 20_000)).toBe(
+          'Your edits are not being kept: the local storage did not keep them, and the disk ' +
+            'may be full. Save the project to a file to keep them.Save to File…',
+        );
+        expect(await shown.probe.run(storedChains)).toBe(2);
+        shot('program-disk-full-en', shown.window);
+      } finally {
+        for (const probe of running) await probe.close();
+        running = [];
+        execFileSync('umount', [data]);
+      }
+    },
+  );
+});
+
 describe('a stored state that cannot be read at start', () => {
   /** Puts `text` under the state's key while the program runs, and ends the program. */
   async function storeDamaged(home: string, text: string) {
