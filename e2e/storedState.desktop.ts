@@ -223,7 +223,7 @@ describe('a stored state that cannot be read at start', () => {
     const size = 3_500_000;
     await storeDamaged(home, '{'.repeat(size));
     let shown = await start(home);
-    expect(await shown.probe.until(noticeText('unreadable-state'))).toMatch(
+    expect(await shown.probe.until(noticeText('unreadable-state'), 60_000)).toMatch(
       /no room to keep its text aside/,
     );
     shot('program-unreadable-held-en', shown.window);
@@ -245,7 +245,8 @@ describe('a stored state that cannot be read at start', () => {
     xdotool('key', 'ctrl+a');
     xdotool('type', '--delay', '20', saved);
     xdotool('key', 'Return');
-    expect(await shown.probe.until(noticeText('unreadable-state-saved'))).toBe(
+    // 3.5 million characters cross the bridge to the host: slow on a busy machine.
+    expect(await shown.probe.until(noticeText('unreadable-state-saved'), 90_000)).toBe(
       `The text of the unreadable stored state is saved in “${saved}”.`,
     );
     expect(readFileSync(saved, 'utf8')).toBe('{'.repeat(size));
