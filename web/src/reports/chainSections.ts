@@ -1,5 +1,5 @@
 import { autoTable, type CellHookData } from 'jspdf-autotable';
-import { limitsReversed } from '../analysis';
+import { gasketToleranceExceedsThickness, limitsReversed } from '../analysis';
 import { formatFixed, outcomeCode, reportTexts } from '../i18n';
 import {
   capabilityRows,
@@ -34,8 +34,14 @@ import {
   pdfTableOptions,
   setFont,
   wrapCellText,
+  wrapRunningText,
   type Document,
 } from './primitives';
+import {
+  drawIncompleteFiguresNotice,
+  drawIncompleteVerdictMark,
+  incompleteFiguresLeadHeight,
+} from './incompleteFigures';
 import type { ChainReportInput } from './reportInput';
 import { pictureFailedWarning, pictureNote } from './pictureNotes';
 import { pictureBox, picturesOf } from './reportPictures';
@@ -100,20 +106,43 @@ function drawAnalysisHead(doc: Document, input: ChainReportInput, y: number): nu
   const label = t.conclusion + labelColon;
   doc.text(label, marginLeft, y);
   doc.setTextColor(...(verdict === 'NOK' ? nokRed : black));
-  doc.text(verdict, marginLeft + doc.getTextWidth(label), y);
+  const verdictX = marginLeft + doc.getTextWidth(label);
+  doc.text(verdict, verdictX, y);
+  drawIncompleteVerdictMark(doc, input, verdictX + doc.getTextWidth(verdict), y);
   doc.setTextColor(...black);
+  y = drawIncompleteFiguresNotice(doc, input, y);
   y += 5.5;
   const { lowerLimit, upperLimit } = input.specification;
-  doc.text(
-    `${t.specRangePrefix}${labelColon}${formatFixed(lowerLimit)} ~ ${formatFixed(upperLimit)}`,
-    marginLeft,
-    y,
+  // Limits of any size print whole, in fixed-point: a range too wide for the line wraps after its
+  // label rather than run off the page.
+  const specLabel = t.specRangePrefix + labelColon;
+  const labelWidth = doc.getTextWidth(specLabel);
+  const specLines = wrapRunningText(
+    doc,
+    `${formatFixed(lowerLimit)} ~ ${formatFixed(upperLimit)}`,
+    (line) => (line === 0 ? contentWidth - labelWidth : contentWidth),
   );
+  if (specLines.length === 1) {
+    doc.text(specLabel + specLines[0], marginLeft, y);
+  } else {
+    doc.text(specLabel, marginLeft, y);
+    specLines.forEach((line, index) =>
+      doc.text(line, marginLeft + (index === 0 ? labelWidth : 0), y + index * bodyLine),
+    );
+    y += (specLines.length - 1) * bodyLine;
+  }
   if (showsReversedLimits(input)) {
     y += 5.5;
     doc.setTextColor(...nokRed);
     doc.text(t.reversedLimits, marginLeft, y);
     doc.setTextColor(...black);
+  }
+  // The least compression prints NA; say why.
+  if (gasketToleranceExceedsThickness(input.specification)) {
+    y += 5.5;
+    const lines = wrapRunningText(doc, t.toleranceExceedsThickness, contentWidth);
+    lines.forEach((line, index) => doc.text(line, marginLeft, y + index * bodyLine));
+    y += (lines.length - 1) * bodyLine;
   }
   return y + bodyLine + 2.5;
 }
@@ -199,7 +228,11 @@ async function drawAnalysisSection(
   const t = reportTexts(input.locale);
   // The heading keeps its verdict and specification lines with it.
   const headLines = showsReversedLimits(input) ? 2 : 1;
-  y = ensureSpace(doc, y, gaps.afterSectionHeading + 2.5 + headLines * 5.5);
+  y = ensureSpace(
+    doc,
+    y,
+    gaps.afterSectionHeading + 2.5 + headLines * 5.5 + incompleteFiguresLeadHeight(input),
+  );
   y = drawSectionHeading(doc, number, t.sectionAnalysis, y) + 2.5;
   y = drawAnalysisHead(doc, input, y);
   y = drawResultsTable(doc, input, y) + gaps.betweenBlocks + gaps.betweenBlocks;

@@ -1,5 +1,5 @@
 import { useMemo } from 'react';
-import { lookupText } from '../i18n';
+import { lookupText, type Locale } from '../i18n';
 import { commitWorkingCopy } from '../model';
 import { useAppStore } from '../store';
 import { Button } from '../ui/Button';
@@ -12,6 +12,7 @@ import {
   DialogTitle,
 } from '../ui/Dialog';
 import { ScrollArea } from '../ui/ScrollArea';
+import { IncompleteMarkIcon } from './IncompleteFiguresNotice';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import {
   buildProjectSummaryRows,
@@ -31,7 +32,18 @@ interface ProjectSummaryDialogProps {
 // Closer columns below the wide layout, so that twelve of them fit an 800 px window.
 const cellSpacing = 'p-2 max-lg:px-1';
 
-function SummaryCell({ row, column }: { row: ProjectSummaryRow; column: SummaryColumn }) {
+/** Characters of the longest figure kept on one line; longer ones wrap in a column this wide. */
+const longFigure = 16;
+
+function SummaryCell({
+  row,
+  column,
+  locale,
+}: {
+  row: ProjectSummaryRow;
+  column: SummaryColumn;
+  locale: Locale;
+}) {
   const centred = isCenteredSummaryColumn(column.key);
   const monospace = centred && column.key !== 'axis' && column.key !== 'outcome';
   return (
@@ -48,11 +60,17 @@ function SummaryCell({ row, column }: { row: ProjectSummaryRow; column: SummaryC
         <span
           data-slot="summary-verdict"
           className={mergeClassNames(
-            'inline-block rounded-sm px-2 py-0.5 text-[11px] font-semibold',
+            'inline-flex items-center gap-1 rounded-sm px-2 py-0.5 text-[11px] font-semibold',
             outcomeBadgeStyle(row.outcome),
           )}
         >
           {row.outcome}
+          {row.incomplete && <IncompleteMarkIcon locale={locale} className="size-3" />}
+        </span>
+      ) : monospace && String(row[column.key]).length > longFigure ? (
+        // A figure of hundreds of digits would widen its column past any window.
+        <span className="inline-block w-[16ch] whitespace-normal [overflow-wrap:anywhere]">
+          {row[column.key]}
         </span>
       ) : (
         row[column.key]
@@ -68,6 +86,7 @@ function ProjectSummaryDialog({ open, onOpenChange }: ProjectSummaryDialogProps)
   const specification = useAppStore((state) => state.specification);
   const chainRows = useAppStore((state) => state.chainRows);
   const locale = useAppStore((state) => state.locale);
+  const unreadableTexts = useAppStore((state) => state.unreadableTexts);
 
   const columns = useMemo(() => summaryColumns(locale), [locale]);
   // The active chain's unsaved edits show as well; the merge is for this table only.
@@ -76,8 +95,9 @@ function ProjectSummaryDialog({ open, onOpenChange }: ProjectSummaryDialogProps)
       buildProjectSummaryRows(
         commitWorkingCopy(project, activeChainId, { header, specification, chainRows }),
         locale,
+        unreadableTexts,
       ),
-    [project, activeChainId, header, specification, chainRows, locale],
+    [project, activeChainId, header, specification, chainRows, locale, unreadableTexts],
   );
   const counts = useMemo(() => summaryCounts(rows), [rows]);
 
@@ -126,7 +146,7 @@ function ProjectSummaryDialog({ open, onOpenChange }: ProjectSummaryDialogProps)
                     {rows.map((row) => (
                       <tr key={row.chainId} className="border-b border-border/60 last:border-b-0">
                         {columns.map((column) => (
-                          <SummaryCell key={column.key} row={row} column={column} />
+                          <SummaryCell key={column.key} row={row} column={column} locale={locale} />
                         ))}
                       </tr>
                     ))}

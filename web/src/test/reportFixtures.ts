@@ -14,6 +14,7 @@ import { formatChainLabel } from '../model';
 import type { ChainHeader, ChainRow, Specification, ToleranceChain } from '../model';
 import { headerDefaults, seedRows, specificationDefaults } from '../model/factories';
 import type { ChainReportInput } from '../reports/reportInput';
+import type { UnreadableTextLine } from '../store/unreadableTexts';
 import type { RasterImage } from '../reports/svgImage';
 
 export const reportFontPath = fileURLToPath(
@@ -108,6 +109,7 @@ export interface ChainFixture {
   projectName?: string;
   locale?: Locale;
   pictures?: boolean;
+  unreadableTexts?: UnreadableTextLine[];
 }
 
 /** A chain report input built as the workspace builds it, the seeded chain by default. */
@@ -125,6 +127,7 @@ export function chainInput(fixture: ChainFixture = {}): ChainReportInput {
     specification,
     chainRows,
     analysis: analyzeChain({ header, specification, chainRows }),
+    unreadableTexts: fixture.unreadableTexts ?? [],
     diagramSvg: pictures && chainRows.length > 0 ? diagramSvg(chainRows.length) : undefined,
     distributionChartSvg: pictures ? chartSvg : undefined,
     exportedAt: '2026/6/26 10:15:30',
@@ -166,8 +169,9 @@ export function readPdf(bytes: Uint8Array, name = 'report.pdf'): PdfReadBack {
 export interface WordBox {
   page: number;
   word: string;
-  /** The word's left edge, in mm from the left of the page. */
+  /** The word's left and right edges, in mm from the left of the page. */
   left: number;
+  right: number;
   /** The word's top and bottom edges, in mm from the top of the page. */
   top: number;
   bottom: number;
@@ -184,10 +188,17 @@ export function wordBoxes(path: string): WordBox[] {
   const pages = html.split('<page ').slice(1);
   pages.forEach((page, index) => {
     const words = page.matchAll(
-      /<word xMin="([^"]+)" yMin="([^"]+)" xMax="[^"]+" yMax="([^"]+)">([^<]*)<\/word>/g,
+      /<word xMin="([^"]+)" yMin="([^"]+)" xMax="([^"]+)" yMax="([^"]+)">([^<]*)<\/word>/g,
     );
-    for (const [, left, top, bottom, word] of words) {
-      boxes.push({ page: index + 1, word, left: mm(left), top: mm(top), bottom: mm(bottom) });
+    for (const [, left, top, right, bottom, word] of words) {
+      boxes.push({
+        page: index + 1,
+        word,
+        left: mm(left),
+        right: mm(right),
+        top: mm(top),
+        bottom: mm(bottom),
+      });
     }
   });
   return boxes;
