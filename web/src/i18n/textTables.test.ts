@@ -5,7 +5,7 @@ import { reportLocale, reportTexts } from './reportTexts';
 const placeholdersOf = (text: string) => [...text.matchAll(/\{[A-Za-z0-9_]+\}/g)].map((m) => m[0]);
 
 const tablePairs = [
-  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 202],
+  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 234],
   ['report', reportTexts('en-US'), reportTexts('zh-CN'), 69],
 ] as const;
 
@@ -58,6 +58,9 @@ describe('interface text keys', () => {
       locale: 2,
       topMenu: 2,
       dialog: 4,
+      storage: 17,
+      openFailure: 11,
+      saveElsewhere: 4,
       activity: 2,
       explorer: 4,
       about: 6,

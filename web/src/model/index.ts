@@ -39,6 +39,11 @@ export {
   saveProjectFile,
   saveProjectFileAs,
   writeProjectText,
+  type BeforeSaveDialog,
+  type DirectSaveFailure,
   type OpenedProject,
+  type PickedTextFile,
+  type ProjectOpenResult,
   type ProjectSaveResult,
 } from './projectFlows';
+export type { ProjectFileProblem } from './projectFileProblem';

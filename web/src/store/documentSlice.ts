@@ -13,6 +13,7 @@ import {
   createProject,
   saveProjectFile,
   saveProjectFileAs,
+  type BeforeSaveDialog,
   type ChainHeader,
   type ChainRow,
   type ChainWorkingCopy,
@@ -276,9 +277,9 @@ export function createDocumentSlice(set: SetState, get: GetState): DocumentData 
     }));
   }
 
-  function saveProject() {
+  function saveProject(beforeSaveDialog?: BeforeSaveDialog) {
     return queueSave((state, snapshot) =>
-      saveProjectFile(state.projectFilePath, snapshot, state.locale),
+      saveProjectFile(state.projectFilePath, snapshot, state.locale, beforeSaveDialog),
     );
   }
 

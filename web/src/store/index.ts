@@ -1,6 +1,13 @@
 export { hasRestored, onRestoreFinished, useAppStore } from './appStore';
 export { createAppStore, type AppStore } from './createAppStore';
 export { appStorageKey, type AppStorage } from './persistence';
+export {
+  hasStoredStateNotice,
+  type StateWriteFailure,
+  type StoredStateControl,
+  type StoredStateNotices,
+  type UnreadableStoredState,
+} from './storedStateNotices';
 export type {
   ActiveView,
   AppActions,
