@@ -1,4 +1,4 @@
-import { autoTable, type CellHookData } from 'jspdf-autotable';
+import { autoTable, type CellHookData, type CellInput, type RowInput } from 'jspdf-autotable';
 import { limitsReversed } from '../analysis';
 import { formatFixed, outcomeCode, reportTexts } from '../i18n';
 import {
@@ -37,6 +37,8 @@ import {
   type Document,
 } from './primitives';
 import type { ChainReportInput } from './reportInput';
+import { fittedColumnWidths } from './columnWidths';
+import { unbreakableParts } from './textWrap';
 import { pictureFailedWarning, pictureNote } from './pictureNotes';
 import { pictureBox, picturesOf } from './reportPictures';
 import { fitImageBox, placeImage, type ImageBox, type RasterImage } from './svgImage';
@@ -46,8 +48,11 @@ const cellPaddingY = 2.2;
 /** A table row of one text line. */
 const oneLineRow = bodyLine + 2 * cellPaddingY;
 
-const chainInputWidths = [10, 24, 22, 38, 12, 20, 26, 12];
-const resultWidths = [52, 31, 52, 31];
+// Both tables run the content's full width, so that their right edges and the rules end as one.
+// The type column holds "Hole/Shaft Fit" on one line in both languages.
+const chainInputWidths = [11, 26, 24, 43, 12, 20, 26, 12];
+const resultWidths = [61, 26, 61, 26];
+const cellPaddingX = 2.5;
 const rightHalfLabelPadding = 10.5;
 
 interface DocWithTable {
@@ -65,21 +70,74 @@ function closesTable(data: CellHookData, bodyRows: number): boolean {
   return data.section === 'body' && data.row.index + data.cell.rowSpan === bodyRows;
 }
 
+/** A cell's text, whether it is given as a text or as a cell with its content and styles. */
+function cellText(cell: CellInput): string {
+  if (Array.isArray(cell)) return cell.join('\n');
+  if (cell !== null && typeof cell === 'object') return cellText(cell.content ?? '');
+  return String(cell ?? '');
+}
+
+function rowSpanOf(cell: CellInput): number {
+  return cell !== null && typeof cell === 'object' && !Array.isArray(cell)
+    ? (cell.rowSpan ?? 1)
+    : 1;
+}
+
+/**
+ * The texts of each column of a table, a cell that spans rows counted in the row it starts in:
+ * the cells of a row fill the columns that no cell of a row above still spans.
+ */
+function columnTexts(rows: readonly RowInput[], columns: number): string[][] {
+  const texts: string[][] = Array.from({ length: columns }, () => []);
+  const spanned = new Array<number>(columns).fill(0);
+  for (const row of rows) {
+    const cells: CellInput[] = Array.isArray(row) ? row : Object.values(row);
+    let column = 0;
+    for (const cell of cells) {
+      while (column < columns && spanned[column] > 0) column += 1;
+      if (column >= columns) break;
+      texts[column].push(cellText(cell));
+      spanned[column] = rowSpanOf(cell);
+      column += 1;
+    }
+    for (let index = 0; index < columns; index += 1) spanned[index] -= 1;
+  }
+  return texts;
+}
+
+/** The widest of the texts in the document's current font. */
+function widestText(doc: Document, texts: readonly string[]): number {
+  return texts.reduce((most, text) => Math.max(most, doc.getTextWidth(text)), 0);
+}
+
+/**
+ * The chain-input table's widths: the fixed ones, unless a word or a figure of a column is wider
+ * than its column; then that column takes room from columns that have more than their widest word.
+ */
+function chainInputColumnWidths(doc: Document, head: readonly string[], body: RowInput[]) {
+  setFont(doc, 'normal', fontSizes.body);
+  const texts = columnTexts(body, chainInputWidths.length);
+  const needed = chainInputWidths.map(
+    (_, column) =>
+      widestText(doc, unbreakableParts([head[column], ...texts[column]].join('\n'))) +
+      2 * cellPaddingX,
+  );
+  return fittedColumnWidths(chainInputWidths, needed);
+}
+
 function drawChainInputTable(doc: Document, input: ChainReportInput, y: number): number {
+  const head = chainRowTableHead(input.locale);
   const body = chainRowTableBody(input.chainRows, input.locale);
+  const widths = chainInputColumnWidths(doc, head, body);
   autoTable(
     doc,
     pdfTableOptions({
       startY: y,
-      // The fixed widths end at x 182; a table as wide as the content would only make the table
-      // add-on complain that it cannot stretch fixed columns.
-      tableWidth: sum(chainInputWidths),
-      head: [chainRowTableHead(input.locale)],
+      tableWidth: sum(widths),
+      head: [head],
       body,
       styles: { halign: 'left', valign: 'top', overflow: wrapCellText(doc) },
-      columnStyles: Object.fromEntries(
-        chainInputWidths.map((cellWidth, index) => [index, { cellWidth }]),
-      ),
+      columnStyles: Object.fromEntries(widths.map((cellWidth, index) => [index, { cellWidth }])),
       didParseCell: (data) => {
         const index = data.column.index;
         if (index >= 4 || (index === 0 && data.section === 'body')) {
@@ -146,16 +204,29 @@ function drawResultsTable(doc: Document, input: ChainReportInput, y: number): nu
   const failing = input.analysis.analysisOutcome === 'NOT OK';
   const rightHalfPadding = {
     top: cellPaddingY,
-    right: 2.5,
+    right: cellPaddingX,
     bottom: cellPaddingY,
     left: rightHalfLabelPadding,
   };
+  // Each label and each figure on one line: a column too narrow for its longest takes room from
+  // the others.
+  setFont(doc, 'normal', fontSizes.body);
+  const widest = (column: number) =>
+    widestText(
+      doc,
+      body.map((cells) => cells[column]),
+    );
+  const resultColumnWidths = fittedColumnWidths(resultWidths, [
+    widest(0) + 2 * cellPaddingX,
+    widest(1) + 2 * cellPaddingX,
+    widest(2) + rightHalfLabelPadding + cellPaddingX,
+    widest(3) + 2 * cellPaddingX,
+  ]);
   autoTable(
     doc,
     pdfTableOptions({
       startY: start,
-      // The columns add up to 166; see the chain-input table.
-      tableWidth: sum(resultWidths),
+      tableWidth: sum(resultColumnWidths),
       head: [
         [
           { content: t.outcomeSummary, colSpan: 2, styles: { halign: 'left' } },
@@ -169,15 +240,15 @@ function drawResultsTable(doc: Document, input: ChainReportInput, y: number): nu
       body,
       styles: { overflow: wrapCellText(doc) },
       columnStyles: {
-        0: { cellWidth: resultWidths[0], fontStyle: 'bold', halign: 'left' },
-        1: { cellWidth: resultWidths[1], fontStyle: 'normal', halign: 'right' },
+        0: { cellWidth: resultColumnWidths[0], fontStyle: 'bold', halign: 'left' },
+        1: { cellWidth: resultColumnWidths[1], fontStyle: 'normal', halign: 'right' },
         2: {
-          cellWidth: resultWidths[2],
+          cellWidth: resultColumnWidths[2],
           fontStyle: 'bold',
           halign: 'left',
           cellPadding: rightHalfPadding,
         },
-        3: { cellWidth: resultWidths[3], fontStyle: 'normal', halign: 'right' },
+        3: { cellWidth: resultColumnWidths[3], fontStyle: 'normal', halign: 'right' },
       },
       didParseCell: (data) => {
         if (closesTable(data, rows)) data.cell.styles.lineWidth = { bottom: ruleWidth };
