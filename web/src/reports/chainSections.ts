@@ -38,7 +38,6 @@ import {
 } from './primitives';
 import type { ChainReportInput } from './reportInput';
 import { fittedColumnWidths } from './columnWidths';
-import { unbreakableParts } from './textWrap';
 import { pictureFailedWarning, pictureNote } from './pictureNotes';
 import { pictureBox, picturesOf } from './reportPictures';
 import { fitImageBox, placeImage, type ImageBox, type RasterImage } from './svgImage';
@@ -53,6 +52,8 @@ const oneLineRow = bodyLine + 2 * cellPaddingY;
 const chainInputWidths = [11, 26, 24, 43, 12, 20, 26, 12];
 const resultWidths = [61, 26, 61, 26];
 const cellPaddingX = 2.5;
+/** What a column keeps beyond its longest text when it gives room to another. */
+const columnBreathingRoom = 2;
 const rightHalfLabelPadding = 10.5;
 
 interface DocWithTable {
@@ -111,16 +112,18 @@ function widestText(doc: Document, texts: readonly string[]): number {
 }
 
 /**
- * The chain-input table's widths: the fixed ones, unless a word or a figure of a column is wider
- * than its column; then that column takes room from columns that have more than their widest word.
+ * The chain-input table's widths: the fixed ones while every text fits its column on one line;
+ * otherwise a column too narrow for its longest text takes room from the columns that have more
+ * than their texts need.
  */
 function chainInputColumnWidths(doc: Document, head: readonly string[], body: RowInput[]) {
   setFont(doc, 'normal', fontSizes.body);
   const texts = columnTexts(body, chainInputWidths.length);
   const needed = chainInputWidths.map(
     (_, column) =>
-      widestText(doc, unbreakableParts([head[column], ...texts[column]].join('\n'))) +
-      2 * cellPaddingX,
+      widestText(doc, [head[column], ...texts[column]].join('\n').split('\n')) +
+      2 * cellPaddingX +
+      columnBreathingRoom,
   );
   return fittedColumnWidths(chainInputWidths, needed);
 }
