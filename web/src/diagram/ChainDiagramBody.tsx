@@ -33,7 +33,7 @@ import {
 } from './diagramLayout';
 import type { ChainDiagramModel, DiagramSegment } from './diagramModel';
 import { DimensionLine, FitConnector, FitSymbol, SegmentBlock } from './diagramPieces';
-import { diagramFooterText, fitLabel, segmentLabel, xmlSafeText } from './diagramText';
+import { diagramFooterText, segmentLabel, xmlSafeText } from './diagramText';
 
 interface ChainDiagramBodyProps {
   model: ChainDiagramModel;
@@ -205,28 +205,20 @@ function rowSegmentDrawings(
     };
     const sx = scale(placement.visualStart);
     const ex = scale(placement.visualEnd);
+    const arrangement = layout.blockLabels.get(segment) ?? unarranged(segment, sx, ex);
     const label = placement.fit
-      ? fitLabelPlace(
-          fitLabel(segment),
-          layout.blockLabels.get(segment) ?? onBlock(segment, sx, ex),
-          blockTop,
-          blockTop + blockHeight / 2,
-        )
-      : blockLabelPlace(
-          segment,
-          layout.blockLabels.get(segment) ?? onBlock(segment, sx, ex),
-          blockTop,
-          blockHeight,
-        );
+      ? fitLabelPlace(arrangement, blockTop, blockTop + blockHeight / 2)
+      : blockLabelPlace(arrangement, blockTop, blockHeight);
     return { segment, placement, sx, ex, label };
   });
 }
 
 /** A label centred on its segment: for a segment the layout did not arrange, which none is. */
-function onBlock(segment: DiagramSegment, sx: number, ex: number): BlockLabelArrangement {
-  const width = estimatedTextWidth(xmlSafeText(segmentLabel(segment)), blockLabelSize);
+function unarranged(segment: DiagramSegment, sx: number, ex: number): BlockLabelArrangement {
+  const text = xmlSafeText(segmentLabel(segment));
+  const width = estimatedTextWidth(text, blockLabelSize);
   const x = Math.min(sx, ex) + blockDrawnWidth(sx, ex) / 2;
-  return { place: 'row', placement: { x, anchor: 'middle' }, width };
+  return { place: 'row', placement: { x, anchor: 'middle' }, width, text };
 }
 
 function RowDrawing({

@@ -39,7 +39,8 @@ export interface LaneLabel {
   flag: boolean;
 }
 
-export type BlockLabelArrangement = RowLabel | LaneLabel;
+/** A label's place with its text: what is measured is what is drawn. */
+export type BlockLabelArrangement = (RowLabel | LaneLabel) & { text: string };
 
 export interface RowLabels {
   labels: BlockLabelArrangement[];
@@ -107,7 +108,7 @@ export function arrangeRowLabels(bars: readonly BlockBar[], drawingWidth: number
       bars.every((other, k) => k === index || !meets(span, other, 0))
     );
   };
-  const labels: (BlockLabelArrangement | undefined)[] = bars.map((bar, index) =>
+  const labels: (RowLabel | LaneLabel | undefined)[] = bars.map((bar, index) =>
     fitsOn(bar, index)
       ? { place: 'row', placement: { x: middles[index], anchor: 'middle' }, width: widths[index] }
       : undefined,
@@ -153,7 +154,10 @@ export function arrangeRowLabels(bars: readonly BlockBar[], drawingWidth: number
     drawingWidth,
   );
   for (const label of lanes.labels) labels[label.index] = label.label;
-  return { labels: labels as BlockLabelArrangement[], lanes: lanes.count };
+  return {
+    labels: labels.map((label, index) => ({ ...label!, text: bars[index].text })),
+    lanes: lanes.count,
+  };
 }
 
 interface Waiting {

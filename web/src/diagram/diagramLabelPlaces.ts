@@ -14,8 +14,7 @@ import {
   type TextPlacement,
 } from './diagramLabels';
 import { labelLaneStep } from './diagramLayout';
-import type { DiagramSegment } from './diagramModel';
-import { segmentLabel, xmlSafeText } from './diagramText';
+import { xmlSafeText } from './diagramText';
 
 export const blockLabelSize = blockLabelFontSize;
 export const fitLabelSize = fitLabelFontSize;
@@ -49,14 +48,13 @@ const laneRise = 5;
  * lane above the row whose top is `rowTop`, with a leader line from `leaderFrom` up to it.
  */
 function arrangedLabelPlace(
-  text: string,
   arrangement: BlockLabelArrangement,
   fontSize: number,
   middleY: number,
   rowTop: number,
   leaderFrom: number,
 ): ArrangedLabelPlace {
-  const { placement, width } = arrangement;
+  const { text, placement, width } = arrangement;
   if (arrangement.place === 'row') {
     const box = textBox(placement, width, middleY, fontSize, 'middle');
     return { text, placement, y: middleY, box, baseline: 'middle' };
@@ -92,24 +90,20 @@ export function sameLabel(a: ArrangedLabelPlace, b: ArrangedLabelPlace): boolean
 
 /** A block's label as the layout arranged it, for the block whose top and height are given. */
 export function blockLabelPlace(
-  segment: DiagramSegment,
   arrangement: BlockLabelArrangement,
   top: number,
   height: number,
 ): ArrangedLabelPlace {
-  const text = xmlSafeText(segmentLabel(segment));
-  return arrangedLabelPlace(text, arrangement, blockLabelSize, top + height / 2, top, top);
+  return arrangedLabelPlace(arrangement, blockLabelSize, top + height / 2, top, top);
 }
 
 /** A fit's label as the layout arranged it, in the row whose top is given, its middle line `cy`. */
 export function fitLabelPlace(
-  label: string,
   arrangement: BlockLabelArrangement,
   rowTop: number,
   cy: number,
 ): ArrangedLabelPlace {
-  const text = xmlSafeText(label);
-  return arrangedLabelPlace(text, arrangement, fitLabelSize, cy, rowTop, cy - fitSymbolHalfHeight);
+  return arrangedLabelPlace(arrangement, fitLabelSize, cy, rowTop, cy - fitSymbolHalfHeight);
 }
 
 export interface DimensionLabelPlace extends LabelPlace {
