@@ -357,6 +357,27 @@ describe('drawing edge cases', () => {
   });
 });
 
+describe('figures beyond 1e21', () => {
+  it('prints the nominal sizes, Σ, the limits and the footer in fixed-point', () => {
+    const rows = [
+      linearRow({ partCode: 'A', nominalDim: 3e21, dimTolerance: 1e21 }),
+      linearRow({ partCode: 'B', nominalDim: 1e21, direction: -1 }),
+    ];
+    const spec = specification({ lowerLimit: 'NA', upperLimit: 4e21 });
+    const labels = texts(drawing(rows, spec)).map((text) => text.textContent);
+    expect(labels).toEqual(
+      expect.arrayContaining([
+        'A=3000000000000000000000',
+        'B=−1000000000000000000000',
+        'Σ = 2000000000000000000000Accumulated sum',
+        'UL 4000000000000000000000',
+        'Worst-case ±1000000000000000000000.000 · RSS ±333333333333333311488.000',
+      ]),
+    );
+    expect(labels.join(' ')).not.toMatch(/\de[+-]\d/);
+  });
+});
+
 describe('values that are not finite', () => {
   const coordinates = ['x', 'y', 'x1', 'y1', 'x2', 'y2', 'width', 'height', 'cx', 'cy', 'r', 'dx'];
 

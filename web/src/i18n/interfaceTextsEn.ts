@@ -96,6 +96,8 @@ export const enUSTexts = {
   'objective.useGasketMode': 'Use gasket compression ratio to define spec limits',
   'objective.derivedLimits': 'Derived limits: LSL {lower} · USL {upper}',
   'objective.reversedLimits': 'Reversed limits: LSL {lower} > USL {upper}',
+  'objective.toleranceExceedsThickness':
+    'Tolerance ±{tolerance} ≥ thickness {nominal}: the least compression cannot be computed',
 
   'workspace.chainInput': 'Chain Input',
   'workspace.targetCpk': 'Target Cpk',
@@ -157,8 +159,11 @@ export const enUSTexts = {
   'chain.tablePart': 'Part',
   'chain.tableDescription': 'Description',
   'chain.tableDirection': 'Direction',
+  'chain.tableDirectionShort': 'Dir.',
   'chain.tableNominal': 'Nominal Size',
+  'chain.tableNominalShort': 'Nominal',
   'chain.tableToleranceDetail': 'Tolerance / Detail',
+  'chain.tableToleranceShort': 'Tolerance',
   'chain.tableCp': 'Cp',
   'chain.tableDelete': 'Delete',
 
@@ -207,6 +212,8 @@ export const enUSTexts = {
   'preview.variance': 'Variance',
   'preview.reversedLimits':
     'Reversed limits: LSL {lower} > USL {upper}. No gap compresses every gasket within its tolerance into the compression range.',
+  'preview.toleranceExceedsThickness':
+    'Gasket tolerance ±{tolerance} is not less than the thickness {nominal}: the thinnest gasket has no thickness, so its least compression cannot be computed.',
   'preview.unreadableRowField': 'Row {row}, {field}: "{text}" is not a number and is left out',
   'preview.unreadableField': '{field}: "{text}" is not a number and is left out',
   'preview.incompleteFigures':

@@ -97,6 +97,7 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
   'objective.useGasketMode': '使用垫片压缩率定义规格限',
   'objective.derivedLimits': '推导规格限：LSL {lower} · USL {upper}',
   'objective.reversedLimits': '规格限颠倒：LSL {lower} > USL {upper}',
+  'objective.toleranceExceedsThickness': '公差 ±{tolerance} ≥ 厚度 {nominal}：无法计算最小压缩',
 
   'workspace.chainInput': '尺寸链输入',
   'workspace.targetCpk': '目标 Cpk',
@@ -157,8 +158,11 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
   'chain.tablePart': '零件',
   'chain.tableDescription': '描述',
   'chain.tableDirection': '方向',
+  'chain.tableDirectionShort': '方向',
   'chain.tableNominal': '名义尺寸',
+  'chain.tableNominalShort': '名义',
   'chain.tableToleranceDetail': '公差 / 明细',
+  'chain.tableToleranceShort': '公差',
   'chain.tableCp': 'Cp',
   'chain.tableDelete': '删除',
 
@@ -207,6 +211,8 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
   'preview.variance': '方差',
   'preview.reversedLimits':
     '规格限颠倒：LSL {lower} > USL {upper}。没有任何间隙能让公差范围内的每一片垫片都落在压缩范围内。',
+  'preview.toleranceExceedsThickness':
+    '垫片公差 ±{tolerance} 不小于厚度 {nominal}：最薄的垫片已无厚度，无法计算最小压缩。',
   'preview.unreadableRowField': '第 {row} 行，{field}：“{text}”不是数字，未计入计算',
   'preview.unreadableField': '{field}：“{text}”不是数字，未计入计算',
   'preview.incompleteFigures': '结果不完整：字段中不是数字的输入未计入计算',

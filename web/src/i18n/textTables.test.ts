@@ -5,8 +5,8 @@ import { reportLocale, reportTexts } from './reportTexts';
 const placeholdersOf = (text: string) => [...text.matchAll(/\{[A-Za-z0-9_]+\}/g)].map((m) => m[0]);
 
 const tablePairs = [
-  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 197],
-  ['report', reportTexts('en-US'), reportTexts('zh-CN'), 67],
+  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 202],
+  ['report', reportTexts('en-US'), reportTexts('zh-CN'), 69],
 ] as const;
 
 describe.each(tablePairs)('%s text tables', (_name, en, zh, count) => {
@@ -68,12 +68,12 @@ describe('interface text keys', () => {
       projectSummary: 4,
       layout: 4,
       chart: 4,
-      objective: 9,
+      objective: 10,
       workspace: 4,
-      chain: 58,
+      chain: 61,
       'seed.row': 4,
       chainHeader: 14,
-      preview: 27,
+      preview: 28,
       numberField: 10,
     });
   });

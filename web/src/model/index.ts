@@ -19,6 +19,7 @@ export {
   normalizeRow,
 } from './normalize';
 export { formatChainLabel } from './chainLabel';
+export { fileNamePart, maxFileNameBytes, plainFileName } from './fileName';
 export { applyWorkingCopy, chainToWorkingCopy, commitWorkingCopy } from './workingCopy';
 export {
   defaultProjectFileName,

@@ -2,6 +2,8 @@
 import { jsPDF } from 'jspdf';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { gasketLimitsFromCompression } from '../analysis';
+import { writeFileSync } from 'node:fs';
+import { seedRows } from '../model/factories';
 import { linearRow, shaftHoleRow } from '../test/testRows';
 import {
   chainInput,
@@ -211,6 +213,26 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
       const reds = contentStreams(pdf.bytes).split(nokRedFill).length - 1;
       expect(reds).toBe(3);
     });
+
+    it.each([
+      [
+        'en-US',
+        'Gasket tolerance not less than its thickness: the thinnest gasket has no thickness, so its least compression cannot be computed',
+        /Compression % \(Min\) NA/,
+      ],
+      ['zh-CN', '垫片公差不小于厚度：最薄的垫片已无厚度，无法计算最小压缩', /压缩 % \(最小\) NA/],
+    ] as const)(
+      'says why the least compression is NA when the tolerance is the thickness or more (%s)',
+      async (locale, note, leastCompression) => {
+        const text = squeeze((await gasketJoint(3, locale)).text);
+        expect(text).toMatch(leastCompression);
+        // The note may wrap: read it across its lines.
+        const unbroken = (printed: string) => printed.replace(/\s+/g, '');
+        expect(unbroken(text)).toContain(unbroken(note));
+        const ordinary = squeeze((await gasketJoint(2.9, locale)).text);
+        expect(unbroken(ordinary)).not.toContain(unbroken(note));
+      },
+    );
   });
 
   it('numbers the analysis 4 and shows the empty-chain row when the chain has no rows', async () => {
@@ -241,6 +263,36 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
     expect(text).toContain('Conclusion：NOK');
     expect(text).toContain('Target Cpk 1.50');
     expect(text).toContain('Cpk 1.498');
+  });
+
+  it('prints infinite figures as NA and huge finite ones in fixed-point, whole', async () => {
+    // μ and the worst case overflow; σ (1e308 / 3 · √2) does not.
+    const pdf = await chainPdf({
+      chainRows: [1, 2].map((no) =>
+        linearRow({ no, partCode: `H${no}`, nominalDim: 1e308, dimTolerance: 1e308 }),
+      ),
+    });
+    const text = squeeze(pdf.text);
+    expect(text).toContain('Nominal Result NA');
+    expect(text).toContain('Worst-case Tolerance NA');
+    expect(text).not.toMatch(/Infinity|NaN|\de[+-]\d/);
+    // The σ cell wraps over many lines beside the capability column's last row, "Cpk NA".
+    const rss = text.slice(text.indexOf('RSS Statistical Tolerance'));
+    const cell = rss.slice(0, rss.indexOf('芬瓦拉')).replace(/[^\d.±]/g, '');
+    expect(cell).toBe(`±${BigInt(Math.SQRT2 * (1e308 / 3))}.0000`);
+  });
+
+  it('wraps a range of huge limits after its label, within the page, every digit in order', async () => {
+    const pdf = await chainPdf({ specification: { lowerLimit: -1e300, upperLimit: 1e300 } });
+    const text = squeeze(pdf.text);
+    const range = text.slice(text.indexOf('Spec：'), text.indexOf('Summary'));
+    const limit = BigInt(1e300).toString();
+    expect(range.replace(/\s+/g, '')).toBe(`Spec：-${limit}.0000~${limit}.0000`);
+    const lines = range.trim().split('\n');
+    expect(lines.length).toBeGreaterThan(4);
+    const boxes = wordBoxes(pdf.path).filter((box) => /^[-\d.~]+$/.test(box.word));
+    // Within the right margin, 192 mm from the page's left edge.
+    expect(Math.max(...boxes.map((box) => box.right))).toBeLessThanOrEqual(192);
   });
 
   it('loses no word of long notes and long header texts', async () => {
@@ -459,6 +511,92 @@ describe('the chain page laid out for a design review', { timeout: 60_000 }, () 
         );
       }
     });
+  });
+});
+
+describe('a chain report whose figures leave typed fields out', { timeout: 60_000 }, () => {
+  // Row 2's tolerance typed as "0,08" and the upper limit as "abc": both are empty in the rows.
+  const leftOut = (locale: 'en-US' | 'zh-CN'): Parameters<typeof chainInput>[0] => {
+    const rows = seedRows(locale);
+    rows[1] = { ...rows[1], dimTolerance: null };
+    return {
+      locale,
+      chainRows: rows,
+      specification: { upperLimit: 'NA' },
+      unreadableTexts: [
+        { rowId: null, rowNumber: null, field: 'upperLimit', text: 'abc' },
+        { rowId: rows[1].id, rowNumber: 2, field: 'dimTolerance', text: '0,08' },
+      ],
+    };
+  };
+
+  it.each([
+    [
+      'en-US',
+      [
+        'Conclusion：OK (incomplete)',
+        'Figures incomplete: text typed into a field that is not a number is left out',
+        'Upper Spec Limit: "abc" is not a number and is left out',
+        'Row 2, tolerance: "0,08" is not a number and is left out',
+        'Spec：-1.0000 ~ NA',
+      ],
+    ],
+    [
+      'zh-CN',
+      [
+        '结论：OK（不完整）',
+        '结果不完整：字段中不是数字的输入未计入计算',
+        '规格上限：“abc”不是数字，未计入计算',
+        '第 2 行，公差：“0,08”不是数字，未计入计算',
+        '规格：-1.0000 ~ NA',
+      ],
+    ],
+  ] as const)('says so beside its verdict and names each field (%s)', async (locale, lines) => {
+    const pdf = await chainPdf(leftOut(locale));
+    const text = squeeze(pdf.text);
+    const places = lines.map((line) => text.indexOf(line));
+    expect(
+      places.every((place) => place >= 0),
+      JSON.stringify(places),
+    ).toBe(true);
+    expect([...places].sort((a, b) => a - b)).toEqual(places);
+    expect(contentStreams(pdf.bytes)).toContain(nokRedFill);
+    if (process.env.KEEP_PDF) writeFileSync(`${process.env.KEEP_PDF}-${locale}.pdf`, pdf.bytes);
+  });
+
+  it('prints whole figures without a mark', async () => {
+    const text = squeeze((await chainPdf({ ...leftOut('en-US'), unreadableTexts: [] })).text);
+    expect(text).toContain('Conclusion：OK');
+    expect(text).not.toContain('incomplete');
+  });
+
+  it('marks a failing verdict too, and names a hundred fields over the pages they need', async () => {
+    const rows = Array.from({ length: 100 }, (_, index) =>
+      linearRow({ no: index + 1, partCode: `P${index + 1}`, nominalDim: 1, dimTolerance: null }),
+    );
+    rows.push(linearRow({ no: 101, partCode: 'W', nominalDim: 5, dimTolerance: 3 }));
+    const pdf = await chainPdf({
+      chainRows: rows,
+      unreadableTexts: rows.slice(0, 100).map((row, index) => ({
+        rowId: row.id,
+        rowNumber: index + 1,
+        field: 'dimTolerance',
+        text: `${index},5 mm`,
+      })),
+    });
+    const text = squeeze(pdf.text);
+    expect(text).toContain('Conclusion：NOK (incomplete)');
+    for (let index = 0; index < 100; index += 1) {
+      expect(text).toContain(`Row ${index + 1}, tolerance: "${index},5 mm" is not a number`);
+    }
+    expect(text.indexOf('Row 100, tolerance')).toBeLessThan(text.indexOf('Spec：'));
+    // The notice's words keep clear of the footer (the tables have their own margin).
+    const noticeWords = new Set(['tolerance:', 'number', 'left', 'out']);
+    const boxes = wordBoxes(pdf.path).filter((box) => noticeWords.has(box.word));
+    // Four of each field line, three of the first line.
+    expect(boxes.length).toBe(403);
+    expect(boxes.filter((box) => box.bottom > 269)).toEqual([]);
+    expect(new Set(boxes.map((box) => box.page)).size).toBeGreaterThan(1);
   });
 });
 

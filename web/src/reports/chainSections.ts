@@ -1,5 +1,5 @@
 import { autoTable, type CellHookData, type CellInput, type RowInput } from 'jspdf-autotable';
-import { limitsReversed } from '../analysis';
+import { gasketToleranceExceedsThickness, limitsReversed } from '../analysis';
 import { formatFixed, outcomeCode, reportTexts } from '../i18n';
 import {
   capabilityRows,
@@ -34,8 +34,14 @@ import {
   pdfTableOptions,
   setFont,
   wrapCellText,
+  wrapRunningText,
   type Document,
 } from './primitives';
+import {
+  drawIncompleteFiguresNotice,
+  drawIncompleteVerdictMark,
+  incompleteFiguresLeadHeight,
+} from './incompleteFigures';
 import type { ChainReportInput } from './reportInput';
 import { fittedColumnWidths } from './columnWidths';
 import { pictureFailedWarning, pictureNote } from './pictureNotes';
@@ -161,22 +167,70 @@ function drawAnalysisHead(doc: Document, input: ChainReportInput, y: number): nu
   const label = t.conclusion + labelColon;
   doc.text(label, marginLeft, y);
   doc.setTextColor(...(verdict === 'NOK' ? nokRed : black));
-  doc.text(verdict, marginLeft + doc.getTextWidth(label), y);
+  const verdictX = marginLeft + doc.getTextWidth(label);
+  doc.text(verdict, verdictX, y);
+  drawIncompleteVerdictMark(doc, input, verdictX + doc.getTextWidth(verdict), y);
   doc.setTextColor(...black);
+  y = drawIncompleteFiguresNotice(doc, input, y);
   y += 5.5;
-  const { lowerLimit, upperLimit } = input.specification;
-  doc.text(
-    `${t.specRangePrefix}${labelColon}${formatFixed(lowerLimit)} ~ ${formatFixed(upperLimit)}`,
-    marginLeft,
-    y,
-  );
+  const { specLabel, labelWidth, specLines } = specRange(doc, input);
+  if (specLines.length === 1) {
+    doc.text(specLabel + specLines[0], marginLeft, y);
+  } else {
+    doc.text(specLabel, marginLeft, y);
+    specLines.forEach((line, index) =>
+      doc.text(line, marginLeft + (index === 0 ? labelWidth : 0), y + index * bodyLine),
+    );
+    y += (specLines.length - 1) * bodyLine;
+  }
   if (showsReversedLimits(input)) {
     y += 5.5;
     doc.setTextColor(...nokRed);
     doc.text(t.reversedLimits, marginLeft, y);
     doc.setTextColor(...black);
   }
+  // The least compression prints NA; say why.
+  const note = thicknessNote(doc, input);
+  if (note.length > 0) {
+    y += 5.5;
+    note.forEach((line, index) => doc.text(line, marginLeft, y + index * bodyLine));
+    y += (note.length - 1) * bodyLine;
+  }
   return y + bodyLine + 2.5;
+}
+
+/**
+ * The specification's range in lines: limits of any size print whole, in fixed-point, and a range
+ * too wide for the line wraps after its label rather than run off the page.
+ */
+function specRange(doc: Document, input: ChainReportInput) {
+  setFont(doc, 'bold', fontSizes.body);
+  const { lowerLimit, upperLimit } = input.specification;
+  const specLabel = reportTexts(input.locale).specRangePrefix + labelColon;
+  const labelWidth = doc.getTextWidth(specLabel);
+  const specLines = wrapRunningText(
+    doc,
+    `${formatFixed(lowerLimit)} ~ ${formatFixed(upperLimit)}`,
+    (line) => (line === 0 ? contentWidth - labelWidth : contentWidth),
+  );
+  return { specLabel, labelWidth, specLines };
+}
+
+/** The lines that say why the least compression prints NA, or none. */
+function thicknessNote(doc: Document, input: ChainReportInput): string[] {
+  if (!gasketToleranceExceedsThickness(input.specification)) return [];
+  setFont(doc, 'bold', fontSizes.body);
+  return wrapRunningText(doc, reportTexts(input.locale).toleranceExceedsThickness, contentWidth);
+}
+
+/** How far the verdict's lines reach below the first: a wrapped range, the notes under it. */
+function analysisHeadExtra(doc: Document, input: ChainReportInput): number {
+  const note = thicknessNote(doc, input);
+  return (
+    (specRange(doc, input).specLines.length - 1) * bodyLine +
+    (showsReversedLimits(input) ? 5.5 : 0) +
+    (note.length > 0 ? 5.5 + (note.length - 1) * bodyLine : 0)
+  );
 }
 
 /** A gasket whose tolerance is too large for its range: the limits alone would not say why. */
@@ -272,8 +326,15 @@ async function drawAnalysisSection(
 ): Promise<number> {
   const t = reportTexts(input.locale);
   // The heading keeps its verdict and specification lines with it.
-  const headLines = showsReversedLimits(input) ? 2 : 1;
-  y = ensureSpace(doc, y, gaps.afterSectionHeading + 2.5 + headLines * 5.5);
+  y = ensureSpace(
+    doc,
+    y,
+    gaps.afterSectionHeading +
+      2.5 +
+      5.5 +
+      analysisHeadExtra(doc, input) +
+      incompleteFiguresLeadHeight(input),
+  );
   y = drawSectionHeading(doc, number, t.sectionAnalysis, y) + 2.5;
   y = drawAnalysisHead(doc, input, y);
   y = drawResultsTable(doc, input, y) + gaps.betweenBlocks + gaps.betweenBlocks;

@@ -12,10 +12,12 @@ export type {
   SaveOutcome,
 } from './types';
 export {
+  hasUnreadableTexts,
   unreadableTextLines,
   unreadableTextOf,
   type NumberFieldPlace,
   type RowNumberField,
   type SpecificationNumberField,
   type UnreadableTextLine,
+  type UnreadableTexts,
 } from './unreadableTexts';

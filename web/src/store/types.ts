@@ -26,7 +26,7 @@ export interface DocumentData {
   specification: Specification;
   chainRows: ChainRow[];
   analysis: AnalysisResult;
-  /** Texts in the active chain's number fields that read as no number; never stored. */
+  /** Texts in the chains' number fields that read as no number, per chain; never stored. */
   unreadableTexts: UnreadableTexts;
 }
 

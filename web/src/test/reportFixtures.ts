@@ -14,6 +14,7 @@ import { formatChainLabel } from '../model';
 import type { ChainHeader, ChainRow, Specification, ToleranceChain } from '../model';
 import { headerDefaults, seedRows, specificationDefaults } from '../model/factories';
 import type { ChainReportInput } from '../reports/reportInput';
+import type { UnreadableTextLine } from '../store/unreadableTexts';
 import type { RasterImage } from '../reports/svgImage';
 
 export const reportFontPath = fileURLToPath(
@@ -108,6 +109,7 @@ export interface ChainFixture {
   projectName?: string;
   locale?: Locale;
   pictures?: boolean;
+  unreadableTexts?: UnreadableTextLine[];
 }
 
 /** A chain report input built as the workspace builds it, the seeded chain by default. */
@@ -125,6 +127,7 @@ export function chainInput(fixture: ChainFixture = {}): ChainReportInput {
     specification,
     chainRows,
     analysis: analyzeChain({ header, specification, chainRows }),
+    unreadableTexts: fixture.unreadableTexts ?? [],
     diagramSvg: pictures && chainRows.length > 0 ? diagramSvg(chainRows.length) : undefined,
     distributionChartSvg: pictures ? chartSvg : undefined,
     exportedAt: '2026/6/26 10:15:30',
