@@ -230,10 +230,12 @@ function ChainDiagramPanel({
           </div>
         </div>
       )}
+      {/* A figure of hundreds of digits wraps, and scrolls beyond a third of the panel rather
+          than squeeze the drawing out. */}
       {!isEmpty && (
         <p
           data-slot="diagram-footer"
-          className="shrink-0 text-center font-mono text-[11px] text-muted-foreground"
+          className="max-h-[33%] shrink-0 overflow-y-auto text-center font-mono text-[11px] wrap-anywhere text-muted-foreground"
         >
           {diagramFooterText(shown.analysis, locale)}
         </p>
