@@ -102,11 +102,16 @@ describe('figures beyond the range of doubles', () => {
       expect(await page.locator(preview).textContent()).toContain(
         'Valid mu and sigma are required to draw the distribution',
       );
-      const footer = await page.locator('[data-chain-diagram] svg text').allTextContents();
-      expect(footer).toContainEqual(expect.stringMatching(/^Worst-case NA · RSS ±4714\d+\.000$/));
-      expect(footer.join(' ')).toContain('Σ = NA');
+      // The worst case and σ stand under the drawing, wrapped within the diagram's panel.
+      const footer = page.locator('[data-slot=diagram-footer]');
+      expect(await footer.textContent()).toMatch(/^Worst-case NA · RSS ±4714\d+\.000$/);
+      const footerBox = (await footer.boundingBox())!;
+      const panelBox = (await footer.locator('..').boundingBox())!;
+      expect(footerBox.x + footerBox.width).toBeLessThanOrEqual(panelBox.x + panelBox.width + 0.5);
+      const drawn = await page.locator('[data-chain-diagram] svg text').allTextContents();
+      expect(drawn.join(' ')).toContain('Σ = NA');
       expect(await page.locator(preview).textContent()).not.toMatch(notAFixedFigure);
-      expect(footer.join(' ')).not.toMatch(notAFixedFigure);
+      expect(`${drawn.join(' ')} ${await footer.textContent()}`).not.toMatch(notAFixedFigure);
       expect((await panelLayout(page)).beyond).toBe(0);
       await page.screenshot({ path: `${shotsDir}huge-figures-overflow-800.png` });
 

@@ -8,6 +8,7 @@ import { linearRow, shaftHoleRow } from '../test/testRows';
 import {
   chainInput,
   contentStreams,
+  horizontalRules,
   rasterizeStandIn,
   readPdf,
   serveReportFont,
@@ -45,7 +46,7 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
   it('prints the seeded chain in English with its sections, values, inputs and footers', async () => {
     const log = vi.spyOn(console, 'log');
     const pdf = await chainPdf();
-    // The tables' fixed widths end short of the right margin on purpose: no complaint about it.
+    // The tables' widths fill the content's width exactly: the table add-on has no complaint.
     expect(log).not.toHaveBeenCalled();
     const text = squeeze(pdf.text);
     for (const heading of [
@@ -67,12 +68,12 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
     }
     expect(text).toMatch(/Nominal Result -0\.3000 Target Cpk 1\.50/);
     expect(text).toMatch(/Worst-case Tolerance ±0\.3000 Cp 2\.48/);
-    expect(text).toMatch(/RSS Statistical Tolerance \(σ ±0\.1344 Cpk 1\.74/);
+    expect(text).toMatch(/RSS Statistical Tolerance \(σ total\) ±0\.1344 Cpk 1\.74/);
     expect(text).toMatch(/1 Linear A Part A to base B edge \+1 8\.0000 ±0\.2000 1\.00/);
     expect(text).toMatch(/2 Linear B Base B edge to hole -1 8\.3000 ±0\.0500 1\.00/);
-    expect(text).toMatch(/3 Hole\/Shaft Hole D .* — 3\.4000 ±0\.0500 1\.00/);
-    expect(text).toMatch(/Shaft d Shaft \(locating pin\) 3\.0000 ±0\.0500 1\.00/);
-    expect(text).toContain('Float align');
+    // The type on the first member's line, the alignment on the second's.
+    expect(text).toMatch(/3 Hole\/Shaft Fit Hole D .* — 3\.4000 ±0\.0500 1\.00/);
+    expect(text).toMatch(/Float align Shaft d Shaft \(locating pin\) 3\.0000 ±0\.0500 1\.00/);
     for (const page of pdf.pages)
       expect(squeeze(page)).toMatch(/芬瓦拉 · Fenwara 2026\/6\/26 10:15:30\s*$/);
     // One font, embedded once as a subset, with a Unicode map so the text can be copied.
@@ -328,13 +329,20 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
   });
 
   it('breaks identifiers at their hyphens and slashes, inside a word only when it is too wide', async () => {
-    const long = `PN${'7'.repeat(40)}`;
+    const long = `PN${'7'.repeat(100)}`;
     const { text } = await chainPdf({
-      header: { documentCode: 'DWG-0042-rev-C', responsibleDesigners: `QA/Design/${long}` },
+      header: {
+        documentCode: 'DWG-0042-rev-C',
+        // A description that takes most of the row, so the drawing number has to break.
+        calculatedInterface:
+          'Axial end play of the output shaft bearing between the housing shoulder and the retaining circlip',
+        responsibleDesigners: `QA/Design/${long}`,
+      },
     });
     const lines = text.split('\n').map((line) => line.trim());
-    expect(lines.some((line) => line.endsWith('Drawing No.： DWG-0042-'))).toBe(true);
-    expect(lines).toContain('rev-C');
+    const drawing = lines.findIndex((line) => line.includes('Drawing No.：'));
+    expect(lines[drawing]).toMatch(/Drawing No\.： DWG-(0042-)?(rev-)?$/);
+    expect(lines[drawing + 1]).toMatch(/(^|\s)(0042-)?(rev-)?C$/);
     // Cut only where the word alone is wider than its column, and nothing lost.
     const owner = lines.find((line) => line.startsWith('Owner：'));
     expect(owner).toMatch(/^Owner： QA\/Design\/ /);
@@ -382,6 +390,127 @@ describe('the chain report read back', { timeout: 60_000 }, () => {
     expect(text).toContain('Project：Pump □');
     expect(warn).toHaveBeenCalledOnce();
     expect(warn.mock.calls[0][0]).toMatch(/𠀀 \(U\+20000\), 😀 \(U\+1F600\)/);
+  });
+});
+
+describe('the chain page laid out for a design review', { timeout: 60_000 }, () => {
+  // A fit of every alignment in both orders, between linear rows, with long header texts.
+  const alignments = ['left', 'center', 'right'] as const;
+  const orders = ['hole-first', 'shaft-first'] as const;
+  const fits = alignments.flatMap((align, a) =>
+    orders.map((order, o) => {
+      const k = 2 * a + o + 2;
+      return shaftHoleRow({
+        no: k,
+        partCode: `HOLE${k}`,
+        shaftPartCode: `PIN${k}`,
+        description: 'Bore',
+        shaftDescription: 'Pin',
+        holeNominal: 10,
+        holeTolerance: 0.02,
+        shaftNominal: 9.8,
+        shaftTolerance: 0.01,
+        shaftHoleAlign: align,
+        shaftHoleOrder: order,
+      });
+    }),
+  );
+  const chainRows = [
+    linearRow({
+      no: 1,
+      partCode: 'HSG',
+      description: 'Housing',
+      nominalDim: 20,
+      dimTolerance: 0.05,
+    }),
+    ...fits,
+    linearRow({ no: 8, partCode: 'CL', description: 'Circlip', nominalDim: 0.2, direction: -1 }),
+  ];
+  const description =
+    'Axial end play of the output shaft bearing between the housing shoulder and the retaining circlip, measured at assembly';
+  const header = {
+    calculatedInterface: description,
+    documentCode: 'DWG-0042-C',
+    responsibleDesigners: 'A. Engineer, B. Checker',
+    notes: 'Checked against housing drawing rev C. '.repeat(6),
+  };
+  const typeWords = { 'en-US': 'Hole/Shaft', 'zh-CN': '孔轴配合' };
+  const alignWords = {
+    'en-US': { left: 'Left', center: 'Float', right: 'Right' },
+    'zh-CN': { left: '左对齐', center: '中心对齐', right: '右对齐' },
+  };
+  const rssLabels = {
+    'en-US': 'RSS Statistical Tolerance (σ total)',
+    'zh-CN': 'RSS 统计公差 (σ 总)',
+  };
+
+  describe.each(['en-US', 'zh-CN'] as const)('in %s', (locale) => {
+    const report = async () => {
+      const pdf = await chainPdf({ locale, chainRows, header });
+      return { ...pdf, words: wordBoxes(pdf.path) };
+    };
+
+    it('ends the tables and every rule at one right edge', async () => {
+      const pdf = await report();
+      const rules = horizontalRules(pdf.bytes);
+      // The header's rule, each footer's, and the head and foot rules of both tables.
+      expect(rules.length).toBeGreaterThanOrEqual(1 + pdf.pages.length + 6);
+      for (const rule of rules) {
+        expect([rule.left, rule.right], `the rule at y ${rule.y}`).toEqual([
+          expect.closeTo(18, 6),
+          expect.closeTo(192, 6),
+        ]);
+      }
+    });
+
+    it('gives a long description the width the row leaves it', async () => {
+      const { words } = await report();
+      const firstWord = words.find((box) => box.word === 'Axial');
+      const described = words.filter(
+        (box) =>
+          box.page === 1 &&
+          box.top >= firstWord!.top - 0.5 &&
+          box.top < firstWord!.top + 10 &&
+          description.split(' ').includes(box.word),
+      );
+      const lines = new Set(described.map((box) => box.top.toFixed(2)));
+      expect(lines.size).toBeLessThanOrEqual(2);
+      expect(Math.max(...described.map((box) => box.right))).toBeGreaterThan(120);
+    });
+
+    it('prints each results label on one line', async () => {
+      const { words } = await report();
+      const label = rssLabels[locale].split(' ');
+      const start = words.findIndex(
+        (box, index) =>
+          box.word === label[0] && label.every((word, k) => words[index + k]?.word === word),
+      );
+      expect(start).toBeGreaterThanOrEqual(0);
+      const tops = words.slice(start, start + label.length).map((box) => box.top);
+      expect(new Set(tops.map((top) => top.toFixed(2))).size).toBe(1);
+    });
+
+    it('prints a fit’s type on its first member’s line and its alignment on the second’s', async () => {
+      const { words } = await report();
+      const top = (word: string) => {
+        const box = words.find((candidate) => candidate.word === word);
+        if (!box) throw new Error(`no word ${word}`);
+        return box.top;
+      };
+      const wordsAt = (y: number) =>
+        words.filter((box) => Math.abs(box.top - y) < 0.01).map((box) => box.word);
+      for (const row of fits) {
+        const [first, second] =
+          row.shaftHoleOrder === 'shaft-first'
+            ? [row.shaftPartCode, row.partCode]
+            : [row.partCode, row.shaftPartCode];
+        expect(top(second)).toBeGreaterThan(top(first));
+        expect(wordsAt(top(first)), `row ${row.no}`).toContain(typeWords[locale]);
+        expect(wordsAt(top(second)), `row ${row.no}`).toContain(
+          alignWords[locale][row.shaftHoleAlign!],
+        );
+      }
+    });
   });
 });
 

@@ -6,6 +6,7 @@ import type { Project } from '../model';
 import { linearRow } from '../test/testRows';
 import {
   contentStreams,
+  horizontalRules,
   rasterizeStandIn,
   readPdf,
   serveReportFont,
@@ -99,6 +100,16 @@ describe('the project report read back', { timeout: 120_000 }, () => {
     for (const page of pages) expect(page).toContain(`芬瓦拉 · Fenwara ${input.exportedAt}`);
     expect(contentStreams(bytes).split(nokRedFill)).toHaveLength(4);
     expect(pdf.fonts.trim().split('\n').slice(2)).toHaveLength(1);
+
+    // The summary's and every chain page's tables end where the rules end.
+    const rules = horizontalRules(bytes);
+    expect(rules.length).toBeGreaterThan(pages.length + 3 * 6);
+    for (const rule of rules) {
+      expect([rule.left, rule.right], `the rule at y ${rule.y}`).toEqual([
+        expect.closeTo(18, 6),
+        expect.closeTo(192, 6),
+      ]);
+    }
   });
 
   it.each([

@@ -211,6 +211,10 @@ export function squeeze(text: string): string {
 
 /** The PDF's content streams, inflated, so that drawing operators can be read. */
 export function contentStreams(bytes: Uint8Array): string {
+  return inflatedStreams(bytes).join('\n');
+}
+
+function inflatedStreams(bytes: Uint8Array): string[] {
   const text = Buffer.from(bytes).toString('latin1');
   const streams: string[] = [];
   const pattern = /stream\r?\n/g;
@@ -223,5 +227,40 @@ export function contentStreams(bytes: Uint8Array): string {
       // Not a compressed stream (or not one this reader needs).
     }
   }
-  return streams.join('\n');
+  return streams;
+}
+
+export interface HorizontalRule {
+  /** Which content stream (in page order) draws it. */
+  stream: number;
+  /** Its y and its ends, in mm from the top left of the page. */
+  y: number;
+  left: number;
+  right: number;
+}
+
+/**
+ * The horizontal lines each page draws, the pieces at one height joined into one: a table draws
+ * its rules cell by cell.
+ */
+export function horizontalRules(bytes: Uint8Array): HorizontalRule[] {
+  const mm = (points: string) => (Number(points) * 25.4) / 72;
+  const rules: HorizontalRule[] = [];
+  inflatedStreams(bytes).forEach((content, stream) => {
+    const byHeight = new Map<string, HorizontalRule>();
+    const lines = content.matchAll(/([\d.]+) ([\d.]+) m\n([\d.]+) ([\d.]+) l\nS/g);
+    for (const [, x1, y1, x2, y2] of lines) {
+      if (Math.abs(Number(y1) - Number(y2)) > 1e-6) continue;
+      const y = 297 - mm(y1);
+      const key = y.toFixed(3);
+      const [left, right] = [Math.min(mm(x1), mm(x2)), Math.max(mm(x1), mm(x2))];
+      const known = byHeight.get(key);
+      if (known) {
+        known.left = Math.min(known.left, left);
+        known.right = Math.max(known.right, right);
+      } else byHeight.set(key, { stream, y, left, right });
+    }
+    rules.push(...byHeight.values());
+  });
+  return rules;
 }
