@@ -5,7 +5,7 @@ import { reportLocale, reportTexts } from './reportTexts';
 const placeholdersOf = (text: string) => [...text.matchAll(/\{[A-Za-z0-9_]+\}/g)].map((m) => m[0]);
 
 const tablePairs = [
-  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 197],
+  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 198],
   ['report', reportTexts('en-US'), reportTexts('zh-CN'), 67],
 ] as const;
 
@@ -66,7 +66,7 @@ describe('interface text keys', () => {
       newProject: 3,
       projectSettings: 3,
       projectSummary: 4,
-      layout: 4,
+      layout: 5,
       chart: 4,
       objective: 9,
       workspace: 4,
