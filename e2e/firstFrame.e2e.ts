@@ -316,9 +316,11 @@ describe('input given while the first frame shows', () => {
         /abc|[xyzd]/.test(input.value),
       ).length,
       theme: document.documentElement.className,
-      menus: document.querySelectorAll('[role="menu"], [role="dialog"]').length,
+      open: document.querySelectorAll(
+        '[role="menu"], [role="dialog"], [data-slot="tooltip-content"]',
+      ).length,
     }));
-    expect(afterwards).toEqual({ focused: true, typed: 0, theme: 'light', menus: 0 });
+    expect(afterwards).toEqual({ focused: true, typed: 0, theme: 'light', open: 0 });
     const rows = (await storedState(page)) as { project: typeof project } | null;
     expect(
       rows?.project.chains[0].chainRows.slice(0, 4) ?? project.chains[0].chainRows.slice(0, 4),

@@ -45,14 +45,15 @@ function dropped(before: Given[], after: Given[]): boolean[] {
 describe('input the hold drops', () => {
   it.each<[string, Given[], Given[], boolean[]]>([
     [
-      'every click and key before the live workbench is painted',
+      'every click, key and move given before the live workbench is painted',
       [
         { type: 'keydown', stamp: 200, at: 200 },
         { type: 'pointerdown', stamp: 300, at: 900 },
         { type: 'click', stamp: 310, at: 990 },
+        { type: 'pointermove', stamp: 320, at: 995 },
       ],
-      [],
-      [true, true, true],
+      [{ type: 'pointerover', stamp: 330, at: 1005 }],
+      [true, true, true, true, true],
     ],
     [
       'none of the events a script makes',

@@ -9,7 +9,7 @@ import { whenRootAppears } from './showFirstFrame';
 /** A mark on the page's timeline: the live workbench has been painted and takes input. */
 export const liveMark = 'workbench-live';
 
-/** Events by which a press, a click or a key acts; what they start needs all of them dropped. */
+/** Events by which a press, a click or a key acts; what a press starts needs all of them dropped. */
 const pressEvents = ['pointerdown', 'mousedown', 'touchstart'];
 const releaseEvents = [
   'pointerup',
@@ -21,6 +21,19 @@ const releaseEvents = [
   'contextmenu',
 ];
 const keyEvents = ['keydown', 'keypress', 'keyup', 'beforeinput'];
+/** A move over the frame would open a tooltip of the live workbench, up until the next move. */
+const hoverEvents = [
+  'pointermove',
+  'pointerover',
+  'pointerout',
+  'pointerenter',
+  'pointerleave',
+  'mousemove',
+  'mouseover',
+  'mouseout',
+  'mouseenter',
+  'mouseleave',
+];
 
 /**
  * How far ahead of the page's clock an event's stamp may run. The program's web view stamps its
@@ -91,7 +104,7 @@ export function holdInputUntilLive(): void {
   const hold = createInputHold();
   const take = (event: Event) => hold.take(event, performance.now());
   // On the window and before anything else: no listener of the page sees a dropped event.
-  for (const type of [...pressEvents, ...releaseEvents, ...keyEvents]) {
+  for (const type of [...pressEvents, ...releaseEvents, ...keyEvents, ...hoverEvents]) {
     window.addEventListener(type, take, { capture: true });
   }
   const page = document.documentElement;
