@@ -1,6 +1,7 @@
-// The shipped program starting with a 2,000-row project, its first frame on screen for seconds:
-// clicks and keys given to that frame with real X input do nothing once the workbench is live, and
-// the live workbench takes them where they are given.
+// The shipped program starting with a 2,000-row project while its page is too busy to answer, its
+// first frame on screen: clicks and keys given to that frame with real X input do nothing once the
+// workbench is live, and the live workbench takes them where they are given. The page's process is
+// held stopped to stand for a slow start (on this machine the frame shows for under a second).
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, rmSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
@@ -13,17 +14,66 @@ const liveWorkbench = '[data-slot=workbench]:not([data-first-frame])';
 const project = projectWithRows(chainOfRows(2000));
 
 let running: ProbedProgram | undefined;
+let heldPage: number | undefined;
 let home: string | undefined;
 afterEach(async () => {
+  // A page process left stopped could neither close nor end.
+  if (heldPage !== undefined) process.kill(heldPage, 'SIGCONT');
+  heldPage = undefined;
   await running?.close();
   running = undefined;
   if (home) rmSync(home, { recursive: true, force: true });
   home = undefined;
 });
 
-function shot(name: string): void {
+function shot(name: string): string {
   mkdirSync(shots, { recursive: true });
-  execFileSync('import', ['-window', 'root', '-crop', '800x600+0+0', `${shots}${name}.png`]);
+  const file = `${shots}${name}.png`;
+  execFileSync('import', ['-window', 'root', '-crop', '800x600+0+0', file]);
+  return file;
+}
+
+/** Whether a part of the picture holds more than one colour. */
+function inked(file: string, area: string): boolean {
+  const spread = execFileSync('convert', [
+    file,
+    '-crop',
+    area,
+    '-format',
+    '%[fx:standard_deviation]',
+    'info:',
+  ]);
+  return Number(spread.toString()) > 0;
+}
+
+/** The web view's page process that the program started, once there is one. */
+async function pageProcess(program: number): Promise<number> {
+  for (;;) {
+    try {
+      return Number(
+        execFileSync('pgrep', ['-P', String(program), '-x', 'WebKitWebProces']).toString(),
+      );
+    } catch {
+      // Not started yet: pgrep exits non-zero when nothing matches.
+    }
+    await sleep(5);
+  }
+}
+
+/**
+ * Holds the page's process stopped with the first frame on screen: lets it run a few milliseconds
+ * at a time until its "Loading…" shows in the workspace while the explorer is still empty.
+ */
+async function holdAtFirstFrame(page: number): Promise<void> {
+  for (let step = 0; step < 2000; step += 1) {
+    process.kill(page, 'SIGSTOP');
+    await sleep(50);
+    const picture = shot('first-frame-desktop-loading');
+    if (inked(picture, '110x35+360+300') && !inked(picture, '170x90+60+50')) return;
+    process.kill(page, 'SIGCONT');
+    await sleep(10);
+  }
+  throw new Error('the first frame never showed');
 }
 
 interface Point {
@@ -67,9 +117,11 @@ describe('the first frame of a 2,000-row project', () => {
     const { typeButton, partCode } = await seed(home);
 
     running = new ProbedProgram(home);
+    const page = await pageProcess(running.pid);
+    heldPage = page;
+    process.kill(page, 'SIGSTOP');
     const window = await windowTitled('^Fenwara Calculator$');
-    await sleep(300);
-    shot('first-frame-desktop-loading');
+    await holdAtFirstFrame(page);
     const givenFrom = Date.now();
     xdotool('windowfocus', '--sync', window);
     for (const { x, y } of [typeButton, partCode]) {
@@ -77,15 +129,10 @@ describe('the first frame of a 2,000-row project', () => {
     }
     xdotool('type', '--delay', '40', 'xyzd');
     const givenUntil = Date.now();
+    process.kill(page, 'SIGCONT');
 
     const probe = running;
-    await probe.until(`return performance.getEntriesByName('workbench-live').length > 0`, 60_000);
-    const liveAt = await probe.run<number>(
-      `return performance.timeOrigin + performance.getEntriesByName('workbench-live')[0].startTime;`,
-    );
-    // All of it was given while the first frame showed.
-    expect(givenUntil).toBeLessThan(liveAt);
-    expect(givenFrom).toBeGreaterThan(liveAt - 60_000);
+    await probe.until(`return document.querySelector('${liveWorkbench}') !== null`, 60_000);
     await sleep(1500);
     shot('first-frame-desktop-live');
 
@@ -111,6 +158,13 @@ describe('the first frame of a 2,000-row project', () => {
       open: 0,
       rows: JSON.stringify(project.chains[0].chainRows.slice(0, 4)),
     });
+    // All of it was given before the page marked the live workbench as taking input.
+    const liveAt = await probe.run<number | null>(
+      `const live = performance.getEntriesByName('workbench-live')[0];
+       return live ? performance.timeOrigin + live.startTime : null;`,
+    );
+    expect(liveAt).toBeGreaterThan(givenUntil);
+    expect(givenFrom).toBeGreaterThan(liveAt! - 60_000);
 
     // Live, the same click and keys land where they are given.
     xdotool('mousemove', '--window', window, String(partCode.x), String(partCode.y), 'click', '1');

@@ -236,16 +236,22 @@ describe('input given while the first frame shows', () => {
         // Ahead of the page's own listeners: which clicks and keys reached the page, and when.
         const given: string[] = [];
         Object.assign(window, { given });
+        const live = () => document.querySelector('#root > :not([data-first-frame])') !== null;
         for (const type of ['pointerdown', 'keydown']) {
-          window.addEventListener(
-            type,
-            () => {
-              const live = document.querySelector('#root > :not([data-first-frame])');
-              given.push(`${type} ${live ? 'live' : 'frame'}`);
-            },
-            { capture: true },
-          );
+          window.addEventListener(type, () => given.push(`${type} ${live() ? 'live' : 'frame'}`), {
+            capture: true,
+          });
         }
+        // Once React has put the workbench in place, the page's thread stays busy before that is
+        // painted, as the program's engine is while it lays out what React put there; it says so
+        // first.
+        new MutationObserver((_, observer) => {
+          if (!live()) return;
+          observer.disconnect();
+          void fetch('/busy-before-paint').catch(() => undefined);
+          const end = performance.now() + 1500;
+          while (performance.now() < end);
+        }).observe(document, { childList: true, subtree: true });
       },
       { key: appStorageKey, text: stored },
     );
@@ -269,6 +275,12 @@ describe('input given while the first frame shows', () => {
       await held;
       await route.continue();
     });
+    let busy = () => {};
+    const busyBeforePaint = new Promise<void>((resolve) => (busy = resolve));
+    await page.route('**/busy-before-paint', async (route) => {
+      busy();
+      await route.fulfill({ body: '' });
+    });
     await page.goto(session.url, { waitUntil: 'commit' });
     await page.locator('[data-first-frame]').waitFor();
     await page.evaluate(() => document.fonts.ready);
@@ -278,12 +290,13 @@ describe('input given while the first frame shows', () => {
     await page.keyboard.type('abc');
     await page.keyboard.press('d');
 
-    // While the interface starts: the web view hands these over once the page's thread is free,
-    // stamped with the moment they were given.
+    // While the interface starts, before the workbench is painted: the web view hands these over
+    // once the page's thread is free, stamped with the moment they were given.
     release();
-    await page.waitForTimeout(400);
+    await busyBeforePaint;
     const cdp = await context.newCDPSession(page);
-    const at = Date.now() / 1000;
+    // Given over the last 150 ms, as a quick hand would.
+    const at = Date.now() / 1000 - 0.15;
     const click = ({ x, y }: { x: number; y: number }, timestamp: number) =>
       (['mousePressed', 'mouseReleased'] as const).map((type) =>
         cdp.send('Input.dispatchMouseEvent', {
@@ -302,7 +315,7 @@ describe('input given while the first frame shows', () => {
     await Promise.all([
       ...click(typeButton, at),
       ...click(partCode, at + 0.05),
-      ...[...'xyzd'].flatMap((text, index) => key(text, at + 0.1 + index * 0.02)),
+      ...[...'xyzd'].flatMap((text, index) => key(text, at + 0.08 + index * 0.02)),
     ]);
 
     await page.locator(`#root:not([aria-busy]) > ${liveWorkbench}`).waitFor();

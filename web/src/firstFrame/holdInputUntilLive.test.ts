@@ -82,6 +82,12 @@ describe('input the hold drops', () => {
       [true, true, false],
     ],
     [
+      'nothing given after the paint for a stamp that once ran too far ahead to be a lead',
+      [{ type: 'keydown', stamp: 900, at: 500 }],
+      [{ type: 'keydown', stamp: 1010, at: 1011 }],
+      [true, false],
+    ],
+    [
       'only what comes before the paint when the stamps are of another clock',
       [{ type: 'keydown', stamp: 1.7e12, at: 500 }],
       [

@@ -37,9 +37,10 @@ const hoverEvents = [
 
 /**
  * How far ahead of the page's clock an event's stamp may run. The program's web view stamps its
- * input some 50 ms ahead; a stamp further off comes from another clock and tells nothing.
+ * input some 50 ms ahead; a stamp further off comes from another clock and tells nothing, and
+ * would have input given up to that long after the paint dropped.
  */
-const plausibleLeadMs = 1000;
+const plausibleLeadMs = 200;
 
 /** The part of an event that tells whether it was aimed at the first frame. */
 export interface HeldEvent {
