@@ -9,6 +9,8 @@ import { focusRing } from '../ui/focusRing';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { ChainDiagramFigure } from './ChainDiagramSvg';
 import { diagramPaper } from './diagramColors';
+import { shownDrawingHeight } from './diagramLayout';
+import { diagramFooterText } from './diagramText';
 import {
   buttonZoom,
   fitScale,
@@ -122,9 +124,11 @@ function ChainDiagramPanel({
   }, [isEmpty]);
 
   const { layout } = diagram;
-  const scale = isEmpty ? 1 : fitScale(layout, room) * zoom;
-  const width = layout.width * scale;
-  const height = layout.height * scale;
+  // The worst case and σ stand under the scroll area, always in view, not at the drawing's foot.
+  const drawing = { width: layout.width, height: shownDrawingHeight(layout, false) };
+  const scale = isEmpty ? 1 : fitScale(drawing, room) * zoom;
+  const width = drawing.width * scale;
+  const height = drawing.height * scale;
   // A long chain's drawing is shown as a picture of it (see useDrawingRaster).
   const pictured = useDrawingRaster(
     scrollAreaRef,
@@ -216,6 +220,7 @@ function ChainDiagramPanel({
                     // A layer of its own where the engine composites: the drawing of a long
                     // chain is painted again only when it changes, not on every keystroke.
                     style={{ backgroundColor: diagramPaper, willChange: 'transform' }}
+                    withFooter={false}
                   />
                 </div>
                 <canvas
@@ -230,6 +235,16 @@ function ChainDiagramPanel({
             </div>
           </div>
         </div>
+      )}
+      {/* A figure of hundreds of digits wraps, and scrolls beyond a third of the panel rather
+          than squeeze the drawing out. */}
+      {!isEmpty && (
+        <p
+          data-slot="diagram-footer"
+          className="max-h-[33%] shrink-0 overflow-y-auto text-center font-mono text-[11px] wrap-anywhere text-muted-foreground"
+        >
+          {diagramFooterText(shown.analysis, locale)}
+        </p>
       )}
     </div>
   );
