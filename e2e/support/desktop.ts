@@ -186,6 +186,11 @@ export class ProbedProgram {
     });
   }
 
+  /** The program's process id. */
+  get pid(): number {
+    return this.child.pid!;
+  }
+
   /** The script's value; a script that throws fails the call with its message. */
   async run<T>(body: string): Promise<T> {
     const answer = await new Promise<Answer>((resolve) => {

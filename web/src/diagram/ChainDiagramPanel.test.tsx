@@ -254,7 +254,7 @@ describe('ChainDiagramPanel', () => {
     expect(screen.getByText('A2=−8')).toBeInTheDocument();
   });
 
-  it('draws a long chain once typing pauses, and then its last edit', () => {
+  it('draws a long chain after its first frame, once typing pauses, and then its last edit', () => {
     containerSize = { width: 545, height: 182 };
     const rows = Array.from({ length: 100 }, (_, index) =>
       linearRow({ partCode: `P${index}`, nominalDim: 1 }),
@@ -262,6 +262,10 @@ describe('ChainDiagramPanel', () => {
     vi.useFakeTimers();
     try {
       const { hand } = renderPanel(rows);
+      // Not drawn with the rest of the workspace, and not said to be empty either.
+      expect(screen.queryByText('P0=1')).toBeNull();
+      expect(screen.queryByText('Add chain data to generate the diagram')).toBeNull();
+      act(() => vi.advanceTimersByTime(300));
       expect(screen.getByText('P0=1')).toBeInTheDocument();
       // Keystrokes 100 ms apart, each one painted (frames come every 16 ms), none a pause.
       for (const nominalDim of [2, 23, 4]) {

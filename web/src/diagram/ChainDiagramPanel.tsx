@@ -38,6 +38,7 @@ interface ChainDiagramPanelProps {
 const longChainRows = 100;
 /** The pause in typing after which a long chain's drawing follows. */
 const longChainQuietMs = 300;
+const noRows: readonly ChainRow[] = [];
 
 /** The centring box's padding (p-1) on each side. */
 const centringPaddingPx = 4;
@@ -71,17 +72,22 @@ function ChainDiagramPanel({
     () => ({ chainRows, specification, analysis }),
     [chainRows, specification, analysis],
   );
-  const shown = useValueAfterPaint(
+  const long = chainRows.length >= longChainRows;
+  // Nor is a long chain drawn with the rest of the workspace when it first shows: at start that
+  // held the live workbench back by seconds. Its drawing area stays blank until then.
+  const following = useValueAfterPaint<typeof edited | null>(
     edited,
-    chainRows.length >= longChainRows ? longChainQuietMs : 0,
+    long ? longChainQuietMs : 0,
+    long ? null : edited,
   );
+  const shown = following ?? { ...edited, chainRows: noRows };
   const diagram = useChainDiagram(shown.chainRows, shown.specification, shown.analysis.nominalGap);
   const [zoom, setZoom] = useState(1);
   const [room, setRoom] = useState<MeasuredSize>({ width: 0, height: 0 });
   const containerRef = useRef<HTMLDivElement>(null);
   const scrollAreaRef = useRef<HTMLDivElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);
-  const isEmpty = diagram.model.isEmpty;
+  const isEmpty = following !== null && diagram.model.isEmpty;
 
   // Measured before the first paint, so the drawing never shows at its unfitted size.
   useLayoutEffect(() => {

@@ -126,6 +126,7 @@ export const enUSTexts = {
   'layout.toggleSidebar': 'Toggle Left Sidebar',
   'layout.toggleBottomPanel': 'Toggle Bottom Panel',
   'layout.togglePreview': 'Toggle Results Summary',
+  'layout.loading': 'Loading…',
 
   'chart.targetCpk': 'Target Cpk {value}',
   'chart.cpk': 'Cpk {value}',

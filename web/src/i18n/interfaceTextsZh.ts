@@ -124,6 +124,7 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
   'layout.toggleSidebar': '切换左侧边栏',
   'layout.toggleBottomPanel': '切换底部面板',
   'layout.togglePreview': '切换结果摘要',
+  'layout.loading': '正在加载…',
 
   'chart.targetCpk': '目标 Cpk {value}',
   'chart.cpk': 'Cpk {value}',

@@ -5,7 +5,7 @@ import { reportLocale, reportTexts } from './reportTexts';
 const placeholdersOf = (text: string) => [...text.matchAll(/\{[A-Za-z0-9_]+\}/g)].map((m) => m[0]);
 
 const tablePairs = [
-  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 234],
+  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 235],
   ['report', reportTexts('en-US'), reportTexts('zh-CN'), 69],
 ] as const;
 
@@ -69,7 +69,7 @@ describe('interface text keys', () => {
       newProject: 3,
       projectSettings: 3,
       projectSummary: 4,
-      layout: 4,
+      layout: 5,
       chart: 4,
       objective: 10,
       workspace: 4,

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, render, screen, within } from '@testing-library/react';
+import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { gasketLimitsFromCompression } from '../analysis';
@@ -343,7 +343,7 @@ describe('the chain item list', () => {
     ]);
   });
 
-  it('keeps a long list whole and in order, and follows an edit to any of its items', () => {
+  it('keeps a long list whole and in order, and follows an edit to any of its items', async () => {
     // More rows than one group of the list holds, and an unlisted row among them.
     const rows = Array.from({ length: 130 }, (_, index) =>
       index === 60
@@ -354,7 +354,9 @@ describe('the chain item list', () => {
     render(<ResultsPreview />);
     const codes = () => chainItems().map(([title]) => title.split(' · ')[0]);
     const expected = rows.filter((_, index) => index !== 60).map((row) => row.partCode);
-    expect(codes()).toEqual(expected);
+    // Its first group in the panel's first frame, the others once that frame is painted.
+    expect(codes()).toEqual(expected.slice(0, 50));
+    await waitFor(() => expect(codes()).toEqual(expected));
 
     for (const index of [0, 75, 129]) {
       act(() =>

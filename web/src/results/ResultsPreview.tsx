@@ -12,6 +12,7 @@ import {
   type Locale,
   type TextKey,
 } from '../i18n';
+import { useValueAfterPaint } from '../diagram/useValueAfterPaint';
 import type { ChainRow, Specification } from '../model';
 import { useAppStore } from '../store';
 import { Button } from '../ui/Button';
@@ -166,9 +167,12 @@ function ChainItemList({
   for (let start = 0; start < items.length; start += chainItemGroupSize) {
     groups.push(items.slice(start, start + chainItemGroupSize));
   }
+  // A long chain's list has its first group in the panel's first frame and the others once that
+  // frame is painted: all of them at once held the live workbench back at start.
+  const allShown = useValueAfterPaint(true, 0, groups.length <= 1);
   return (
     <div role="list" className="flex flex-col gap-1.5">
-      {groups.map((group, index) => (
+      {(allShown ? groups : groups.slice(0, 1)).map((group, index) => (
         <ChainItemGroup key={index} items={group} />
       ))}
     </div>
