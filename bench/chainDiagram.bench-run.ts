@@ -93,7 +93,10 @@ describe(`chain diagram of ${rowCount} rows`, () => {
 
   beforeAll(async () => {
     shipped = await loadAsShipped<Diagram>({
-      diagram: 'web/src/diagram/index.ts',
+      // The modules themselves, not the folder's index: that one also brings the panel and the
+      // store, which needs a page to load in.
+      model: 'web/src/diagram/diagramModel.ts',
+      layout: 'web/src/diagram/diagramLayout.ts',
       markup: 'web/src/diagram/chainDiagramSvgMarkup.ts',
       engine: 'web/src/analysis/index.ts',
     });

@@ -85,7 +85,8 @@ describe('the diagram panel in a browser', () => {
         fitted.svgHeight - (fitted.clientHeight - 8),
       ),
     ).toBeCloseTo(0, 0);
-    expect(fitted.svgWidth / fitted.svgHeight).toBeCloseTo(520 / 172, 2);
+    // The screen's drawing leaves out the footer's band: 520 by 150.
+    expect(fitted.svgWidth / fitted.svgHeight).toBeCloseTo(520 / 150, 2);
 
     await page.setViewportSize({ width: 1000, height: 420 });
     await page.waitForFunction(

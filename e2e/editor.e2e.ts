@@ -1,6 +1,12 @@
 import { describe, expect, test } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
-import { chainOfRows, linearRow, projectWithRows, type StoredRow } from './support/chains';
+import {
+  chainOfRows,
+  linearRow,
+  projectWithRows,
+  shaftHoleRow,
+  type StoredRow,
+} from './support/chains';
 import { withBuiltPage } from './support/session';
 import {
   storedState,
@@ -40,6 +46,34 @@ const handle = (page: Page, index: number) =>
 async function dragReady(page: Page) {
   await handle(page, 0).hover();
   await expect.poll(() => handle(page, 0).getAttribute('aria-roledescription')).toBe('sortable');
+}
+
+const tableViewport = (page: Page) =>
+  page.locator('#chain-input [data-slot="scroll-area-viewport"]');
+
+/**
+ * The last row in view: the last whose middle the table's area shows, above the sideways scroll
+ * bar if one shows. Its index among all rows, the height of its middle, and how far it reaches
+ * below the area's foot (0 or less when it shows whole).
+ */
+function lastRowInView(
+  page: Page,
+): Promise<{ index: number; middle: number; foot: number; overhang: number }> {
+  return tableViewport(page).evaluate((area) => {
+    const bar = area.parentElement!.querySelector(
+      ':scope > [data-slot="scroll-area-scrollbar"][data-orientation="horizontal"]',
+    );
+    const foot = Math.min(
+      area.getBoundingClientRect().bottom,
+      bar?.getBoundingClientRect().top ?? Infinity,
+    );
+    const bodies = Array.from(area.querySelectorAll('tbody[data-row-id]:not([data-dragging])'));
+    const boxes = bodies.map((body) => body.getBoundingClientRect());
+    const index = boxes.findLastIndex((box) => (box.top + box.bottom) / 2 < foot - 4);
+    const { top, bottom } = boxes[index];
+    // Counted among all rows: the dragged one is above it.
+    return { index: index + 1, middle: (top + bottom) / 2, foot, overhang: bottom - foot };
+  });
 }
 
 async function shownNumbers(page: Page): Promise<string[]> {
@@ -223,23 +257,77 @@ describe('reordering rows', () => {
     });
   });
 
-  test('the table scrolls by itself while a row is held near its lower edge', async () => {
-    await withWorkbench(withChain(chainOfRows(30)), async (page) => {
+  // Where the area's foot cuts the row off, the table scrolls just enough to show it whole.
+  test.each([
+    { over: 'its middle', at: (row: { middle: number }) => row.middle },
+    { over: 'its part at the very edge', at: (row: { foot: number }) => row.foot - 3 },
+  ])(
+    'at 800 × 600, a pause over the last row in view, on $over, drops the row there',
+    async ({ at }) => {
+      const tenRows = Array.from({ length: 10 }, (_, index) => linearRow(index + 1));
+      await withWorkbench({ ...withChain(tenRows), width: 800, height: 600 }, async (page) => {
+        await dragReady(page);
+        const area = tableViewport(page);
+        const scrolled = () => area.evaluate((element) => element.scrollTop);
+        const from = await centre(handle(page, 1));
+        await page.mouse.move(from.x, from.y);
+        await page.mouse.down();
+        await page.mouse.move(from.x, from.y + 10, { steps: 4 });
+        await expect.poll(() => page.locator('tbody[data-dragging]').count()).toBe(1);
+        // The sideways scroll bar shows over the area's foot while the pointer is over the area.
+        await page.waitForTimeout(300);
+        const row = await lastRowInView(page);
+        expect(row.index).toBeLessThan(8);
+        // Partly hidden, as at this size the sideways scroll bar lies over its foot.
+        expect(row.overhang).toBeGreaterThan(0.5);
+        const y = at(row);
+        await page.mouse.move(from.x, y, { steps: 12 });
+        await page.waitForTimeout(1000);
+        const paused = await scrolled();
+        await page.waitForTimeout(500);
+        expect(await scrolled()).toBe(paused);
+        const atEdge = y > row.foot - 8;
+        expect(paused).toBeGreaterThanOrEqual(atEdge ? row.overhang - 0.5 : 0);
+        expect(paused).toBeLessThanOrEqual(atEdge ? row.overhang + 1 : 0);
+        await page.mouse.up();
+        const expected = tenRows.map((stored) => stored.id).filter((id) => id !== 'row-2');
+        expected.splice(row.index, 0, 'row-2');
+        await expect.poll(() => idsInOrder(page)).toEqual(expected);
+      });
+    },
+  );
+
+  test('held past the edge the table scrolls to the end of a long chain, and no further', async () => {
+    const rows = chainOfRows(30);
+    await withWorkbench({ ...withChain(rows), width: 800, height: 600 }, async (page) => {
       await dragReady(page);
-      const viewport = page.locator('#chain-input [data-slot="scroll-area-viewport"]');
-      const area = (await viewport.boundingBox())!;
-      expect(await viewport.evaluate((element) => element.scrollTop)).toBe(0);
+      const area = tableViewport(page);
+      const box = (await area.boundingBox())!;
+      const end = await area.evaluate((element) => element.scrollHeight - element.clientHeight);
+      const scrolled = () => area.evaluate((element) => element.scrollTop);
       const start = await centre(handle(page, 0));
       await page.mouse.move(start.x, start.y);
       await page.mouse.down();
       await page.mouse.move(start.x, start.y + 20, { steps: 4 });
-      await page.mouse.move(start.x, area.y + area.height - 4, { steps: 10 });
-      await expect
-        .poll(() => viewport.evaluate((element) => element.scrollTop), { timeout: 5_000 })
-        .toBeGreaterThan(100);
-      await page.keyboard.press('Escape');
+      await page.mouse.move(start.x, box.y + box.height + 20, { steps: 10 });
+      await expect.poll(scrolled, { timeout: 5_000 }).toBeGreaterThan(100);
+
+      // Back over a row in view, it stops.
+      await page.mouse.move(start.x, box.y + box.height / 2, { steps: 5 });
+      await page.waitForTimeout(200);
+      const stopped = await scrolled();
+      await page.waitForTimeout(800);
+      expect(await scrolled()).toBe(stopped);
+
+      await page.mouse.move(start.x, box.y + box.height + 40, { steps: 5 });
+      await expect.poll(scrolled, { timeout: 10_000 }).toBeGreaterThanOrEqual(end - 1);
+      // The dragged row, carried along, must not lengthen the table as it goes.
+      await page.waitForTimeout(800);
+      expect(await scrolled()).toBeLessThanOrEqual(end);
       await page.mouse.up();
-      expect(await idsInOrder(page)).toEqual(chainOfRows(30).map((stored) => stored.id));
+      await expect
+        .poll(() => idsInOrder(page))
+        .toEqual([...rows.slice(1).map((stored) => stored.id), 'row-1']);
     });
   });
 
@@ -389,4 +477,104 @@ describe('the chain header dialog', () => {
       });
     },
   );
+});
+
+/** The tooltips that are up, by their text (one closing plays out for 150 ms, and is not). */
+const tooltipsUp = (page: Page) =>
+  page
+    .locator('[data-slot="tooltip-content"]:not([data-state="closed"])')
+    .evaluateAll((tips) => tips.map((tip) => tip.firstChild?.textContent ?? ''));
+
+/** What is up once a tooltip that a focus would open has had its time to show. */
+async function tooltipsUpAfterAWhile(page: Page) {
+  await page.waitForTimeout(300);
+  return tooltipsUp(page);
+}
+
+describe('tooltips of controls that open a menu or a dialog', () => {
+  // A window that shows the whole table: a scroll closes a tooltip, and would hide one left up.
+  const pairRows = withChain([linearRow(1), shaftHoleRow(2), linearRow(3)]);
+
+  test('the alignment menu leaves no tooltip behind, chosen by pointer or by keys', async () => {
+    await withWorkbench(pairRows, async (page) => {
+      const trigger = page.getByRole('button', { name: /^Hole\/shaft alignment/ });
+      const menu = page.getByRole('menu');
+      await trigger.hover();
+      await expect.poll(() => tooltipsUp(page)).toEqual(['Float align']);
+
+      await trigger.click();
+      await menu.waitFor();
+      expect(await tooltipsUpAfterAWhile(page)).toEqual([]);
+      await menu.getByRole('menuitemradio', { name: 'Left align' }).click();
+      await expect.poll(() => menu.count()).toBe(0);
+      // The closing menu hands the focus back to the button; the pointer rests on the menu's place.
+      await expect
+        .poll(() => trigger.evaluate((node) => node === document.activeElement))
+        .toBe(true);
+      expect(await tooltipsUpAfterAWhile(page)).toEqual([]);
+      expect((await storedRows(page))[1].shaftHoleAlign).toBe('left');
+
+      // From the keyboard the tooltip comes with the focus, and goes while the menu is open.
+      await page.getByRole('textbox', { name: 'Hole description' }).click();
+      await page.keyboard.press('Tab');
+      await expect.poll(() => tooltipsUp(page)).toEqual(['Left align']);
+      await page.keyboard.press('Enter');
+      await menu.waitFor();
+      expect(await tooltipsUpAfterAWhile(page)).toEqual([]);
+      await page.keyboard.press('End');
+      await page.keyboard.press('Enter');
+      await expect.poll(() => menu.count()).toBe(0);
+      expect((await storedRows(page))[1].shaftHoleAlign).toBe('right');
+    });
+  });
+
+  test('at 800 × 600 the alignment menu leaves the table where it was', async () => {
+    await withWorkbench({ ...pairRows, width: 800, height: 600 }, async (page) => {
+      const trigger = page.getByRole('button', { name: /^Hole\/shaft alignment/ });
+      await trigger.evaluate((node) => node.scrollIntoView({ block: 'center', inline: 'center' }));
+      const scrolled = () =>
+        tableViewport(page).evaluate((area) => [area.scrollLeft, area.scrollTop]);
+      const placed = await scrolled();
+      expect(placed[0]).toBeGreaterThan(100);
+      await trigger.click();
+      const menu = page.getByRole('menu');
+      await menu.waitFor();
+      await page.waitForTimeout(200);
+      expect(await scrolled()).toEqual(placed);
+      await menu.getByRole('menuitemradio', { name: 'Right align' }).click();
+      await expect.poll(() => menu.count()).toBe(0);
+      await page.waitForTimeout(200);
+      expect(await scrolled()).toEqual(placed);
+      expect(await tooltipsUp(page)).toEqual([]);
+    });
+  });
+
+  test('the chain info dialog and its date picker, closed by clicks, leave no tooltip', async () => {
+    await withWorkbench(pairRows, async (page) => {
+      const trigger = page
+        .locator('[data-slot="workspace"]')
+        .getByRole('button', { name: 'Chain Info', exact: true });
+      await trigger.click();
+      const dialog = page.getByRole('dialog');
+      await dialog.waitFor();
+      await page.locator('#hdr-date').click();
+      const calendar = page.locator('[data-slot="calendar"]');
+      await calendar.waitFor();
+      expect(await tooltipsUpAfterAWhile(page)).toEqual([]);
+      await calendar.locator('button[data-day]').filter({ hasText: /^15$/ }).first().click();
+      // Closed by a click outside the calendar, on the dialog's title (which the open calendar
+      // keeps from taking the click itself).
+      const title = await centre(page.locator('[data-slot="dialog-title"]'));
+      await page.mouse.click(title.x, title.y);
+      await expect.poll(() => calendar.count()).toBe(0);
+      expect(await tooltipsUpAfterAWhile(page)).toEqual([]);
+
+      await dialog.getByRole('button', { name: '关闭' }).click();
+      await expect.poll(() => dialog.count()).toBe(0);
+      await expect
+        .poll(() => trigger.evaluate((node) => node === document.activeElement))
+        .toBe(true);
+      expect(await tooltipsUpAfterAWhile(page)).not.toContain('Chain Info');
+    });
+  });
 });

@@ -4,7 +4,7 @@
 import { describe, expect, test } from 'vitest';
 import type { Page } from 'playwright-core';
 import { linearRow, projectWithRows, shaftHoleRow } from './support/chains';
-import { withBuiltPage } from './support/session';
+import { shotsDir, withBuiltPage } from './support/session';
 import { appStorageKey, withWorkbench } from './support/workbench';
 
 const session = withBuiltPage();
@@ -149,36 +149,118 @@ describe.each([
   });
 });
 
-describe('a column header cut by its column', () => {
+/** Each header of the chain table with a text: what it shows, its name, and whether it is cut. */
+function headerCells(page: Page) {
+  return page.locator('[data-slot="chain-input-table"] thead th').evaluateAll((cells) =>
+    cells
+      .filter((cell) => !cell.querySelector('.sr-only'))
+      .map((cell) => ({
+        shown: cell.querySelector('[data-slot="column-header-text"]')!.textContent,
+        name:
+          cell.getAttribute('aria-label') ??
+          cell.querySelector('[data-slot="column-header-text"]')!.textContent,
+        cut: cell.scrollWidth > cell.clientWidth,
+      })),
+  );
+}
+
+describe("the chain table's column headers", () => {
+  const names = {
+    'en-US': [
+      'No.',
+      'Type',
+      'Part',
+      'Description',
+      'Direction',
+      'Nominal Size',
+      'Tolerance / Detail',
+      'Cp',
+    ],
+    'zh-CN': ['No.', '类型', '零件', '描述', '方向', '名义尺寸', '公差 / 明细', 'Cp'],
+  };
+
+  // Whole in every window, the narrow ones in a shorter word that keeps the whole text as its
+  // name; from 1366 × 768 on, the wide columns hold their whole headers.
   test.each([
-    { locale: 'en-US', header: 'Direction', narrow: false },
-    { locale: 'zh-CN', header: '公差 / 明细', narrow: true },
-  ])('shows its whole text as a tooltip in $locale', async ({ locale, header, narrow }) => {
+    { width: 800, height: 600 },
+    { width: 1024, height: 600 },
+    { width: 1366, height: 768 },
+    { width: 1920, height: 1080 },
+  ])('are whole at $width × $height in both languages', async ({ width, height }) => {
+    for (const locale of ['en-US', 'zh-CN'] as const) {
+      await withWorkbench(
+        session,
+        {
+          width,
+          height,
+          storedState: { project: projectWithRows(rows), activeChainId: 'chain-1', locale },
+        },
+        async (page) => {
+          await page.evaluate(() => document.fonts.ready);
+          const cells = await headerCells(page);
+          expect(cells.map(({ name }) => name)).toEqual(names[locale]);
+          expect(cells.filter(({ cut }) => cut)).toEqual([]);
+          if (width >= 1366) {
+            const shortened = cells
+              .filter(({ shown, name }) => shown !== name)
+              .map(({ name }) => name);
+            // Only the direction's column, a button wide, is too narrow for its word.
+            expect(shortened).toEqual(locale === 'en-US' ? ['Direction'] : []);
+          }
+          await page.screenshot({
+            path: `${shotsDir}table-headers-${width}-${locale}.png`,
+            clip: { x: 0, y: 0, width, height: Math.min(height, 420) },
+          });
+        },
+      );
+    }
+  });
+
+  test('name a shortened column by its whole header and show it as a tooltip', async () => {
     await withWorkbench(
       session,
       {
         width: 800,
         height: 600,
-        storedState: { project: projectWithRows(rows), activeChainId: 'chain-1', locale },
+        storedState: { project: projectWithRows(rows), activeChainId: 'chain-1' },
       },
       async (page) => {
-        const cell = page.locator('thead th', { hasText: header });
-        // Narrowed where the window leaves it room, so that its text no longer fits.
-        if (narrow) {
-          await cell.evaluate((element) => {
-            element.style.width = '1.5rem';
-          });
-        }
+        const direction = page.getByRole('columnheader', { name: 'Direction', exact: true });
+        expect(await direction.locator('[data-slot="column-header-text"]').textContent()).toBe(
+          'Dir.',
+        );
+        await direction.hover();
+        await expect.poll(() => page.getByRole('tooltip').textContent()).toBe('Direction');
+
+        // A header shown whole has no tooltip.
+        const whole = page.getByRole('columnheader', { name: 'Type', exact: true });
+        await whole.hover();
+        await expect.poll(() => page.getByRole('tooltip').count()).toBe(0);
+      },
+    );
+  });
+
+  test('shows the whole text as a tooltip where a column cuts even the short word', async () => {
+    await withWorkbench(
+      session,
+      {
+        width: 800,
+        height: 600,
+        storedState: { project: projectWithRows(rows), activeChainId: 'chain-1', locale: 'zh-CN' },
+      },
+      async (page) => {
+        const cell = page.getByRole('columnheader', { name: '公差 / 明细', exact: true });
+        await cell.evaluate((element) => {
+          element.style.width = '1.5rem';
+        });
+        await expect
+          .poll(() => cell.locator('[data-slot="column-header-text"]').textContent())
+          .toBe('公差');
         expect(await cell.evaluate((element) => element.scrollWidth > element.clientWidth)).toBe(
           true,
         );
         await cell.hover();
-        await expect.poll(() => page.getByRole('tooltip').textContent()).toBe(header);
-
-        // A header that fits has no tooltip.
-        const whole = page.locator('thead th').nth(1);
-        await whole.hover();
-        await expect.poll(() => page.getByRole('tooltip').count()).toBe(0);
+        await expect.poll(() => page.getByRole('tooltip').textContent()).toBe('公差 / 明细');
       },
     );
   });

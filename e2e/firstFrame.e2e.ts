@@ -1,8 +1,9 @@
 import { writeFileSync } from 'node:fs';
 import type { Page } from 'playwright-core';
 import { describe, expect, test } from 'vitest';
+import { chainOfRows, projectWithRows } from './support/chains';
 import { shotsDir, withBuiltPage } from './support/session';
-import { appStorageKey, liveWorkbench } from './support/workbench';
+import { appStorageKey, liveWorkbench, nextFrames, storedState } from './support/workbench';
 
 const session = withBuiltPage();
 
@@ -52,6 +53,19 @@ async function frameShot(page: Page, name: string): Promise<Buffer> {
   return shot;
 }
 
+/** What tells the user that the page is not ready yet. */
+function loadingShown(page: Page) {
+  return page.evaluate(() => {
+    const frame = document.querySelector('[data-first-frame]');
+    return {
+      loading: frame?.querySelector('#workspace')?.textContent ?? '',
+      inert: frame?.hasAttribute('inert') ?? false,
+      cursor: getComputedStyle(document.documentElement).cursor,
+      busy: document.getElementById('root')!.getAttribute('aria-busy'),
+    };
+  });
+}
+
 /** The number of pixels in which two screenshots of one size differ. */
 function differingPixels(page: Page, a: Buffer, b: Buffer): Promise<number> {
   return page.evaluate(
@@ -86,6 +100,7 @@ describe('the first frame before the script runs', () => {
       viewport: { width: 800, height: 600 },
       menu: '文件',
       title: '芬瓦拉计算',
+      loading: '正在加载…',
     },
     {
       name: 'light-english-explorer-shut',
@@ -94,6 +109,7 @@ describe('the first frame before the script runs', () => {
       viewport: { width: 1280, height: 800 },
       menu: 'File',
       title: 'Fenwara Calculator',
+      loading: 'Loading…',
     },
     {
       name: 'dark-chinese-help',
@@ -102,6 +118,7 @@ describe('the first frame before the script runs', () => {
       viewport: { width: 1000, height: 700 },
       menu: '文件',
       title: '芬瓦拉计算',
+      loading: '正在加载…',
     },
     {
       name: 'light-english-defaults',
@@ -110,10 +127,11 @@ describe('the first frame before the script runs', () => {
       viewport: { width: 1100, height: 700 },
       menu: 'File',
       title: 'Fenwara Calculator',
+      loading: 'Loading…',
     },
   ])(
-    '$name: the stored theme, language, title and panel sizes, the same picture when React takes over',
-    async ({ name, theme, state, viewport, menu, title }) => {
+    '$name: the stored theme, language, title and panel sizes, loading, the same picture when React takes over',
+    async ({ name, theme, state, viewport, menu, title, loading }) => {
       const context = await session.browser.newContext({ viewport, colorScheme: 'light' });
       const page = await context.newPage();
       const errors: string[] = [];
@@ -158,7 +176,14 @@ describe('the first frame before the script runs', () => {
       await page.goto(session.url, { waitUntil: 'commit' });
       await page.locator('[data-first-frame]').waitFor();
       expect(await page.evaluate(() => document.documentElement.className)).toBe(theme);
-      expect(await page.getByRole('menuitem', { name: menu, exact: true }).count()).toBe(1);
+      const frameMenu = page.locator('[data-first-frame] [role="menuitem"]');
+      expect(await frameMenu.filter({ hasText: new RegExp(`^${menu}$`) }).count()).toBe(1);
+      expect(await loadingShown(page)).toEqual({
+        loading,
+        inert: true,
+        cursor: 'wait',
+        busy: 'true',
+      });
       // The page's one title, in the stored language, before the script has run.
       expect(await page.evaluate(() => document.querySelectorAll('title').length)).toBe(1);
       expect(await page.title()).toBe(title);
@@ -171,6 +196,12 @@ describe('the first frame before the script runs', () => {
       const atTakeover = await page.evaluate(() => window.rectsAtTakeover!);
       const after = await partRects(page);
       const liveShot = await frameShot(page, `${name}-live`);
+      expect(await loadingShown(page)).toEqual({
+        loading: '',
+        inert: false,
+        cursor: 'auto',
+        busy: null,
+      });
 
       for (const id of frameParts) {
         expect(after[id], id).toEqual(before[id]);
@@ -181,4 +212,142 @@ describe('the first frame before the script runs', () => {
       await context.close();
     },
   );
+});
+
+/** The centre of the element a selector finds in the live workbench. */
+async function centreOf(page: Page, selector: string): Promise<{ x: number; y: number }> {
+  const box = await page.locator(`${liveWorkbench} ${selector}`).first().boundingBox();
+  if (!box) throw new Error(`${selector} is not shown`);
+  return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+}
+
+describe('input given while the first frame shows', () => {
+  test('a 2,000-row project: clicks and keys aimed at the frame do nothing once it is live, which then takes input', async () => {
+    const context = await session.browser.newContext({
+      viewport: { width: 800, height: 600 },
+      colorScheme: 'light',
+    });
+    const project = projectWithRows(chainOfRows(2000));
+    const stored = JSON.stringify({ state: { project, activeChainId: 'chain-1' }, version: 0 });
+    await context.addInitScript(
+      ({ key, text }) => {
+        if (localStorage.getItem(key) === null) localStorage.setItem(key, text);
+        localStorage.setItem('theme', 'light');
+        // Ahead of the page's own listeners: which clicks and keys reached the page, and when.
+        const given: string[] = [];
+        Object.assign(window, { given });
+        const live = () => document.querySelector('#root > :not([data-first-frame])') !== null;
+        for (const type of ['pointerdown', 'keydown']) {
+          window.addEventListener(type, () => given.push(`${type} ${live() ? 'live' : 'frame'}`), {
+            capture: true,
+          });
+        }
+        // Once React has put the workbench in place, the page's thread stays busy before that is
+        // painted, as the program's engine is while it lays out what React put there; it says so
+        // first.
+        new MutationObserver((_, observer) => {
+          if (!live()) return;
+          observer.disconnect();
+          void fetch('/busy-before-paint').catch(() => undefined);
+          const end = performance.now() + 1500;
+          while (performance.now() < end);
+        }).observe(document, { childList: true, subtree: true });
+      },
+      { key: appStorageKey, text: stored },
+    );
+
+    // Where the live workbench has the controls a click on the frame would reach.
+    const live = await context.newPage();
+    await live.goto(session.url);
+    await live.locator(liveWorkbench).waitFor();
+    const typeButton = await centreOf(
+      live,
+      'tbody[data-row-id="row-2"] [role="group"] button + button',
+    );
+    const partCode = await centreOf(live, 'tbody[data-row-id="row-3"] input[value="P3"]');
+    const fileMenu = await centreOf(live, '[role="menubar"] [role="menuitem"]');
+    await live.close();
+
+    const page = await context.newPage();
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    await page.route('**/assets/*.js', async (route) => {
+      await held;
+      await route.continue();
+    });
+    let busy = () => {};
+    const busyBeforePaint = new Promise<void>((resolve) => (busy = resolve));
+    await page.route('**/busy-before-paint', async (route) => {
+      busy();
+      await route.fulfill({ body: '' });
+    });
+    await page.goto(session.url, { waitUntil: 'commit' });
+    await page.locator('[data-first-frame]').waitFor();
+    await page.evaluate(() => document.fonts.ready);
+    writeFileSync(`${shotsDir}first-frame-loading-2000-rows.png`, await page.screenshot());
+    // On the frame while it waits for the interface's script.
+    for (const { x, y } of [fileMenu, typeButton, partCode]) await page.mouse.click(x, y);
+    await page.keyboard.type('abc');
+    await page.keyboard.press('d');
+
+    // While the interface starts, before the workbench is painted: the web view hands these over
+    // once the page's thread is free, stamped with the moment they were given.
+    release();
+    await busyBeforePaint;
+    const cdp = await context.newCDPSession(page);
+    // Given over the last 150 ms, as a quick hand would.
+    const at = Date.now() / 1000 - 0.15;
+    const click = ({ x, y }: { x: number; y: number }, timestamp: number) =>
+      (['mousePressed', 'mouseReleased'] as const).map((type) =>
+        cdp.send('Input.dispatchMouseEvent', {
+          type,
+          x,
+          y,
+          button: 'left',
+          clickCount: 1,
+          timestamp,
+        }),
+      );
+    const key = (text: string, timestamp: number) => [
+      cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: text, text, timestamp }),
+      cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: text, timestamp }),
+    ];
+    await Promise.all([
+      ...click(typeButton, at),
+      ...click(partCode, at + 0.05),
+      ...[...'xyzd'].flatMap((text, index) => key(text, at + 0.08 + index * 0.02)),
+    ]);
+
+    await page.locator(`#root:not([aria-busy]) > ${liveWorkbench}`).waitFor();
+    await nextFrames(page);
+    const given = await page.evaluate(() => (window as unknown as { given: string[] }).given);
+    // The clicks and keys given while the interface started reached the live workbench.
+    expect(given.filter((entry) => entry.endsWith('live')).length).toBeGreaterThanOrEqual(6);
+    const afterwards = await page.evaluate(() => ({
+      focused: document.activeElement === document.body,
+      typed: Array.from(document.querySelectorAll('input')).filter((input) =>
+        /abc|[xyzd]/.test(input.value),
+      ).length,
+      theme: document.documentElement.className,
+      open: document.querySelectorAll(
+        '[role="menu"], [role="dialog"], [data-slot="tooltip-content"]',
+      ).length,
+    }));
+    expect(afterwards).toEqual({ focused: true, typed: 0, theme: 'light', open: 0 });
+    const rows = (await storedState(page)) as { project: typeof project } | null;
+    expect(
+      rows?.project.chains[0].chainRows.slice(0, 4) ?? project.chains[0].chainRows.slice(0, 4),
+    ).toEqual(project.chains[0].chainRows.slice(0, 4));
+
+    // Live, it takes input where it is given.
+    await page.mouse.click(partCode.x, partCode.y);
+    await page.keyboard.press('End');
+    await page.keyboard.type('-B');
+    const focused = await page.evaluate(() => {
+      const field = document.activeElement as HTMLInputElement;
+      return [field.closest('tbody')?.dataset.rowId, field.value];
+    });
+    expect(focused).toEqual(['row-3', 'P3-B']);
+    await context.close();
+  });
 });

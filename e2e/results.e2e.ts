@@ -363,6 +363,69 @@ describe('the project summary dialog', () => {
       );
     },
   );
+
+  // Headers wrap between words only (a hyphenated word may break after its hyphen), and the
+  // figures of neighbouring columns stand at least 12 px apart.
+  test.each([
+    { width: 800, height: 600, locale: 'en-US' },
+    { width: 800, height: 600, locale: 'zh-CN' },
+    { width: 1366, height: 768, locale: 'en-US' },
+    { width: 1366, height: 768, locale: 'zh-CN' },
+  ])(
+    "keeps its headers' words whole and its figures apart at $width × $height ($locale)",
+    async ({ width, height, locale }) => {
+      await withWorkbench(
+        {
+          width,
+          height,
+          storedState: { project: filledProject(), activeChainId: 'seeded', locale },
+        },
+        async (page) => {
+          const entry = locale === 'en-US' ? 'Project Summary…' : '项目汇总…';
+          const dialog = await openSummary(page, locale === 'en-US' ? 'File' : '文件', entry);
+          await page.evaluate(() => document.fonts.ready);
+          const { brokenWords, closest } = await dialog.locator('table').evaluate((table) => {
+            const brokenWords: string[] = [];
+            for (const header of Array.from(table.querySelectorAll('th'))) {
+              const text = header.firstChild!;
+              const label = text.textContent!;
+              // The line each character is drawn on, by its top.
+              const lineOf = Array.from(label, (_, index) => {
+                const range = document.createRange();
+                range.setStart(text, index);
+                range.setEnd(text, index + 1);
+                return Math.round(range.getBoundingClientRect().top);
+              });
+              for (let index = 1; index < label.length; index += 1) {
+                const between = /\s/.test(label[index - 1]) || /\s/.test(label[index]);
+                const afterHyphen = label[index - 1] === '-';
+                if (!between && !afterHyphen && lineOf[index] !== lineOf[index - 1]) {
+                  brokenWords.push(`${label} after "${label.slice(0, index)}"`);
+                }
+              }
+            }
+            // The narrowest space between the figures of two neighbouring columns of a row.
+            let closest = Infinity;
+            for (const row of Array.from(table.querySelectorAll('tbody tr'))) {
+              const extents = Array.from(row.children).map((cell) => {
+                if (!cell.classList.contains('font-mono')) return null;
+                const range = document.createRange();
+                range.selectNodeContents(cell);
+                return range.getBoundingClientRect();
+              });
+              for (let index = 1; index < extents.length; index += 1) {
+                const [left, right] = [extents[index - 1], extents[index]];
+                if (left && right) closest = Math.min(closest, right.left - left.right);
+              }
+            }
+            return { brokenWords, closest };
+          });
+          expect(brokenWords).toEqual([]);
+          expect(closest).toBeGreaterThanOrEqual(11.5);
+        },
+      );
+    },
+  );
 });
 
 describe('the chart as SVG text', () => {

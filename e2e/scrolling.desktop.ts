@@ -219,14 +219,29 @@ describe('scrolling in the desktop window at 800 × 600', () => {
     await sleep(800);
   }
 
+  /**
+   * Where the area stands once it has stopped moving: a smooth scroll and the rows that come into
+   * view (whose heights replace the estimates) take longer on a busy machine.
+   */
+  async function settled(area: Area) {
+    // Long enough for the rows that come into view to be rendered.
+    await sleep(700);
+    let last = await where(area);
+    for (let poll = 0; poll < 10; poll += 1) {
+      await sleep(300);
+      const now = await where(area);
+      if (now.offset === last.offset && now.end === last.end && now.marker === last.marker) break;
+      last = now;
+    }
+    return last;
+  }
+
   /** Whether the content went up on screen by as much as the area says it scrolled. */
   async function moved(area: Area, act: () => Promise<void>, toEnd = false): Promise<boolean> {
     await toTop(area);
     const before = await where(area);
     await act();
-    // Long enough for the rows that come into view to be rendered.
-    await sleep(700);
-    const after = await where(area);
+    const after = await settled(area);
     const far = toEnd ? after.offset >= after.end - 2 : after.offset > 20;
     return far && Math.abs(before.marker - after.marker - after.offset) < 2;
   }

@@ -32,31 +32,72 @@ function gasketProject() {
 
 const form = (page: Page) => page.locator('[data-slot="specification-form"]');
 
+/** Each field of the form: its label's text, the label, the field and the cell holding both. */
+function fieldLayout(page: Page) {
+  return page.locator('[data-slot="workspace"]').evaluate((element) => {
+    const box = (rect: DOMRect) => ({
+      left: rect.left,
+      top: rect.top,
+      right: rect.right,
+      bottom: rect.bottom,
+    });
+    return Array.from(element.querySelectorAll('[data-field]')).map((field) => {
+      const label = field.querySelector('label')!;
+      const text = document.createRange();
+      text.selectNodeContents(label);
+      return {
+        name: field.getAttribute('data-field')!,
+        cell: box(field.getBoundingClientRect()),
+        label: box(label.getBoundingClientRect()),
+        // The lines of the label's text as drawn: a word too long for the cell runs past it.
+        lines: Array.from(text.getClientRects()).map(box),
+        input: box(field.querySelector('input')!.getBoundingClientRect()),
+      };
+    });
+  });
+}
+
 describe('the specification form', () => {
-  // Wide enough for the target beside the form, narrow enough for the labels to wrap: in English
-  // they take one, two and three lines, in Chinese one and two.
-  test.each(['en-US', 'zh-CN'])(
-    'lines up the gasket fields and the target of a row whose labels wrap (%s)',
-    async (locale) => {
+  // Each label right above its own field in one cell, however the window lays the form out; the
+  // target beside the gasket fields stands in their first line, not across both.
+  test.each([
+    { width: 800, height: 600, locale: 'en-US' },
+    { width: 800, height: 600, locale: 'zh-CN' },
+    { width: 1024, height: 600, locale: 'en-US' },
+    { width: 1024, height: 600, locale: 'zh-CN' },
+    { width: 1366, height: 768, locale: 'en-US' },
+    { width: 1366, height: 768, locale: 'zh-CN' },
+  ])(
+    'keeps each gasket label with its field at $width × $height ($locale)',
+    async ({ width, height, locale }) => {
       await withWorkbench(
-        { width: 1100, height: 800, storedState: { ...gasketProject(), locale } },
+        { width, height, storedState: { ...gasketProject(), locale } },
         async (page) => {
-          const layout = await page.locator('[data-slot="workspace"]').evaluate((element) =>
-            Array.from(element.querySelectorAll('[data-field]')).map((field) => ({
-              name: field.getAttribute('data-field'),
-              label: Math.round(field.querySelector('label')!.getBoundingClientRect().height),
-              top: Math.round(field.querySelector('input')!.getBoundingClientRect().top),
-            })),
-          );
-          expect(layout.map(({ name }) => name)).toEqual([
+          const fields = await fieldLayout(page);
+          expect(fields.map(({ name }) => name)).toEqual([
             'gasketNominalGap',
             'gasketTolerance',
             'gasketMinCompressionPct',
             'gasketMaxCompressionPct',
             'targetCpk',
           ]);
-          expect(new Set(layout.map(({ label }) => label)).size).toBeGreaterThan(1);
-          expect(new Set(layout.map(({ top }) => top))).toEqual(new Set([layout[0].top]));
+          const faults = fields.flatMap(({ name, cell, label, lines, input }) => [
+            ...(input.top - label.bottom < -0.5 || input.top - label.bottom > 4.5
+              ? [`${name}: label ends ${input.top - label.bottom} px above its field`]
+              : []),
+            ...lines
+              .filter((line) => line.left < cell.left - 0.5 || line.right > cell.right + 0.5)
+              .map(() => `${name}: label runs out of its cell`),
+          ]);
+          expect(faults).toEqual([]);
+
+          // Fields of one line line up, whatever their labels wrap to.
+          const byTop = (name: string) => fields.find((field) => field.name === name)!.input.top;
+          const sameLine = fields.filter(
+            (field) => Math.abs(field.input.top - byTop('gasketNominalGap')) < 20,
+          );
+          expect(new Set(sameLine.map((field) => field.input.top)).size).toBe(1);
+          expect(sameLine.map(({ name }) => name)).toContain('targetCpk');
         },
       );
     },

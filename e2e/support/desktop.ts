@@ -85,8 +85,11 @@ export function fakeHome(): { home: string; openedNote: string } {
 
 /** A run of the program in a fake home for each test of the calling file, stopped and removed after it. */
 export function programInFakeHome(): {
-  /** Makes the home, lets `prepare` put files in it, and starts the program there. */
-  start(prepare?: (home: string) => void): { home: string; openedNote: string };
+  /**
+   * Makes the home, lets `prepare` put files in it, and starts the program there, in the folder
+   * `cwd` of the home when given.
+   */
+  start(prepare?: (home: string) => void, cwd?: string): { home: string; openedNote: string };
 } {
   let running: ChildProcess | undefined;
   let home: string | undefined;
@@ -97,11 +100,11 @@ export function programInFakeHome(): {
     home = undefined;
   });
   return {
-    start(prepare) {
+    start(prepare, cwd) {
       const fake = fakeHome();
       home = fake.home;
       prepare?.(fake.home);
-      running = startProgram(fake.home);
+      running = startProgram(fake.home, cwd === undefined ? undefined : join(fake.home, cwd));
       return fake;
     },
   };
@@ -122,8 +125,8 @@ export async function openFileMenu(main: string): Promise<void> {
 }
 
 /** Starts the program with the given home as its whole world. */
-export function startProgram(home: string): ChildProcess {
-  return spawn(program, [], { env: homeEnvironment(home), stdio: 'ignore' });
+export function startProgram(home: string, cwd?: string): ChildProcess {
+  return spawn(program, [], { env: homeEnvironment(home), stdio: 'ignore', cwd });
 }
 
 /**
@@ -181,6 +184,11 @@ export class ProbedProgram {
     createInterface({ input: this.child.stdout! }).on('line', (line) => {
       this.waiting.shift()?.(JSON.parse(line) as Answer);
     });
+  }
+
+  /** The program's process id. */
+  get pid(): number {
+    return this.child.pid!;
   }
 
   /** The script's value; a script that throws fails the call with its message. */

@@ -1,9 +1,10 @@
 // Puts the workbench's first frame into the page: an inline script at the top of the head, ahead
 // of the stylesheet, that applies the stored theme and shows the frame of the stored layout
-// (web/src/firstFrame/showFirstFrame.ts), and that adds the interface's module script only once
-// that frame has been painted (web/src/firstFrame/loadAfterFirstPaint.ts). The frames are the
-// interface's own components rendered at build time; the development server gets the theme alone
-// and keeps its module script as it is.
+// (web/src/firstFrame/showFirstFrame.ts), that adds the interface's module script only once
+// that frame has been painted (web/src/firstFrame/loadAfterFirstPaint.ts), and that drops the
+// clicks and keys aimed at the frame (web/src/firstFrame/holdInputUntilLive.ts). The frames are the
+// interface's own components rendered at build time; the development server gets the theme and
+// the hold on input alone, and keeps its module script as it is.
 import { fileURLToPath } from 'node:url';
 import { Worker } from 'node:worker_threads';
 import { build, type Plugin, type Rollup } from 'vite';
@@ -110,6 +111,7 @@ export function firstFramePlugin(): Plugin {
           // The script is asked for first: a frame that fails to show must not keep it away.
           const script =
             `(function(){${code}\nfirstFrame.loadAfterFirstPaint(${scriptLiteral(found[1])});` +
+            `firstFrame.holdInputUntilLive();` +
             `firstFrame.showFirstFrame(${scriptLiteral(frames)})})()`;
           return html.replace(
             headStart,
@@ -117,7 +119,9 @@ export function firstFramePlugin(): Plugin {
           );
         }
         developmentScript ??= showScript();
-        const script = `(function(){${await developmentScript}\nfirstFrame.showFirstFrame(null)})()`;
+        const script =
+          `(function(){${await developmentScript}\n` +
+          `firstFrame.holdInputUntilLive();firstFrame.showFirstFrame(null)})()`;
         return html.replace(headStart, `${headStart}<script>${script}</script>`);
       },
     },

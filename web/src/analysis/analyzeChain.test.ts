@@ -332,6 +332,104 @@ describe('verdict', () => {
   });
 });
 
+describe('σ of spreads whose squares leave the range of doubles', () => {
+  /** Equal to the last few bits; 0 and ∞ exactly. */
+  const close = (actual: number, expected: number, label: string) => {
+    if (expected === 0 || !Number.isFinite(expected)) expect(actual, label).toBe(expected);
+    else expect(Math.abs(actual / expected - 1), label).toBeLessThanOrEqual(4 * Number.EPSILON);
+  };
+  const linear = (dimTolerance: number, cp = 1) => linearRow({ nominalDim: 1, dimTolerance, cp });
+
+  const cases: {
+    name: string;
+    rows: ChainRow[];
+    sigma: number;
+    rowSigmas: number[];
+    cp: number | 'NA';
+  }[] = [
+    {
+      name: 'a tolerance of 1e200: σ 3.3e199, although its square is beyond any double',
+      rows: [linear(1e200)],
+      sigma: 1e200 / 3,
+      rowSigmas: [1e200 / 3],
+      cp: 2 / (6 * (1e200 / 3)),
+    },
+    {
+      name: 'two tolerances of 1e308, whose worst case is infinite',
+      rows: [linear(1e308), linear(1e308)],
+      sigma: Math.SQRT2 * (1e308 / 3),
+      rowSigmas: [1e308 / 3, 1e308 / 3],
+      cp: 2 / (6 * Math.SQRT2 * (1e308 / 3)),
+    },
+    {
+      name: 'a fit whose members have tolerances of 1e300',
+      rows: [
+        shaftHoleRow({
+          holeNominal: 10,
+          shaftNominal: 9.9,
+          holeTolerance: 1e300,
+          shaftTolerance: 1e300,
+        }),
+      ],
+      sigma: Math.SQRT2 * (1e300 / 6),
+      rowSigmas: [Math.SQRT2 * (1e300 / 6)],
+      cp: 2 / (6 * Math.SQRT2 * (1e300 / 6)),
+    },
+    {
+      name: 'σ beyond the largest double: infinite, each row finite',
+      rows: [1, 2, 3, 4].map(() => linear(1.5e308, 0.5)),
+      sigma: Infinity,
+      rowSigmas: [1e308, 1e308, 1e308, 1e308],
+      cp: 'NA',
+    },
+    {
+      name: 'a tolerance of 1e-200: σ 3.3e-201, although its square underflows to 0',
+      rows: [linear(1e-200)],
+      sigma: 1e-200 / 3,
+      rowSigmas: [1e-200 / 3],
+      cp: 2 / (6 * (1e-200 / 3)),
+    },
+    {
+      // Cp itself overflows: the spread is that small beside the limits.
+      name: 'a subnormal tolerance',
+      rows: [linear(1e-320)],
+      sigma: 1e-320 / 3,
+      rowSigmas: [1e-320 / 3],
+      cp: Infinity,
+    },
+    {
+      name: 'a tiny tolerance beside an ordinary one leaves the ordinary σ to the last digit',
+      rows: [linear(0.1), linear(1e-200)],
+      sigma: 0.1 / 3,
+      rowSigmas: [0.1 / 3, 1e-200 / 3],
+      cp: 2 / (6 * (0.1 / 3)),
+    },
+    {
+      name: 'Cp 0 on a toleranced row keeps σ infinite',
+      rows: [linear(0.1, 0), linear(1e200)],
+      sigma: Infinity,
+      rowSigmas: [Infinity, 1e200 / 3],
+      cp: 'NA',
+    },
+  ];
+
+  it.each(cases)('$name', ({ rows, sigma, rowSigmas, cp }) => {
+    const result = analyzeChain(workingCopy(rows));
+    close(result.rssTolerance, sigma, 'σ');
+    expect(result.sigmaTotal).toBe(result.rssTolerance);
+    const metrics = rows.map((row) => result.rowMetrics.get(row.id)!.stdDeviation);
+    metrics.forEach((actual, index) => close(actual, rowSigmas[index], `row ${index}`));
+    if (cp === 'NA') expect(result.cp).toBe('NA');
+    else close(result.cp as number, cp, 'Cp');
+  });
+
+  it('keeps the ordinary root to the last digit', () => {
+    const rows = [linear(0.2), linear(0.05)];
+    const result = analyzeChain(workingCopy(rows));
+    expect(result.rssTolerance).toBe(Math.sqrt((0.2 / 3) ** 2 + (0.05 / 3) ** 2));
+  });
+});
+
 describe('zero is a value, not an empty field', () => {
   const cases: [string, ChainWorkingCopy, Expected][] = [
     [

@@ -1,6 +1,14 @@
 import type { ChainRow } from '../model/records';
 import { isEmpty } from './empty';
-import { rowSign, rowVariance, rowWorstCase, shaftHoleNominalContribution } from './rowRules';
+import { plainRootHolds, scaledRootOfSquares } from './rootSumSquare';
+import {
+  rowSigmaTerms,
+  rowSign,
+  rowStdDeviation,
+  rowVariance,
+  rowWorstCase,
+  shaftHoleNominalContribution,
+} from './rowRules';
 import type { RowMetric } from './types';
 
 // Sums run in chain order from 0 so that every screen and report gets the same last digit.
@@ -36,7 +44,11 @@ export function chainSums(rows: readonly ChainRow[]): ChainSums {
     variances.push(variance);
     varianceSum += variance;
   }
-  return { nominal, worstCase, sigma: Math.sqrt(varianceSum), variances };
+  // The plain root to the last digit, unless the squares left the range of doubles.
+  const sigma = plainRootHolds(varianceSum)
+    ? Math.sqrt(varianceSum)
+    : scaledRootOfSquares(rows.flatMap((row) => rowSigmaTerms(row)));
+  return { nominal, worstCase, sigma, variances };
 }
 
 /**
@@ -65,7 +77,7 @@ class RowMetricMap extends Map<string, RowMetric> {
       const variance = variances[index];
       super.set(row.id, {
         variance,
-        stdDeviation: Math.sqrt(variance),
+        stdDeviation: rowStdDeviation(row, variance),
         effectOnTotal: total !== 0 && variance !== 0 ? variance / total : 0,
       });
     });

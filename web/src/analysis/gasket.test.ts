@@ -1,7 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import type { Specification } from '../model/records';
 import { analyzeChain } from './analyzeChain';
-import { compressionPercent, gasketLimitsFromCompression, limitsReversed } from './gasket';
+import {
+  compressionPercent,
+  gasketLimitsFromCompression,
+  gasketToleranceExceedsThickness,
+  limitsReversed,
+} from './gasket';
 import { linearRow, workingCopy } from '../test/testRows';
 import type { AnalysisOutcome, NumberOrNA } from './types';
 
@@ -243,5 +248,49 @@ describe('gasket compression', () => {
 
   it.each(percentCases)('compressionPercent: %s', (_name, args, expected) => {
     expectFigures([compressionPercent(...args)], [expected]);
+  });
+});
+
+describe('a gasket tolerance as large as its thickness', () => {
+  const gasket = 'gasket-compression' as const;
+  it.each<[string, Partial<Specification>, boolean]>([
+    ['N 1, T 5', { objectiveType: gasket, gasketNominalGap: 1, gasketTolerance: 5 }, true],
+    [
+      'N 1, T −5 (its size counts)',
+      { objectiveType: gasket, gasketNominalGap: 1, gasketTolerance: -5 },
+      true,
+    ],
+    [
+      'N 1, T 1: the thinnest gasket is 0 thick',
+      { objectiveType: gasket, gasketNominalGap: 1, gasketTolerance: 1 },
+      true,
+    ],
+    ['N 1, T 0.999', { objectiveType: gasket, gasketNominalGap: 1, gasketTolerance: 0.999 }, false],
+    ['N 0, T 0', { objectiveType: gasket, gasketNominalGap: 0, gasketTolerance: 0 }, false],
+    ['N 0, no T', { objectiveType: gasket, gasketNominalGap: 0, gasketTolerance: null }, false],
+    ['no N, T 5', { objectiveType: gasket, gasketNominalGap: null, gasketTolerance: 5 }, false],
+    ['limits mode', { objectiveType: 'limits', gasketNominalGap: 1, gasketTolerance: 5 }, false],
+  ])('%s: %s', (_name, values, expected) => {
+    const specification = workingCopy([], values).specification;
+    expect(gasketToleranceExceedsThickness(specification)).toBe(expected);
+  });
+
+  it('is what leaves the least compression NA', () => {
+    // The example of the seeded chain's μ −0.3 against N 1, T 5.
+    const result = analyzeChain(
+      workingCopy([linearRow({ nominalDim: -0.3, dimTolerance: 0.3 })], {
+        objectiveType: gasket,
+        gasketNominalGap: 1,
+        gasketTolerance: 5,
+      }),
+    );
+    expectFigures(
+      [
+        result.gasketCompressionMinPct,
+        result.gasketCompressionMidPct,
+        result.gasketCompressionMaxPct,
+      ],
+      ['NA', 130, 110],
+    );
   });
 });

@@ -50,6 +50,24 @@ export function limitsReversed(
   );
 }
 
+/**
+ * Whether, in gasket mode, the thickness tolerance is at least the nominal thickness: the thinnest
+ * gasket within it then has no thickness, and its compression (the least one) cannot be computed.
+ * A tolerance of 0 or none is never too large.
+ */
+export function gasketToleranceExceedsThickness(
+  specification: Pick<Specification, 'objectiveType' | 'gasketNominalGap' | 'gasketTolerance'>,
+): boolean {
+  const { objectiveType, gasketNominalGap: nominal } = specification;
+  const tolerance = thicknessTolerance(specification.gasketTolerance);
+  return (
+    objectiveType === 'gasket-compression' &&
+    !isEmpty(nominal) &&
+    tolerance > 0 &&
+    tolerance >= nominal
+  );
+}
+
 /** N only decides whether a gasket is set; the value is measured against n. */
 export function compressionPercent(
   nominal: number | null,

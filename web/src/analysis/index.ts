@@ -2,7 +2,11 @@ export type { AnalysisOutcome, AnalysisResult, NumberOrNA, RowMetric } from './t
 export { defaultTargetCpk, fitFactor, shaftHoleSensitivity } from './constants';
 export { analyzeChain, analyzeWorkingCopy } from './analyzeChain';
 export { outcomeFromCpk } from './capability';
-export { gasketLimitsFromCompression, limitsReversed } from './gasket';
+export {
+  gasketLimitsFromCompression,
+  gasketToleranceExceedsThickness,
+  limitsReversed,
+} from './gasket';
 export type { GasketLimits } from './gasket';
 export { shaftHoleNominalContribution } from './rowRules';
 export {

@@ -1,6 +1,7 @@
 import type { ChainRow } from '../model/records';
 import { defaultCp, fitFactor, shaftHoleSensitivity } from './constants';
 import { isEmpty } from './empty';
+import { plainRootHolds, scaledRootOfSquares } from './rootSumSquare';
 import { shaftHoleAlignOf } from './shaftHoleGeometry';
 
 // A row may lack fields (hand-edited files), so every rule reads each field as possibly missing.
@@ -71,6 +72,30 @@ export function rowVariance(row: ChainRow, worstCase = rowWorstCase(row)): numbe
   }
   const sigma = memberSigma(worstCase, row.cp);
   return sigma * sigma;
+}
+
+/**
+ * The standard deviations whose squares `rowVariance` adds: the hole's, the shaft's and the
+ * fit's for a shaft-hole row, the dimension's for any other. Asked for only where those squares
+ * leave the range of doubles.
+ */
+export function rowSigmaTerms(row: ChainRow): number[] {
+  if (row.itemType === 'shaft-hole') {
+    if (!hasBothNominals(row)) {
+      return [];
+    }
+    return [
+      memberSigma(shaftHoleSensitivity * halfWidth(row.holeTolerance), row.holeCp),
+      memberSigma(shaftHoleSensitivity * halfWidth(row.shaftTolerance), row.shaftCp),
+      fitSigma(row),
+    ];
+  }
+  return [memberSigma(rowWorstCase(row), row.cp)];
+}
+
+/** The square root of the row's variance, finite wherever its terms are. */
+export function rowStdDeviation(row: ChainRow, variance = rowVariance(row)): number {
+  return plainRootHolds(variance) ? Math.sqrt(variance) : scaledRootOfSquares(rowSigmaTerms(row));
 }
 
 /** Only the sign of a direction counts; 0 and an empty direction add. */

@@ -1,18 +1,28 @@
 import { memo } from 'react';
 import { shaftHoleConnectors, type AnalysisResult } from '../analysis';
-import { formatLabelNumber, formatPlusMinus, lookupText, type Locale } from '../i18n';
+import { formatLabelNumber, lookupText, type Locale } from '../i18n';
 import type { ShaftHoleAlign } from '../model';
 import { diagramColors, diagramFontFamily } from './diagramColors';
-import { axisLabelPlacements, centredLabelPlacement, type AxisLabel } from './diagramLabels';
+import type { BlockLabelArrangement } from './diagramBlockLabels';
+import {
+  axisLabelPlacements,
+  centredLabelPlacement,
+  estimatedTextWidth,
+  type AxisLabel,
+  type TextBox,
+} from './diagramLabels';
 import {
   blockLabelPlace,
+  blockLabelSize,
   dimensionLabelPlace,
   fitLabelPlace,
   fitLabelSize,
   guideLineRuns,
-  type LabelPlace,
+  sameLabel,
+  type ArrangedLabelPlace,
 } from './diagramLabelPlaces';
 import {
+  blockDrawnWidth,
   diagramChainEnd,
   diagramPlacements,
   diagramRowEnd,
@@ -23,13 +33,15 @@ import {
 } from './diagramLayout';
 import type { ChainDiagramModel, DiagramSegment } from './diagramModel';
 import { DimensionLine, FitConnector, FitSymbol, SegmentBlock } from './diagramPieces';
-import { fitLabel, xmlSafeText } from './diagramText';
+import { diagramFooterText, segmentLabel, xmlSafeText } from './diagramText';
 
 interface ChainDiagramBodyProps {
   model: ChainDiagramModel;
   layout: ChainDiagramLayout;
   analysis: Pick<AnalysisResult, 'worstCaseTolerance' | 'rssTolerance'>;
   locale: Locale;
+  /** Whether the worst case and σ are printed at the drawing's foot (the screen shows them apart). */
+  withFooter?: boolean;
 }
 
 function HatchPatterns() {
@@ -53,13 +65,13 @@ function HatchPatterns() {
 }
 
 interface FitDrawingProps {
-  /** The label beside the hole, placed inside the drawing. */
-  label: LabelPlace;
-  /** The row's top and the y of the symbol's middle. */
-  top: number;
+  /** The label beside the hole or above it, placed inside the drawing. */
+  label: ArrangedLabelPlace;
+  /** The y of the symbol's middle. */
   cy: number;
-  /** Where the centre lines end: the next row's top, or below the last row's dimension line. */
-  lineBottom: number;
+  /** The stretches of each centre line: they break off around labels in their way. */
+  entryRuns: readonly (readonly [number, number])[];
+  exitRuns: readonly (readonly [number, number])[];
   /** x of the centre line where the chain enters the fit and where it leaves it. */
   entryX: number;
   exitX: number;
@@ -78,9 +90,9 @@ interface FitDrawingProps {
 /** A hole-and-shaft symbol with its centre lines, the connector between them and its label. */
 const FitDrawing = memo(function FitDrawing({
   label,
-  top,
   cy,
-  lineBottom,
+  entryRuns,
+  exitRuns,
   entryX,
   exitX,
   hasConnector,
@@ -95,28 +107,30 @@ const FitDrawing = memo(function FitDrawing({
   const drawsExit = Math.abs(exitX - entryX) > 0.5;
 
   // The line where the chain leaves the fit is solid; the one where it enters, when apart, dashed.
-  const centreLine = (x: number) => (
-    <line
-      x1={x}
-      y1={top}
-      x2={x}
-      y2={lineBottom}
-      {...(Math.abs(x - exitX) < 0.75
-        ? { stroke: diagramColors.fg, strokeOpacity: 0.8, strokeWidth: 1 }
-        : {
-            stroke: diagramColors.muted,
-            strokeOpacity: 0.7,
-            strokeWidth: 0.75,
-            strokeDasharray: '8 3 2 3',
-          })}
-    />
-  );
+  const centreLine = (x: number, runs: readonly (readonly [number, number])[]) =>
+    runs.map(([y1, y2]) => (
+      <line
+        key={y1}
+        x1={x}
+        y1={y1}
+        x2={x}
+        y2={y2}
+        {...(Math.abs(x - exitX) < 0.75
+          ? { stroke: diagramColors.fg, strokeOpacity: 0.8, strokeWidth: 1 }
+          : {
+              stroke: diagramColors.muted,
+              strokeOpacity: 0.7,
+              strokeWidth: 0.75,
+              strokeDasharray: '8 3 2 3',
+            })}
+      />
+    ));
 
   return (
     <g>
       {hasConnector && <FitConnector x1={entryX} x2={exitX} y={cy} withArrowhead />}
-      {centreLine(entryX)}
-      {drawsExit && centreLine(exitX)}
+      {centreLine(entryX, entryRuns)}
+      {drawsExit && centreLine(exitX, exitRuns)}
       {drawsExit && <circle cx={exitX} cy={cy} r={2} fill={diagramColors.fg} />}
       <FitSymbol
         cx={holeCenterX}
@@ -127,11 +141,21 @@ const FitDrawing = memo(function FitDrawing({
         holeNominal={holeNominal}
         shaftNominal={shaftNominal}
       />
+      {label.leader && (
+        <line
+          x1={label.leader.x}
+          y1={label.leader.y1}
+          x2={label.leader.x}
+          y2={label.leader.y2}
+          stroke={diagramColors.muted}
+          strokeWidth={0.75}
+        />
+      )}
       <text
         x={label.placement.x}
         y={label.y}
         textAnchor={label.placement.anchor}
-        dominantBaseline="middle"
+        dominantBaseline={label.baseline}
         fill={diagramColors.fg}
         fontSize={fitLabelSize}
         fontWeight={600}
@@ -141,7 +165,20 @@ const FitDrawing = memo(function FitDrawing({
       </text>
     </g>
   );
-});
+}, sameFitDrawing);
+
+function sameRuns(a: readonly (readonly number[])[], b: readonly (readonly number[])[]) {
+  return a.length === b.length && a.every((run, index) => run.every((y, k) => y === b[index][k]));
+}
+
+/** Whether two fits look the same: every value alike, the centre lines' stretches compared by value. */
+function sameFitDrawing(previous: FitDrawingProps, next: FitDrawingProps): boolean {
+  return (Object.keys(previous) as (keyof FitDrawingProps)[]).every((key) => {
+    if (key === 'entryRuns' || key === 'exitRuns') return sameRuns(previous[key], next[key]);
+    if (key === 'label') return sameLabel(previous.label, next.label);
+    return previous[key] === next[key];
+  });
+}
 
 /** A segment of a row where it is drawn, with its label's place. */
 interface SegmentDrawing {
@@ -149,7 +186,7 @@ interface SegmentDrawing {
   placement: SegmentPlacement;
   sx: number;
   ex: number;
-  label: LabelPlace;
+  label: ArrangedLabelPlace;
 }
 
 /** The segments of a row at their places on the drawing, each with its label. */
@@ -168,21 +205,33 @@ function rowSegmentDrawings(
     };
     const sx = scale(placement.visualStart);
     const ex = scale(placement.visualEnd);
+    const arrangement = layout.blockLabels.get(segment) ?? unarranged(segment, sx, ex);
     const label = placement.fit
-      ? fitLabelPlace(fitLabel(segment), sx, ex, blockTop + blockHeight / 2, layout.width)
-      : blockLabelPlace(segment, sx, ex, blockTop, blockHeight, layout.width);
+      ? fitLabelPlace(arrangement, blockTop, blockTop + blockHeight / 2)
+      : blockLabelPlace(arrangement, blockTop, blockHeight);
     return { segment, placement, sx, ex, label };
   });
+}
+
+/** A label centred on its segment: for a segment the layout did not arrange, which none is. */
+function unarranged(segment: DiagramSegment, sx: number, ex: number): BlockLabelArrangement {
+  const text = xmlSafeText(segmentLabel(segment));
+  const width = estimatedTextWidth(text, blockLabelSize);
+  const x = Math.min(sx, ex) + blockDrawnWidth(sx, ex) / 2;
+  return { place: 'row', placement: { x, anchor: 'middle' }, width, text };
 }
 
 function RowDrawing({
   row,
   layout,
   placed,
+  laneBoxes,
 }: {
   row: DiagramRow;
   layout: ChainDiagramLayout;
   placed: readonly SegmentDrawing[];
+  /** The labels above the rows: the fits' centre lines break off around them. */
+  laneBoxes: readonly TextBox[];
 }) {
   const { scale } = layout;
   const { blockTop, blockHeight, dimLineY } = layout.getRowLayout(row.rowIndex);
@@ -210,7 +259,7 @@ function RowDrawing({
               x2={ex}
               top={blockTop}
               height={blockHeight}
-              drawingWidth={layout.width}
+              label={label}
             />
           );
         }
@@ -220,9 +269,9 @@ function RowDrawing({
           <FitDrawing
             key={segment.id}
             label={label}
-            top={blockTop}
             cy={blockTop + blockHeight / 2}
-            lineBottom={lineBottom}
+            entryRuns={guideLineRuns(entryX, blockTop, lineBottom, laneBoxes)}
+            exitRuns={guideLineRuns(exitX, blockTop, lineBottom, laneBoxes)}
             entryX={entryX}
             exitX={exitX}
             hasConnector={shaftHoleConnectors(fit).length > 0}
@@ -257,26 +306,37 @@ function RowDrawing({
   );
 }
 
-/** Dashed links from the end of a row of blocks down to the next row. */
-function RowLinks({ layout }: { layout: ChainDiagramLayout }) {
-  const links = layout.rows.slice(0, -1).map((row) => {
+/**
+ * Dashed links from the end of a row of blocks down to the next row, broken off around the labels
+ * in a lane above that row.
+ */
+function RowLinks({
+  layout,
+  laneBoxes,
+}: {
+  layout: ChainDiagramLayout;
+  laneBoxes: readonly TextBox[];
+}) {
+  const links = layout.rows.slice(0, -1).flatMap((row) => {
     const end = diagramRowEnd(row);
     if (row.segments.at(-1)?.itemType !== 'linear' || end === undefined) {
-      return null;
+      return [];
     }
     const x = layout.scale(end);
-    return (
+    const from = layout.getRowLayout(row.rowIndex).dimLineY + 5;
+    const to = layout.getRowLayout(row.rowIndex + 1).blockTop;
+    return guideLineRuns(x, from, to, laneBoxes).map(([y1, y2]) => (
       <line
-        key={row.rowIndex}
+        key={`${row.rowIndex}-${y1}`}
         x1={x}
-        y1={layout.getRowLayout(row.rowIndex).dimLineY + 5}
+        y1={y1}
         x2={x}
-        y2={layout.getRowLayout(row.rowIndex + 1).blockTop}
+        y2={y2}
         stroke={diagramColors.muted}
         strokeWidth={1}
         strokeDasharray="3 3"
       />
-    );
+    ));
   });
   return <>{links}</>;
 }
@@ -349,7 +409,13 @@ const LimitLine = memo(function LimitLine({
   );
 });
 
-function ChainDiagramBodyImpl({ model, layout, analysis, locale }: ChainDiagramBodyProps) {
+function ChainDiagramBodyImpl({
+  model,
+  layout,
+  analysis,
+  locale,
+  withFooter = true,
+}: ChainDiagramBodyProps) {
   const { segments } = model;
   const placementList = diagramPlacements(segments);
   const placements = new Map(segments.map((segment, index) => [segment, placementList[index]]));
@@ -367,6 +433,11 @@ function ChainDiagramBodyImpl({ model, layout, analysis, locale }: ChainDiagramB
   const endTop = segments.at(-1)?.itemType === 'shaft-hole' ? lastRowTop + 6 - 8 : lastRowTop;
   const sumLabel = `Σ = ${formatLabelNumber(sum)}`;
   const sumSubLabel = lookupText(locale, 'chain.diagramAccumulatedSum');
+  // Between the rows, where the row links and the fits' centre lines run, only labels above a row
+  // stand.
+  const laneBoxes = rowDrawings.flatMap((drawings) =>
+    drawings.flatMap(({ label }) => (label.leader ? [label.box] : [])),
+  );
   // The origin and end lines run down the whole drawing: they break off around every label in
   // their way, which they would otherwise strike through (Σ's, between the two, most of all).
   const labelBoxes = [
@@ -386,15 +457,7 @@ function ChainDiagramBodyImpl({ model, layout, analysis, locale }: ChainDiagramB
         strokeDasharray="3 3"
       />
     ));
-  const footer = xmlSafeText(
-    [
-      lookupText(locale, 'chain.diagramWorstCase'),
-      ' ',
-      formatPlusMinus(analysis.worstCaseTolerance, 3),
-      ' · RSS ',
-      formatPlusMinus(analysis.rssTolerance, 3),
-    ].join(''),
-  );
+  const footer = diagramFooterText(analysis, locale);
   const footerPlace = centredLabelPlacement(layout.width / 2, footer, footerSize, layout.width);
   const lower = drawnLimit(model.specLower);
   const upper = drawnLimit(model.specUpper);
@@ -403,9 +466,15 @@ function ChainDiagramBodyImpl({ model, layout, analysis, locale }: ChainDiagramB
     <>
       <HatchPatterns />
       {layout.rows.map((row, index) => (
-        <RowDrawing key={row.rowIndex} row={row} layout={layout} placed={rowDrawings[index]} />
+        <RowDrawing
+          key={row.rowIndex}
+          row={row}
+          layout={layout}
+          placed={rowDrawings[index]}
+          laneBoxes={laneBoxes}
+        />
       ))}
-      <RowLinks layout={layout} />
+      <RowLinks layout={layout} laneBoxes={laneBoxes} />
       {guideLine(x0, layout.padding.top, 'origin')}
       {guideLine(xe, endTop - 4, 'end')}
       <DimensionLine
@@ -429,16 +498,18 @@ function ChainDiagramBodyImpl({ model, layout, analysis, locale }: ChainDiagramB
           drawingWidth={layout.width}
         />
       )}
-      <text
-        x={footerPlace.x}
-        y={summaryY + 46}
-        textAnchor={footerPlace.anchor}
-        fill={diagramColors.muted}
-        fontSize={footerSize}
-        fontFamily={diagramFontFamily}
-      >
-        {footer}
-      </text>
+      {withFooter && (
+        <text
+          x={footerPlace.x}
+          y={summaryY + 46}
+          textAnchor={footerPlace.anchor}
+          fill={diagramColors.muted}
+          fontSize={footerSize}
+          fontFamily={diagramFontFamily}
+        >
+          {footer}
+        </text>
+      )}
     </>
   );
 }

@@ -133,9 +133,15 @@ describe('ChainDiagramPanel', () => {
     expect(screen.queryByText('添加尺寸链数据以生成示意图')).toBeNull();
     expect(screen.getByRole('img', { name: '尺寸链示意图' })).toBeInTheDocument();
     expect(button('放大')).toHaveAttribute('title', '放大');
-    // Measured at once when the drawing appears, and watched from then on.
-    expect(svgSize()).toEqual([1040, 344]);
+    // Measured at once when the drawing appears, and watched from then on. The screen leaves
+    // the footer's band (22) out of the drawing: 520 by 150 at twice its size.
+    expect(svgSize()).toEqual([1040, 300]);
     expect(observers.some((observer) => observer.targets.length === 1)).toBe(true);
+    // The worst case and σ stand under the drawing, in the panel, not in the drawing.
+    const footer = document.querySelector('[data-slot=diagram-footer]');
+    expect(footer).toHaveTextContent('极值 ±0.300 · RSS ±0.134');
+    expect(screen.getByRole('img').textContent).not.toContain('RSS');
+    expect(footer?.compareDocumentPosition(scrollArea())).toBe(Node.DOCUMENT_POSITION_PRECEDING);
 
     await show([linearRow()]);
     expect(observers.every((observer) => observer.targets.length === 0)).toBe(true);
@@ -194,16 +200,16 @@ describe('ChainDiagramPanel', () => {
   it('fits the drawing to its room and follows a resize of 2 px or more only', async () => {
     // A room that would shrink the 7-unit fit labels below 9 px: the drawing keeps them at 9 px
     // and the area scrolls.
-    containerSize = { width: 545, height: 182 };
+    containerSize = { width: 545, height: 160 };
     renderPanel();
     expect(svgSize()[0]).toBeCloseTo((520 * 9) / 7, 9);
-    expect(svgSize()[1]).toBeCloseTo((172 * 9) / 7, 9);
+    expect(svgSize()[1]).toBeCloseTo((150 * 9) / 7, 9);
 
-    resizeContainer(1065, 354);
-    expect(svgSize()).toEqual([1040, 344]);
-    resizeContainer(1066, 355);
-    expect(svgSize()).toEqual([1040, 344]);
-    resizeContainer(1067, 355);
+    resizeContainer(1065, 310);
+    expect(svgSize()).toEqual([1040, 300]);
+    resizeContainer(1066, 311);
+    expect(svgSize()).toEqual([1040, 300]);
+    resizeContainer(1067, 311);
     expect(svgSize()[0]).toBeCloseTo(1042, 9);
 
     fireEvent.click(button('Zoom in'));
@@ -248,7 +254,7 @@ describe('ChainDiagramPanel', () => {
     expect(screen.getByText('A2=−8')).toBeInTheDocument();
   });
 
-  it('draws a long chain once typing pauses, and then its last edit', () => {
+  it('draws a long chain after its first frame, once typing pauses, and then its last edit', () => {
     containerSize = { width: 545, height: 182 };
     const rows = Array.from({ length: 100 }, (_, index) =>
       linearRow({ partCode: `P${index}`, nominalDim: 1 }),
@@ -256,6 +262,10 @@ describe('ChainDiagramPanel', () => {
     vi.useFakeTimers();
     try {
       const { hand } = renderPanel(rows);
+      // Not drawn with the rest of the workspace, and not said to be empty either.
+      expect(screen.queryByText('P0=1')).toBeNull();
+      expect(screen.queryByText('Add chain data to generate the diagram')).toBeNull();
+      act(() => vi.advanceTimersByTime(300));
       expect(screen.getByText('P0=1')).toBeInTheDocument();
       // Keystrokes 100 ms apart, each one painted (frames come every 16 ms), none a pause.
       for (const nominalDim of [2, 23, 4]) {

@@ -9,6 +9,8 @@ import { focusRing } from '../ui/focusRing';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { ChainDiagramFigure } from './ChainDiagramSvg';
 import { diagramPaper } from './diagramColors';
+import { shownDrawingHeight } from './diagramLayout';
+import { diagramFooterText } from './diagramText';
 import {
   buttonZoom,
   fitScale,
@@ -36,6 +38,7 @@ interface ChainDiagramPanelProps {
 const longChainRows = 100;
 /** The pause in typing after which a long chain's drawing follows. */
 const longChainQuietMs = 300;
+const noRows: readonly ChainRow[] = [];
 
 /** The centring box's padding (p-1) on each side. */
 const centringPaddingPx = 4;
@@ -69,17 +72,22 @@ function ChainDiagramPanel({
     () => ({ chainRows, specification, analysis }),
     [chainRows, specification, analysis],
   );
-  const shown = useValueAfterPaint(
+  const long = chainRows.length >= longChainRows;
+  // Nor is a long chain drawn with the rest of the workspace when it first shows: at start that
+  // held the live workbench back by seconds. Its drawing area stays blank until then.
+  const following = useValueAfterPaint<typeof edited | null>(
     edited,
-    chainRows.length >= longChainRows ? longChainQuietMs : 0,
+    long ? longChainQuietMs : 0,
+    long ? null : edited,
   );
+  const shown = following ?? { ...edited, chainRows: noRows };
   const diagram = useChainDiagram(shown.chainRows, shown.specification, shown.analysis.nominalGap);
   const [zoom, setZoom] = useState(1);
   const [room, setRoom] = useState<MeasuredSize>({ width: 0, height: 0 });
   const containerRef = useRef<HTMLDivElement>(null);
   const scrollAreaRef = useRef<HTMLDivElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);
-  const isEmpty = diagram.model.isEmpty;
+  const isEmpty = following !== null && diagram.model.isEmpty;
 
   // Measured before the first paint, so the drawing never shows at its unfitted size.
   useLayoutEffect(() => {
@@ -116,9 +124,11 @@ function ChainDiagramPanel({
   }, [isEmpty]);
 
   const { layout } = diagram;
-  const scale = isEmpty ? 1 : fitScale(layout, room) * zoom;
-  const width = layout.width * scale;
-  const height = layout.height * scale;
+  // The worst case and σ stand under the scroll area, always in view, not at the drawing's foot.
+  const drawing = { width: layout.width, height: shownDrawingHeight(layout, false) };
+  const scale = isEmpty ? 1 : fitScale(drawing, room) * zoom;
+  const width = drawing.width * scale;
+  const height = drawing.height * scale;
   // A long chain's drawing is shown as a picture of it (see useDrawingRaster).
   const pictured = useDrawingRaster(
     scrollAreaRef,
@@ -210,6 +220,7 @@ function ChainDiagramPanel({
                     // A layer of its own where the engine composites: the drawing of a long
                     // chain is painted again only when it changes, not on every keystroke.
                     style={{ backgroundColor: diagramPaper, willChange: 'transform' }}
+                    withFooter={false}
                   />
                 </div>
                 <canvas
@@ -224,6 +235,16 @@ function ChainDiagramPanel({
             </div>
           </div>
         </div>
+      )}
+      {/* A figure of hundreds of digits wraps, and scrolls beyond a third of the panel rather
+          than squeeze the drawing out. */}
+      {!isEmpty && (
+        <p
+          data-slot="diagram-footer"
+          className="max-h-[33%] shrink-0 overflow-y-auto text-center font-mono text-[11px] wrap-anywhere text-muted-foreground"
+        >
+          {diagramFooterText(shown.analysis, locale)}
+        </p>
       )}
     </div>
   );

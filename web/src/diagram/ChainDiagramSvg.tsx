@@ -3,6 +3,7 @@ import type { AnalysisResult } from '../analysis';
 import { defaultLocale, lookupText, type Locale } from '../i18n';
 import type { ChainRow, Specification } from '../model';
 import { ChainDiagramBody } from './ChainDiagramBody';
+import { shownDrawingHeight } from './diagramLayout';
 import { xmlSafeText } from './diagramText';
 import { useChainDiagram, type ChainDiagram } from './useChainDiagram';
 
@@ -25,6 +26,8 @@ interface ChainDiagramFigureProps {
   height?: number;
   className?: string;
   style?: CSSProperties;
+  /** Whether the worst case and σ are printed at the drawing's foot; the screen shows them apart. */
+  withFooter?: boolean;
 }
 
 /** The svg element around a diagram whose model and layout are already built. */
@@ -36,23 +39,31 @@ function ChainDiagramFigure({
   height,
   className,
   style,
+  withFooter = true,
 }: ChainDiagramFigureProps) {
   const { model, layout } = diagram;
   if (model.isEmpty) {
     return null;
   }
+  const shownHeight = shownDrawingHeight(layout, withFooter);
   return (
     <svg
       xmlns="http://www.w3.org/2000/svg"
-      viewBox={`0 0 ${layout.width} ${layout.height}`}
+      viewBox={`0 0 ${layout.width} ${shownHeight}`}
       width={width ?? layout.width}
-      height={height ?? layout.height}
+      height={height ?? shownHeight}
       role="img"
       aria-label={xmlSafeText(lookupText(locale, 'chain.diagramAriaLabel'))}
       className={className}
       style={style}
     >
-      <ChainDiagramBody model={model} layout={layout} analysis={analysis} locale={locale} />
+      <ChainDiagramBody
+        model={model}
+        layout={layout}
+        analysis={analysis}
+        locale={locale}
+        withFooter={withFooter}
+      />
     </svg>
   );
 }

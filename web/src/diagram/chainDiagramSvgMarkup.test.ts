@@ -4,6 +4,7 @@ import { analyzeChain, type AnalysisResult } from '../analysis';
 import type { Locale } from '../i18n';
 import type { ChainRow, Specification } from '../model';
 import {
+  labelCollisions,
   linesThroughTexts,
   overlappingTexts,
   parseSvg,
@@ -356,6 +357,27 @@ describe('drawing edge cases', () => {
   });
 });
 
+describe('figures beyond 1e21', () => {
+  it('prints the nominal sizes, Σ, the limits and the footer in fixed-point', () => {
+    const rows = [
+      linearRow({ partCode: 'A', nominalDim: 3e21, dimTolerance: 1e21 }),
+      linearRow({ partCode: 'B', nominalDim: 1e21, direction: -1 }),
+    ];
+    const spec = specification({ lowerLimit: 'NA', upperLimit: 4e21 });
+    const labels = texts(drawing(rows, spec)).map((text) => text.textContent);
+    expect(labels).toEqual(
+      expect.arrayContaining([
+        'A=3000000000000000000000',
+        'B=−1000000000000000000000',
+        'Σ = 2000000000000000000000Accumulated sum',
+        'UL 4000000000000000000000',
+        'Worst-case ±1000000000000000000000.000 · RSS ±333333333333333311488.000',
+      ]),
+    );
+    expect(labels.join(' ')).not.toMatch(/\de[+-]\d/);
+  });
+});
+
 describe('values that are not finite', () => {
   const coordinates = ['x', 'y', 'x1', 'y1', 'x2', 'y2', 'width', 'height', 'cx', 'cy', 'r', 'dx'];
 
@@ -431,7 +453,8 @@ describe('labels and lines that stay readable', () => {
   // A (5), a right-aligned clearance fit (hole 10, shaft 9.8), B (2), C (−3): Σ 3.9 mm. Hole
   // first the drawing leaves the fit at 5.1 and ends at 4.1, drawn from 0 mm at x 20; shaft
   // first the hole lies around 4.9, where the drawing leaves it, and the drawing ends at 3.9,
-  // drawn from −0.1 mm at x 20. 48 px to the mm; Σ at y 140.
+  // drawn from −0.1 mm at x 20. 48 px to the mm. The hole, 480 wide, leaves no room beside it for
+  // its label, which stands in a lane of 14 above the fit's row: Σ at y 154.
   it.each([
     { order: 'hole-first', x0: 20, rowEnd: 360.8, chainEnd: 216.8, sumEnd: 207.2 },
     { order: 'shaft-first', x0: 24.8, rowEnd: 356, chainEnd: 212, sumEnd: 212 },
@@ -460,10 +483,10 @@ describe('labels and lines that stay readable', () => {
         [rowEnd, rowEnd, chainEnd],
       );
       expect(textOf(svg, 'Σ = 3.900Accumulated sum')).toBeDefined();
-      const [sum] = linesWhere(svg, { y1: '140', y2: '140', stroke: diagramColors.fg });
+      const [sum] = linesWhere(svg, { y1: '154', y2: '154', stroke: diagramColors.fg });
       expectNear([num(sum, 'x1'), num(sum, 'x2')], [x0, sumEnd]);
       // The end line still marks where the drawing of the chain ends.
-      const guides = linesWhere(svg, { y2: '158', 'stroke-dasharray': '3 3' });
+      const guides = linesWhere(svg, { y2: '172', 'stroke-dasharray': '3 3' });
       expectNear(
         guides.map((line) => num(line, 'x1')),
         [x0, chainEnd],
@@ -601,6 +624,146 @@ describe('no label crossed by a line or standing on another', () => {
     expect(linesThroughTexts(svg)).toEqual([]);
     expect(overlappingTexts(svg)).toEqual([]);
     expect(textsOutside(svg)).toEqual([]);
+  });
+});
+
+describe('every label clear of the other bars and of the other labels', () => {
+  const line = (partCode: string, nominalDim: number, direction: 1 | -1 = 1) =>
+    linearRow({ partCode, nominalDim, direction, dimTolerance: 0.05 });
+  const fit = (
+    partCode: string,
+    shaftHoleAlign: 'left' | 'center' | 'right',
+    shaftHoleOrder: 'hole-first' | 'shaft-first',
+    holeNominal = 10,
+    shaftNominal = 9.8,
+  ) =>
+    shaftHoleRow({
+      partCode,
+      shaftPartCode: `${partCode.toLowerCase()}-pin`,
+      holeNominal,
+      shaftNominal,
+      shaftHoleAlign,
+      shaftHoleOrder,
+    });
+  const cases: { name: string; rows: () => ChainRow[]; spec?: Partial<Specification> }[] = [
+    {
+      name: 'a circlip of 0.2 beside a spacer, limits ±0.2',
+      rows: () => [line('HSG', 20), line('BRG', 15, -1), line('SS', 4.8, -1), line('CL', 0.2, -1)],
+      spec: { lowerLimit: -0.2, upperLimit: 0.2 },
+    },
+    {
+      name: 'a thin shim between two long parts',
+      rows: () => [line('A', 12), line('SHIM-0.05', 0.05), line('B', 12), line('C', 24.05, -1)],
+    },
+    {
+      name: 'ten washers in a row',
+      rows: () => [
+        line('HOUSING', 30),
+        ...Array.from({ length: 10 }, (_, k) => line(`W${k + 1}`, 0.1, -1)),
+        line('COVER', 29, -1),
+      ],
+    },
+    {
+      name: 'long part codes on narrow blocks at the edges and between',
+      rows: () => [
+        line('HOUSING-FLANGE-4711', 0.1),
+        line('B', 20),
+        line('BEARING-SPACER-0815', 0.1),
+        line('C', 20),
+        line('RETAINING-RING-DIN-471', 0.15),
+        line('D', 40.35, -1),
+      ],
+    },
+    {
+      name: 'part codes in Chinese on narrow blocks',
+      rows: () => [
+        line('壳体', 25),
+        line('垫片', 0.3, -1),
+        line('挡圈', 0.2, -1),
+        line('轴承', 24.5, -1),
+      ],
+    },
+    {
+      name: 'negative lengths typed with direction +1',
+      rows: () => [line('A', 10), line('B', -0.2), line('C', -0.3), line('D', -9.5)],
+    },
+    ...(['left', 'center', 'right'] as const).flatMap((align) =>
+      (['hole-first', 'shaft-first'] as const).map((order) => ({
+        name: `a ${align}-aligned fit ${order} between narrow blocks`,
+        rows: () => [
+          line('HSG', 20),
+          line('SP', 0.2),
+          fit('BORE', align, order),
+          line('CL', 0.25, -1),
+          line('WASHER', 0.3, -1),
+          line('COVER', 19, -1),
+        ],
+      })),
+    ),
+    {
+      name: 'a chain that ends in a narrow block at the right edge',
+      rows: () => [line('A', 15, -1), line('B', 30), line('TIP-END', 0.2)],
+    },
+  ];
+
+  it.each(cases)('$name', ({ rows, spec = {} }) => {
+    const svg = drawing(rows(), specification(spec));
+    expect(labelCollisions(svg)).toEqual([]);
+    expect(linesThroughTexts(svg)).toEqual([]);
+    expect(textsOutside(svg)).toEqual([]);
+  });
+
+  it('holds for 200 chains of mixed rows, lengths and part codes', { timeout: 60_000 }, () => {
+    // A fixed sequence, so a failure can be drawn again.
+    let seed = 20260626;
+    const random = () => {
+      // mulberry32
+      seed = (seed + 0x6d2b79f5) | 0;
+      let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
+      t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+    const pick = <T>(items: readonly T[]) => items[Math.floor(random() * items.length)];
+    const codes = [
+      'A',
+      'SS',
+      'CL',
+      'HSG-1001',
+      'SHIM',
+      'BEARING-SPACER',
+      'W',
+      '垫片',
+      'RING-471',
+      'HOUSING-FLANGE-4711-REAR',
+    ];
+    const lengths = [0.05, 0.1, 0.2, 0.5, 1.5, 3, 4.8, 8, 15, 20, 42];
+    const failures: string[] = [];
+    for (let chain = 0; chain < 200; chain += 1) {
+      const rows = Array.from({ length: 2 + Math.floor(random() * 9) }, (_, k): ChainRow => {
+        const code = `${pick(codes)}${k}`;
+        if (random() < 0.15) {
+          const hole = pick([3, 6, 10, 25]);
+          return fit(
+            code,
+            pick(['left', 'center', 'right'] as const),
+            pick(['hole-first', 'shaft-first'] as const),
+            hole,
+            hole - pick([0.1, 0.4, 1]),
+          );
+        }
+        return line(code, pick(lengths), pick([1, -1] as const));
+      });
+      const spec =
+        random() < 0.5 ? specification({ lowerLimit: -0.2, upperLimit: 0.2 }) : openLimits;
+      const svg = drawing(rows, spec);
+      const found = [
+        ...labelCollisions(svg),
+        ...linesThroughTexts(svg),
+        ...textsOutside(svg).map((t) => t.text),
+      ];
+      if (found.length > 0) failures.push(`chain ${chain}: ${found.join('; ')}`);
+    }
+    expect(failures).toEqual([]);
   });
 });
 

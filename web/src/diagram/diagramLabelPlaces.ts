@@ -1,26 +1,30 @@
 // Where each of the chain diagram's labels stands and what it covers. The pieces draw their labels
 // here, and the guide lines that run down the whole drawing break off around these same boxes.
 import {
-  besideLabelPlacement,
-  centredLabelPlacement,
+  blockLabelFontSize,
+  fitLabelFontSize,
+  type BlockLabelArrangement,
+} from './diagramBlockLabels';
+import {
   centredPlacement,
   estimatedTextWidth,
   textBox,
+  textDescent,
   type TextBox,
   type TextPlacement,
 } from './diagramLabels';
-import type { DiagramSegment } from './diagramModel';
-import { segmentLabel, xmlSafeText } from './diagramText';
+import { labelLaneStep } from './diagramLayout';
+import { xmlSafeText } from './diagramText';
 
-export const blockLabelSize = 8;
-export const fitLabelSize = 7;
+export const blockLabelSize = blockLabelFontSize;
+export const fitLabelSize = fitLabelFontSize;
 export const dimensionLabelSize = 8;
 /** How far a dimension's sub-label stands after its label. */
 export const subLabelGap = 3;
-/** How far a fit's label stands from its hole. */
-const fitLabelGap = 4;
 /** How far above its line a dimension's label stands. */
 const dimensionLabelRise = 7;
+/** How far a fit's symbol reaches above and below its middle line. */
+export const fitSymbolHalfHeight = 8;
 
 export interface LabelPlace {
   text: string;
@@ -30,35 +34,76 @@ export interface LabelPlace {
   box: TextBox;
 }
 
-/** A block's label, centred on the block and held inside the drawing. */
-export function blockLabelPlace(
-  segment: DiagramSegment,
-  x1: number,
-  x2: number,
-  top: number,
-  height: number,
-  drawingWidth: number,
-): LabelPlace {
-  const text = xmlSafeText(segmentLabel(segment));
-  const middle = Math.min(x1, x2) + Math.abs(x2 - x1) / 2;
-  const placement = centredLabelPlacement(middle, text, blockLabelSize, drawingWidth);
-  const y = top + height / 2;
-  const width = estimatedTextWidth(text, blockLabelSize);
-  return { text, placement, y, box: textBox(placement, width, y, blockLabelSize, 'middle') };
+/** A block's or a fit's label where the layout put it, with a leader line when above the row. */
+export interface ArrangedLabelPlace extends LabelPlace {
+  baseline: 'middle' | 'auto';
+  leader?: { x: number; y1: number; y2: number };
 }
 
-/** A fit's label beside its hole, which spans `sx` to `ex`, on the fit's middle line `cy`. */
+/** How far the lane next to the row keeps its labels above the row's top. */
+const laneRise = 5;
+
+/**
+ * A label as the layout arranged it: on its row, its text's middle on the line `middleY`; in a
+ * lane above the row whose top is `rowTop`, with a leader line from `leaderFrom` up to it.
+ */
+function arrangedLabelPlace(
+  arrangement: BlockLabelArrangement,
+  fontSize: number,
+  middleY: number,
+  rowTop: number,
+  leaderFrom: number,
+): ArrangedLabelPlace {
+  const { text, placement, width } = arrangement;
+  if (arrangement.place === 'row') {
+    const box = textBox(placement, width, middleY, fontSize, 'middle');
+    return { text, placement, y: middleY, box, baseline: 'middle' };
+  }
+  const bottom = rowTop - laneRise - labelLaneStep * arrangement.lane;
+  const y = bottom - textDescent * fontSize;
+  const box = textBox(placement, width, y, fontSize);
+  // A leader beside its label reaches up to the text's middle, one under it up to the text.
+  const leaderTop = arrangement.flag ? (box.top + box.bottom) / 2 : box.bottom + 0.5;
+  return {
+    text,
+    placement,
+    y,
+    box,
+    baseline: 'auto',
+    leader: { x: arrangement.leaderX, y1: leaderFrom, y2: leaderTop },
+  };
+}
+
+/** Whether two labels stand alike: the same text, place and leader line. */
+export function sameLabel(a: ArrangedLabelPlace, b: ArrangedLabelPlace): boolean {
+  return (
+    a.text === b.text &&
+    a.y === b.y &&
+    a.baseline === b.baseline &&
+    a.placement.x === b.placement.x &&
+    a.placement.anchor === b.placement.anchor &&
+    a.leader?.x === b.leader?.x &&
+    a.leader?.y1 === b.leader?.y1 &&
+    a.leader?.y2 === b.leader?.y2
+  );
+}
+
+/** A block's label as the layout arranged it, for the block whose top and height are given. */
+export function blockLabelPlace(
+  arrangement: BlockLabelArrangement,
+  top: number,
+  height: number,
+): ArrangedLabelPlace {
+  return arrangedLabelPlace(arrangement, blockLabelSize, top + height / 2, top, top);
+}
+
+/** A fit's label as the layout arranged it, in the row whose top is given, its middle line `cy`. */
 export function fitLabelPlace(
-  label: string,
-  sx: number,
-  ex: number,
+  arrangement: BlockLabelArrangement,
+  rowTop: number,
   cy: number,
-  drawingWidth: number,
-): LabelPlace {
-  const text = xmlSafeText(label);
-  const placement = besideLabelPlacement(sx, ex, text, fitLabelSize, drawingWidth, fitLabelGap);
-  const width = estimatedTextWidth(text, fitLabelSize);
-  return { text, placement, y: cy, box: textBox(placement, width, cy, fitLabelSize, 'middle') };
+): ArrangedLabelPlace {
+  return arrangedLabelPlace(arrangement, fitLabelSize, cy, rowTop, cy - fitSymbolHalfHeight);
 }
 
 export interface DimensionLabelPlace extends LabelPlace {

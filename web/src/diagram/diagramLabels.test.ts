@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import {
   axisLabelPlacements,
-  besideLabelPlacement,
   centredLabelPlacement,
   estimatedTextWidth,
   labelClearance,
@@ -89,31 +88,5 @@ describe('two limit labels on one line', () => {
     expect(right[0] - left[1]).toBeGreaterThanOrEqual(labelClearance - 1e-9);
     // Each label still touches or lies beside its own tick's side of the pair.
     expect(lowerSpan[0] < upperSpan[0]).toBe(lowerX <= upperX);
-  });
-});
-
-describe('a fit label beside its hole', () => {
-  const text = 'D= Ø3.400/Ø3'; // about 60 wide at size 8
-  it.each([
-    // Room after the hole: the label follows it, as on the seeded chain.
-    { name: 'room after', from: 20, to: 183.2, placed: { x: 187.2, anchor: 'start' } },
-    {
-      name: 'hole drawn right to left',
-      from: 183.2,
-      to: 20,
-      placed: { x: 187.2, anchor: 'start' },
-    },
-    // A hole at the right edge: the label goes before it rather than out of the drawing.
-    { name: 'at the right edge', from: 400, to: 500, placed: { x: 396, anchor: 'end' } },
-    // Wider than the drawing's room on both sides: held inside on the side with more room.
-    { name: 'no room, more before', from: 60, to: 480, placed: { x: 3, anchor: 'start' } },
-    { name: 'no room, more after', from: 30, to: 460, placed: { x: 517, anchor: 'end' } },
-  ] as const)('$name', ({ from, to, placed }) => {
-    const placement = besideLabelPlacement(from, to, text, size, width, 4);
-    expect(placement).toEqual(placed);
-    const [left, right] = span(placement, text);
-    expect(left).toBeGreaterThanOrEqual(labelClearance - 1e-9);
-    // Only a label wider than either side's room may overlap its hole, never the edge.
-    expect(right).toBeLessThanOrEqual(width - labelClearance + 1e-9);
   });
 });

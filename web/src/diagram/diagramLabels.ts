@@ -158,32 +158,3 @@ export function axisLabelPlacements(
   }
   return swapped ? [rightPlace, leftPlace] : [leftPlace, rightPlace];
 }
-
-/**
- * A label beside a symbol that spans `from` to `to`: after it, or, when it would run past the
- * drawing's right edge there, before it; when it fits on neither side, on the side with more room,
- * held inside the drawing.
- */
-export function besideLabelPlacement(
-  from: number,
-  to: number,
-  text: string,
-  fontSize: number,
-  drawingWidth: number,
-  gap: number,
-): TextPlacement {
-  const width = estimatedTextWidth(text, fontSize);
-  const low = labelClearance;
-  const high = drawingWidth - labelClearance;
-  const after: TextPlacement = { x: Math.max(from, to) + gap, anchor: 'start' };
-  const before: TextPlacement = { x: Math.min(from, to) - gap, anchor: 'end' };
-  if (rightEdge(after, width) <= high) {
-    return after;
-  }
-  if (leftEdge(before, width) >= low) {
-    return before;
-  }
-  const roomAfter = high - after.x;
-  const roomBefore = before.x - low;
-  return keptInside(roomAfter >= roomBefore ? after : before, width, low, high);
-}

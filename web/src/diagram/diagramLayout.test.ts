@@ -29,6 +29,24 @@ const clearanceFit = (shaftHoleOrder: ShaftHoleOrder, shaftHoleAlign: 'left' | '
     shaftHoleOrder,
   });
 
+describe('layoutChainDiagram with labels that stand above their rows', () => {
+  it('gives each lane of labels 14 units above its row and moves the rows below down', () => {
+    // The circlip's label (0.2 mm at 23.8 px to the mm) fits neither on its block nor beside it.
+    const model = modelOf(
+      [line('HSG', 20), line('BRG', 15, -1), line('SS', 4.8, -1), line('CL', 0.2, -1)],
+      specification({ lowerLimit: -0.2, upperLimit: 0.2 }),
+      0,
+    );
+    const layout = layoutChainDiagram(model);
+    expect([layout.height, layout.summaryY]).toEqual([88 + 2 * 28 + 14, 98]);
+    expect([0, 1].map((k) => layout.getRowLayout(k).blockTop)).toEqual([16, 16 + 28 + 14]);
+    const placeOf = (code: string) =>
+      layout.blockLabels.get(model.segments.find((segment) => segment.label === code)!);
+    expect(placeOf('CL')).toMatchObject({ place: 'lane', lane: 0 });
+    expect(['HSG', 'BRG', 'SS'].map((code) => placeOf(code)?.place)).toEqual(['row', 'row', 'row']);
+  });
+});
+
 describe('layoutChainDiagram of the seeded chain', () => {
   const model = modelOf(seedRows(), specification(), -0.3);
   const layout = layoutChainDiagram(model);

@@ -1,6 +1,14 @@
 import { shaftHoleDiagramGeometry, type ShaftHoleGeometry } from '../analysis';
 import type { LimitValue } from '../model';
+import {
+  arrangeRowLabels,
+  blockLabelFontSize,
+  fitLabelFontSize,
+  type BlockBar,
+  type BlockLabelArrangement,
+} from './diagramBlockLabels';
 import type { ChainDiagramModel, DiagramSegment } from './diagramModel';
+import { fitLabel, segmentLabel, xmlSafeText } from './diagramText';
 
 /** One horizontal band of the drawing. */
 export interface DiagramRow {
@@ -47,12 +55,16 @@ export interface ChainDiagramLayout {
   rowStep: number;
   getRowLayout: (rowIndex: number) => DiagramRowLayout;
   summaryY: number;
+  /** Where each block's and each fit's label stands: on its row, or in a lane above it. */
+  blockLabels: ReadonlyMap<DiagramSegment, BlockLabelArrangement>;
 }
 
 export const diagramWidth = 520;
 const padding: DiagramPadding = Object.freeze({ top: 12, right: 20, bottom: 64, left: 20 });
 const rowStep = 28;
 const blockHeight = 12;
+/** The height of one lane of labels above a row whose labels do not fit on it. */
+export const labelLaneStep = 14;
 /** A span below this is a point; it keeps the scale from dividing by zero. */
 const minimumSpanMm = 0.000001;
 
@@ -248,12 +260,20 @@ export function layoutChainDiagram(
     return mm > originMm ? right : left;
   };
 
+  const { blockLabels, lanes } = arrangeBlockLabels(model.segments, rows, scale, width);
+  // A row's lanes of labels stand above it and push it and the rows below it down.
+  const lanesUpTo: number[] = [];
+  lanes.reduce((sum, count, index) => (lanesUpTo[index] = sum + count), 0);
+  const totalLanes = lanesUpTo.at(-1) ?? 0;
+
   const getRowLayout = (rowIndex: number): DiagramRowLayout => {
-    const blockTop = padding.top + 4 + rowStep * rowIndex;
+    const laneRoom = labelLaneStep * (lanesUpTo[Math.min(rowIndex, lanesUpTo.length - 1)] ?? 0);
+    const blockTop = padding.top + 4 + rowStep * rowIndex + laneRoom;
     return { blockTop, blockHeight, dimLineY: blockTop + blockHeight + 8 };
   };
 
-  const height = padding.top + 4 + rowStep * rowCount + padding.bottom + 8;
+  const height =
+    padding.top + 4 + rowStep * rowCount + labelLaneStep * totalLanes + padding.bottom + 8;
   return {
     width,
     height,
@@ -267,5 +287,74 @@ export function layoutChainDiagram(
     rowStep,
     getRowLayout,
     summaryY: height - padding.bottom + 4,
+    blockLabels,
   };
+}
+
+/** The places of the blocks' and fits' labels, row by row, and the lanes each row needs above it. */
+function arrangeBlockLabels(
+  segments: readonly DiagramSegment[],
+  rows: readonly DiagramRow[],
+  scale: (mm: number) => number,
+  width: number,
+) {
+  const placements = diagramPlacements(segments);
+  const placementOf = new Map(segments.map((segment, index) => [segment, placements[index]]));
+  const blockLabels = new Map<DiagramSegment, BlockLabelArrangement>();
+  const lanes = rows.map((row) => {
+    const bars = row.segments.map((segment): BlockBar => {
+      const { visualStart, visualEnd, fit } = placementOf.get(segment) ?? {
+        visualStart: segment.start,
+        visualEnd: segment.end,
+      };
+      const [sx, ex] = [scale(visualStart), scale(visualEnd)];
+      if (fit) {
+        // The hole's outline, as the fit's symbol draws it around the hole's centre.
+        const half = fitOutlineWidth(sx, ex) / 2;
+        const centre = scale(fit.holeCenterMm);
+        const text = xmlSafeText(fitLabel(segment));
+        return {
+          left: centre - half,
+          right: centre + half,
+          text,
+          fontSize: fitLabelFontSize,
+          kind: 'fit',
+        };
+      }
+      const left = Math.min(sx, ex);
+      const text = xmlSafeText(segmentLabel(segment));
+      return {
+        left,
+        right: left + blockDrawnWidth(sx, ex),
+        text,
+        fontSize: blockLabelFontSize,
+        kind: 'block',
+      };
+    });
+    const arranged = arrangeRowLabels(bars, width);
+    row.segments.forEach((segment, index) => blockLabels.set(segment, arranged.labels[index]));
+    return arranged.lanes;
+  });
+  return { blockLabels, lanes };
+}
+
+/**
+ * The height of the band at the drawing's foot that holds the worst case and σ: a drawing shown
+ * without them ends this much higher, a little below the limits' labels.
+ */
+export const footerBandHeight = 22;
+
+/** How high the drawing is shown, with or without its footer. */
+export function shownDrawingHeight(layout: ChainDiagramLayout, withFooter: boolean): number {
+  return withFooter ? layout.height : layout.height - footerBandHeight;
+}
+
+/** A fit's hole is drawn at least 4 wide. */
+export function fitOutlineWidth(sx: number, ex: number): number {
+  return Math.max(Math.abs(ex - sx), 4);
+}
+
+/** A block is drawn at least 2 wide, so that even a block of almost nothing shows. */
+export function blockDrawnWidth(x1: number, x2: number): number {
+  return Math.max(Math.abs(x2 - x1), 2);
 }

@@ -4,14 +4,15 @@ import { memo } from 'react';
 import type { ShaftHoleAlign } from '../model';
 import { diagramColors, diagramFontFamily } from './diagramColors';
 import {
-  blockLabelPlace,
   blockLabelSize,
   dimensionLabelPlace,
   dimensionLabelSize,
   subLabelGap,
+  sameLabel,
+  type ArrangedLabelPlace,
 } from './diagramLabelPlaces';
+import { blockDrawnWidth } from './diagramLayout';
 import type { DiagramSegment } from './diagramModel';
-import { segmentLabel } from './diagramText';
 
 type ArrowDirection = 'left' | 'right';
 
@@ -121,8 +122,8 @@ interface SegmentBlockProps {
   x2: number;
   top: number;
   height: number;
-  /** The drawing's width: the label, centred on the block, stays inside it. */
-  drawingWidth: number;
+  /** The block's label where the layout put it. */
+  label: ArrangedLabelPlace;
 }
 
 /** Whether two blocks look the same: the same place, colour and label. */
@@ -133,8 +134,8 @@ function sameBlock(previous: SegmentBlockProps, next: SegmentBlockProps): boolea
     previous.x2 === next.x2 &&
     previous.top === next.top &&
     previous.height === next.height &&
-    previous.drawingWidth === next.drawingWidth &&
-    (a === b || (segmentLabel(a) === segmentLabel(b) && a.signedValue >= 0 === b.signedValue >= 0))
+    sameLabel(previous.label, next.label) &&
+    (a === b || a.signedValue >= 0 === b.signedValue >= 0)
   );
 }
 
@@ -145,29 +146,37 @@ const SegmentBlock = memo(function SegmentBlock({
   x2,
   top,
   height,
-  drawingWidth,
+  label,
 }: SegmentBlockProps) {
   const x = Math.min(x1, x2);
-  const distance = Math.abs(x2 - x1);
   const positive = segment.signedValue >= 0;
-  const label = blockLabelPlace(segment, x1, x2, top, height, drawingWidth);
   return (
     <g>
       <rect
         x={x}
         y={top}
-        width={Math.max(distance, 2)}
+        width={blockDrawnWidth(x1, x2)}
         height={height}
         rx={2}
         fill={positive ? diagramColors.posFill : diagramColors.negFill}
         stroke={positive ? diagramColors.posStroke : diagramColors.negStroke}
         strokeWidth={1}
       />
+      {label.leader && (
+        <line
+          x1={label.leader.x}
+          y1={label.leader.y1}
+          x2={label.leader.x}
+          y2={label.leader.y2}
+          stroke={diagramColors.muted}
+          strokeWidth={0.75}
+        />
+      )}
       <text
         x={label.placement.x}
         y={label.y}
         textAnchor={label.placement.anchor}
-        dominantBaseline="middle"
+        dominantBaseline={label.baseline}
         fill={diagramColors.fg}
         fontSize={blockLabelSize}
         fontWeight={600}

@@ -1,4 +1,5 @@
-import { formatLabelNumber } from '../i18n';
+import type { AnalysisResult } from '../analysis';
+import { formatLabelNumber, formatPlusMinus, lookupText, type Locale } from '../i18n';
 import { shortenedText } from '../i18n/shortenedText';
 import type { DiagramSegment } from './diagramModel';
 
@@ -30,4 +31,20 @@ export function fitLabel(segment: DiagramSegment): string {
     return segmentLabel(segment);
   }
   return `${shortenedText(segment.label, longestDrawnCode)}= Ø${formatLabelNumber(holeNominal)}/Ø${formatLabelNumber(shaftNominal)}`;
+}
+
+/** The worst case and the RSS σ under the drawing: "Worst-case ±0.300 · RSS ±0.134". */
+export function diagramFooterText(
+  analysis: Pick<AnalysisResult, 'worstCaseTolerance' | 'rssTolerance'>,
+  locale: Locale,
+): string {
+  return xmlSafeText(
+    [
+      lookupText(locale, 'chain.diagramWorstCase'),
+      ' ',
+      formatPlusMinus(analysis.worstCaseTolerance, 3),
+      ' · RSS ',
+      formatPlusMinus(analysis.rssTolerance, 3),
+    ].join(''),
+  );
 }

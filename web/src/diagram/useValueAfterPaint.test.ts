@@ -61,4 +61,11 @@ describe('useValueAfterPaint', () => {
     act(() => vi.advanceTimersByTime(150));
     expect(result.current).toBe('d');
   });
+
+  it('given a first value, shows it in the first frame and the value after that frame', async () => {
+    const { result } = renderHook(() => useValueAfterPaint<string | null>('a', 0, null));
+    expect(result.current).toBeNull();
+    await nextPaint();
+    expect(result.current).toBe('a');
+  });
 });

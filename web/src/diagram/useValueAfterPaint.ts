@@ -9,9 +9,12 @@ import { startTransition, useEffect, useState } from 'react';
  * Given `quietMs`, it follows only once changes have paused that long instead: a render too long
  * to interrupt then never stands in the way of the next keystroke while typing goes on, and the
  * last change is always the one shown.
+ *
+ * Given `first`, that is shown until the value first follows, so that the first value, too, is
+ * never part of the first frame.
  */
-export function useValueAfterPaint<T>(value: T, quietMs = 0): T {
-  const [shown, setShown] = useState(value);
+export function useValueAfterPaint<T>(value: T, quietMs = 0, first: T = value): T {
+  const [shown, setShown] = useState(first);
 
   useEffect(() => {
     const follow = () => startTransition(() => setShown(value));

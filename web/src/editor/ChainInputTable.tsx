@@ -94,6 +94,8 @@ function ChainInputTable() {
 
   const onFocus = useCallback(
     (event: FocusEvent<HTMLElement>) => {
+      // The focus in a row's open menu comes here too, through its portal; it is not the table's.
+      if (!event.currentTarget.contains(event.target)) return;
       setDragWanted(true);
       const body = (event.target as Element).closest<HTMLElement>('tbody[data-row-id]');
       setFocusedId(body?.dataset.rowId ?? null);
@@ -179,6 +181,7 @@ function ChainInputTable() {
               rowIds={rowIds}
               boundIds={renderedIds}
               registry={registry}
+              area={scroller}
               onDragStart={setDraggedId}
               onDragEnd={onDragEnd}
               onDragCancel={onDragCancel}

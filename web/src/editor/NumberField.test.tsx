@@ -60,6 +60,9 @@ describe('NumberField', () => {
       { typed: '0.080', stored: 0.08, shown: '0.08', invalid: false },
       { typed: '0,08', stored: null, shown: '0,08', invalid: true },
       { typed: 'abc', stored: null, shown: 'abc', invalid: true },
+      // A slip for "0.5", not 5 in base 16.
+      { typed: '0x5', stored: null, shown: '0x5', invalid: true },
+      { typed: '0b11', stored: null, shown: '0b11', invalid: true },
       // Reads as a number, but not as a finite one.
       { typed: '1e400', stored: null, shown: '1e400', invalid: true },
       { typed: '   ', stored: null, shown: '', invalid: false },
@@ -239,6 +242,19 @@ describe('a number field of the active chain', () => {
     expect(useAppStore.getState().chainRows[1].dimTolerance).toBeNull();
   });
 
+  it('names a prefixed integer as text left out, and keeps it when left', async () => {
+    const { user, field } = setupRow();
+    await user.clear(field());
+    await user.type(field(), '0x');
+    expect(named()).toEqual(['2 dimTolerance "0x"']);
+    await user.type(field(), '1F');
+    await user.tab();
+    expect(named()).toEqual(['2 dimTolerance "0x1F"']);
+    expect(field()).toHaveValue('0x1F');
+    expect(field()).toHaveAttribute('aria-invalid', 'true');
+    expect(useAppStore.getState().chainRows[1].dimTolerance).toBeNull();
+  });
+
   it('shows its kept text again when its row comes back into view, until corrected', async () => {
     const { user, field, scroll } = setupRow();
     await user.clear(field());
@@ -259,6 +275,43 @@ describe('a number field of the active chain', () => {
     scroll();
     expect(field()).toHaveValue('0.05');
     expect(field()).not.toHaveAttribute('aria-invalid');
+  });
+
+  it('shows the text of the chain made active again in a field every chain shares', async () => {
+    // The specification's fields stay mounted while the chains change under them.
+    function UpperLimit() {
+      const upperLimit = useAppStore((state) => state.specification.upperLimit);
+      const setSpecification = useAppStore((state) => state.setSpecification);
+      return (
+        <NumberField
+          aria-label="upper limit"
+          value={upperLimit === 'NA' ? null : upperLimit}
+          keptAs={{ rowId: null, field: 'upperLimit' }}
+          onChange={(value) => setSpecification({ upperLimit: value ?? 'NA' })}
+        />
+      );
+    }
+    const user = userEvent.setup({ delay: null });
+    render(
+      <TooltipProvider>
+        <UpperLimit />
+      </TooltipProvider>,
+    );
+    const field = () => screen.getByRole<HTMLInputElement>('textbox', { name: 'upper limit' });
+    await user.clear(field());
+    await user.type(field(), '1,2');
+    await user.tab();
+    const first = useAppStore.getState().activeChainId;
+
+    // A new chain's limits are -1 and 1.
+    act(() => useAppStore.getState().addToleranceChain());
+    expect(field()).toHaveValue('1');
+    expect(field()).not.toHaveAttribute('aria-invalid');
+
+    act(() => useAppStore.getState().selectChain(first));
+    expect(field()).toHaveValue('1,2');
+    expect(field()).toHaveAttribute('aria-invalid', 'true');
+    expect(named()).toEqual(['null upperLimit "1,2"']);
   });
 
   it('gives up its text when a project with the same rows is opened', async () => {

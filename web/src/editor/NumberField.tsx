@@ -63,10 +63,16 @@ function NumberField({
   }
   if (seenKept !== kept) {
     setSeenKept(kept);
-    // Dropped elsewhere (a project opened, another chain made active): the text goes with it.
-    if (kept === undefined && seenKept !== undefined && text === seenKept.text) {
-      setText(numberFieldText(value));
-      setFlagged(false);
+    if (kept === undefined) {
+      // Dropped elsewhere (a project opened, another chain made active): the text goes with it.
+      if (seenKept !== undefined && text === seenKept.text) {
+        setText(numberFieldText(value));
+        setFlagged(false);
+      }
+    } else if (kept.text !== text) {
+      // A text kept elsewhere: the field stands for a chain made active again.
+      setText(kept.text);
+      setFlagged(true);
     }
   }
   const invalid = flagged && isUnreadableNumber(text);

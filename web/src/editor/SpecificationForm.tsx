@@ -5,6 +5,7 @@ import { formatFixed, lookupText, type Locale, type TextKey } from '../i18n';
 import type { Specification } from '../model';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { FormField } from './FormField';
+import { GasketToleranceNote } from './GasketToleranceNote';
 import { NumberField } from './NumberField';
 import {
   gasketModePatch,
@@ -28,6 +29,15 @@ const formField = 'h-7 text-xs';
 // In a low window below the wide layout the aside stands beside the fields, which then share a
 // narrower column and keep closer together.
 const fieldGrid = 'grid gap-3 short:max-lg:gap-2';
+// The four gasket fields stand in one line where their column holds four labels such as
+// "Compression" whole, else in two. Beside the aside they share the form's rows (a subgrid), so the
+// aside's label and field line up with the first line's rather than spanning both.
+const gasketGrid = mergeClassNames(
+  'grid-cols-2 max-lg:@min-[22rem]/form:grid-cols-4',
+  'lg:row-span-2 lg:grid-rows-subgrid lg:gap-y-2',
+  'lg:@min-[45rem]/form:row-span-1 lg:@min-[45rem]/form:grid-cols-4',
+  'short:max-lg:row-span-2 short:max-lg:grid-cols-2 short:max-lg:grid-rows-subgrid',
+);
 
 const gasketFields = [
   { key: 'gasketNominalGap', textKey: 'objective.gasketNominal' },
@@ -68,11 +78,11 @@ function DerivedLimits({ spec, locale }: { spec: Specification; locale: Locale }
 
 /** Explicit limits, or limits derived from a gasket's thickness, tolerance and compression. */
 /**
- * The fields in the first row of the grid, the checkbox line in the second; the aside follows
- * them in tab order. A tall narrow window stacks the aside below; a wide one sets it beside the
- * fields, the checkbox under the fields alone; a low narrow one sets it beside the fields too,
- * in a narrow column, and lets the checkbox line take the whole width, so the form keeps to two
- * lines of fields and one of text.
+ * The fields in the first row of the grid (gasket fields in two lines: the first two rows), the
+ * checkbox line below them; the aside follows them in tab order. A tall narrow window stacks the
+ * aside below; a wide one sets it beside the fields' first line, the checkbox under the fields
+ * alone; a low narrow one sets it beside them too, in a narrow column, and lets the checkbox line
+ * take the whole width, so the form keeps to two lines of fields and one of text.
  */
 function SpecificationForm({
   spec,
@@ -88,13 +98,13 @@ function SpecificationForm({
     <div
       data-slot="specification-form"
       className={mergeClassNames(
-        'grid grid-cols-1 gap-y-2 lg:grid-cols-2 lg:gap-x-4',
+        '@container/form grid grid-cols-1 gap-y-2 lg:grid-cols-2 lg:gap-x-4',
         'short:max-lg:grid-cols-[minmax(0,1fr)_4.5rem] short:max-lg:gap-x-2',
         className,
       )}
     >
       {gasket ? (
-        <div className={`${fieldGrid} grid-cols-2 sm:grid-cols-4 short:max-lg:grid-cols-2`}>
+        <div className={mergeClassNames(fieldGrid, gasketGrid)}>
           {gasketFields.map(({ key, textKey }) => (
             <FormField key={key} name={key} label={text(textKey)}>
               <NumberField
@@ -124,8 +134,9 @@ function SpecificationForm({
       )}
       {/* One box below the fields, so that beside the target the form still lays out as the
           fields' row and one more. */}
-      <div className="flex flex-col gap-2 lg:row-start-2 short:max-lg:col-span-2">
+      <div className="flex flex-col gap-2 lg:col-start-1 short:max-lg:col-span-2">
         {gasket && <DerivedLimits spec={spec} locale={locale} />}
+        <GasketToleranceNote spec={spec} locale={locale} />
         <label className="inline-flex w-fit items-center gap-2 text-xs">
           {/* Drawn here rather than by the engine, whose box all but vanishes in the dark theme: the
             border of the other fields, filled in the primary colour when ticked. */}

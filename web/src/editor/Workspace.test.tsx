@@ -123,6 +123,27 @@ describe('specification form', () => {
     expect(line()).toBeNull();
   });
 
+  it('says when the gasket tolerance leaves the thinnest gasket no thickness', async () => {
+    const user = renderWorkspace();
+    await user.click(screen.getByRole('checkbox', { name: /gasket compression ratio/ }));
+    const note = () => document.querySelector('[data-slot="gasket-tolerance-note"]');
+    await type(user, 'gasketNominalGap', '1');
+    await type(user, 'gasketTolerance', '0.5');
+    expect(note()).toBeNull();
+    await retype(user, 'gasketTolerance', '5');
+    expect(note()).toHaveTextContent(
+      'Tolerance ±5.0000 ≥ thickness 1.0000: the least compression cannot be computed',
+    );
+    expect(note()).toHaveClass('text-destructive');
+    await retype(user, 'gasketTolerance', '1');
+    expect(note()).toHaveTextContent('Tolerance ±1.0000 ≥ thickness 1.0000');
+
+    act(() => useAppStore.getState().setLocale('zh-CN'));
+    expect(note()).toHaveTextContent('公差 ±1.0000 ≥ 厚度 1.0000：无法计算最小压缩');
+    await user.click(screen.getByRole('checkbox', { name: /垫片压缩率/ }));
+    expect(note()).toBeNull();
+  });
+
   it('refuses negatives in the gasket fields', async () => {
     const user = renderWorkspace();
     await user.click(screen.getByRole('checkbox', { name: /gasket compression ratio/ }));

@@ -21,9 +21,13 @@ describe('a number field reads its text and writes it back on blur', () => {
     ['1 000', null, ''],
     ['12mm', null, ''],
     ['abc', null, ''],
-    ['0x10', 16, '16'],
-    ['0o17', 15, '15'],
-    ['0b101', 5, '5'],
+    // Decimal numbers only: a prefixed integer is no number, whatever its base.
+    ['0x10', null, ''],
+    ['0x1F', null, ''],
+    ['0X5', null, ''],
+    ['0o17', null, ''],
+    ['0b101', null, ''],
+    ['0B11', null, ''],
     ['-0x10', null, ''],
     ['0x', null, ''],
     ['Infinity', null, ''],
@@ -53,7 +57,6 @@ describe('text on its way to a number', () => {
     ['1e', true],
     ['2.5E-', true],
     ['.5e+', true],
-    ['0x', true],
     [' 1e ', true],
     // More typing cannot make these numbers.
     ['0,05', false],
@@ -64,6 +67,11 @@ describe('text on its way to a number', () => {
     ['--', false],
     ['1.2.', false],
     ['0x1g', false],
+    // No base prefix leads to a number.
+    ['0x', false],
+    ['0b', false],
+    ['0o', false],
+    ['0x5', false],
   ])('%j: %s', (text, inProgress) => {
     expect(isNumberInProgress(text)).toBe(inProgress);
   });

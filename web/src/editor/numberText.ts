@@ -2,14 +2,14 @@
 // store gets the number it reads as, or null.
 
 // Decimal digits with an optional point (digits on at least one side of it), an optional sign and
-// an optional exponent; or an unsigned integer in base 16, 8 or 2.
+// an optional exponent. Nothing else: "0x5" is a slip for "0.5" far more often than a size in
+// base 16, and read as 5 it would change the figures without a word.
 const decimalNumber = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$/;
-const prefixedInteger = /^0(?:[xX][0-9a-fA-F]+|[oO][0-7]+|[bB][01]+)$/;
 
 export function parseFieldNumber(text: string): number | null {
   const trimmed = text.trim();
   if (trimmed === '') return null;
-  if (!decimalNumber.test(trimmed) && !prefixedInteger.test(trimmed)) return null;
+  if (!decimalNumber.test(trimmed)) return null;
   // The grammar is checked above; Number only rounds the checked text to the nearest double.
   const value = Number(trimmed);
   return Number.isFinite(value) ? value : null;
@@ -39,12 +39,10 @@ export function withoutMinusSigns(text: string): string {
 }
 
 // What a number looks like while it is being typed: a lone sign or point, or an exponent still
-// waiting for its digits ("-", ".", "1e", "2.5E-"), or a base prefix without digits ("0x").
+// waiting for its digits ("-", ".", "1e", "2.5E-").
 const decimalInProgress = /^[+-]?(?:(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?)?|\.)?$/;
-const prefixInProgress = /^0[xXoObB]$/;
 
 /** Text that reads as no number yet, but would with more typed after it. */
 export function isNumberInProgress(text: string): boolean {
-  const trimmed = text.trim();
-  return decimalInProgress.test(trimmed) || prefixInProgress.test(trimmed);
+  return decimalInProgress.test(text.trim());
 }

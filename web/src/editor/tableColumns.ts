@@ -12,6 +12,8 @@ import type { TextKey } from '../i18n';
 
 interface Column {
   headerKey: TextKey;
+  /** A shorter header for a column too narrow for the whole one, which stays its name. */
+  shortKey?: TextKey;
   /** A CSS width. */
   width: string;
   /** Headers without text carry only a screen-reader name. */
@@ -77,9 +79,22 @@ const tableColumns: readonly Column[] = [
   { headerKey: 'chain.tableType', width: rem(fixedRem.type) },
   { headerKey: 'chain.tablePart', width: sharedWidth(part) },
   { headerKey: 'chain.tableDescription', width: descriptionWidth },
-  { headerKey: 'chain.tableDirection', width: rem(fixedRem.direction), centred: true },
-  { headerKey: 'chain.tableNominal', width: sharedWidth(nominal) },
-  { headerKey: 'chain.tableToleranceDetail', width: sharedWidth(tolerance) },
+  {
+    headerKey: 'chain.tableDirection',
+    shortKey: 'chain.tableDirectionShort',
+    width: rem(fixedRem.direction),
+    centred: true,
+  },
+  {
+    headerKey: 'chain.tableNominal',
+    shortKey: 'chain.tableNominalShort',
+    width: sharedWidth(nominal),
+  },
+  {
+    headerKey: 'chain.tableToleranceDetail',
+    shortKey: 'chain.tableToleranceShort',
+    width: sharedWidth(tolerance),
+  },
   { headerKey: 'chain.tableCp', width: rem(fixedRem.cp) },
   { headerKey: 'chain.tableDelete', width: rem(fixedRem.delete), screenReaderOnly: true },
 ];

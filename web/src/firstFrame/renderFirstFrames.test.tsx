@@ -26,7 +26,7 @@ function frameOf(key: string): HTMLElement {
 }
 
 describe('the frames built for the page', () => {
-  it('show each layout the store can restore in its language, view and flags, without panel contents', () => {
+  it('show each layout the store can restore in its language, view and flags, loading, without panel contents', () => {
     const layouts = frameLayouts();
     expect(layouts).toHaveLength(32);
     for (const layout of layouts) {
@@ -58,9 +58,14 @@ describe('the frames built for the page', () => {
       ).toEqual(['explorer', 'workspace', 'preview']);
       // Filling the group as they come, the panels give the page the width they share.
       expect(new Set(panels.map((panel) => panel.style.flex)), key).toEqual(new Set(['1 1 0px']));
-      for (const content of frame.querySelectorAll('[data-panel] > *')) {
-        expect(content.childElementCount, key).toBe(0);
-      }
+      // A picture that takes no input, and says that the interface is loading.
+      expect(frame.querySelector('[data-first-frame]')?.hasAttribute('inert'), key).toBe(true);
+      const contents = [...frame.querySelectorAll('[data-panel] > *')];
+      expect(
+        contents.map((content) => content.textContent),
+        key,
+      ).toEqual(['', text('layout.loading'), '']);
+      expect(contents.map((content) => content.querySelectorAll('*').length)).toEqual([0, 1, 0]);
     }
   });
 

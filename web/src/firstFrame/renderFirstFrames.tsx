@@ -1,10 +1,11 @@
 // Build time: renders the interface's own components, in a DOM, once for every layout the store
 // can restore, and keeps the frame of each (menu bar, activity bar, panels with their look) with
 // the panels' contents left out: those come from the stored project, which only the page knows.
+// In their place the workspace says that the interface is loading.
 import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 import { InterfaceTree } from '../frame/InterfaceTree';
-import { interfaceTexts, type Locale } from '../i18n';
+import { interfaceTexts, lookupText, type Locale } from '../i18n';
 import { useAppStore, type ActiveView } from '../store';
 import { frameLayoutOf, type FrameLayout } from '../store/restoredLayout';
 import { encodeFrame } from './frameCoding';
@@ -53,6 +54,11 @@ export function renderFrame(layout: FrameLayout): string {
   const root = createRoot(container);
   flushSync(() => root.render(<InterfaceTree />));
   for (const content of container.querySelectorAll('[data-panel] > *')) content.replaceChildren();
+  // The frame is a picture until React replaces it (see holdInputUntilLive), and says so.
+  const loading = document.createElement('p');
+  loading.className = 'flex h-full items-center justify-center text-sm text-muted-foreground';
+  loading.textContent = lookupText(layout.locale, 'layout.loading');
+  container.querySelector('#workspace > *')?.append(loading);
   // Sharing the group equally the panels fill it, so the page reads the width they share from
   // its first layout as it is, and sizes them with one more layout rather than two.
   for (const panel of container.querySelectorAll<HTMLElement>('[data-panel]')) {
@@ -60,6 +66,7 @@ export function renderFrame(layout: FrameLayout): string {
   }
   // Tells the frame from the live workbench, for whoever waits for the live one.
   container.firstElementChild?.setAttribute('data-first-frame', '');
+  container.firstElementChild?.setAttribute('inert', '');
   const markup = renumberIds(container.innerHTML);
   root.unmount();
   container.remove();

@@ -97,7 +97,7 @@ function showStoredTitle(layout: FrameLayout): void {
 }
 
 /** Calls `show` with the root element once the parser has added it (the head is parsed then). */
-function whenRootAppears(show: (root: HTMLElement) => void): void {
+export function whenRootAppears(show: (root: HTMLElement) => void): void {
   const present = document.getElementById('root');
   if (present) {
     show(present);

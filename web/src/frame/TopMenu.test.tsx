@@ -134,6 +134,97 @@ describe('the save and open shortcuts', () => {
   });
 });
 
+describe('opening a file that is no project', () => {
+  const saved = serializeProject(createProject('Opened'));
+
+  it.each<{ name: string; locale: Locale; text: string; said: string }>([
+    {
+      name: 'a truncated file',
+      locale: 'en-US',
+      text: saved.slice(0, 200),
+      said:
+        'Could not open “bad.fenwara.json”: the file ends before the project does; it was cut ' +
+        'off, perhaps while being written or copied. The open project stays as it is.',
+    },
+    {
+      name: 'a NaN literal',
+      locale: 'zh-CN',
+      text: '{\n  "chains": [\n    {"specification": {"upperLimit": NaN}}\n  ]\n}',
+      said: '无法打开“bad.fenwara.json”：第 3 行第 38 列是 NaN，项目文件中不能有这样的数值。当前打开的项目保持不变。',
+    },
+    {
+      name: 'an empty file',
+      locale: 'en-US',
+      text: '',
+      said: 'Could not open “bad.fenwara.json”: the file is empty. The open project stays as it is.',
+    },
+  ])(
+    '$name is named with the reason, and the open project stays',
+    async ({ locale, text, said }) => {
+      installFakeHost({ open: () => '/home/u/bad.fenwara.json', read: () => text });
+      useAppStore.setState({ locale, projectFilePath: knownPath });
+      const before = useAppStore.getState().project;
+      renderMenu();
+      fireEvent.keyDown(document.body, { key: 'o', ctrlKey: true });
+      await waitFor(() => expect(alert.mock.calls).toEqual([[said]]));
+      expect(useAppStore.getState().project).toBe(before);
+      expect(useAppStore.getState().projectFilePath).toBe(knownPath);
+    },
+  );
+});
+
+describe('a save whose own file cannot be written', () => {
+  it.each<{ answer: 'choose' | 'cancel'; locale: Locale }>([
+    { answer: 'choose', locale: 'en-US' },
+    { answer: 'cancel', locale: 'zh-CN' },
+  ])(
+    'says why before the save dialog asks for another place ($answer)',
+    async ({ answer, locale }) => {
+      const user = userEvent.setup();
+      const host = installFakeHost({
+        write: (path) => {
+          if (path === knownPath) throw `failed to write ${path}: No space left on device`;
+        },
+        save: () => '/media/usb/known.fenwara.json',
+      });
+      useAppStore.setState({ locale, projectFilePath: knownPath });
+      renderMenu();
+      fireEvent.keyDown(document.body, { key: 's', ctrlKey: true });
+
+      const question = await screen.findByRole('alertdialog');
+      expect(question).toHaveTextContent(lookupText(locale, 'saveElsewhere.title'));
+      expect(question).toHaveTextContent(
+        lookupText(locale, 'saveElsewhere.description', {
+          path: knownPath,
+          reason: `failed to write ${knownPath}: No space left on device`,
+        }),
+      );
+      // The dialog has not been asked for yet.
+      expect(commands(host)).toEqual([`plugin:fs|write_text_file ${knownPath}`]);
+      expect(document.activeElement).toHaveTextContent(lookupText(locale, 'saveElsewhere.choose'));
+
+      const button = answer === 'choose' ? 'saveElsewhere.choose' : 'common.cancel';
+      await user.click(screen.getByRole('button', { name: lookupText(locale, button) }));
+      await waitFor(() => expect(screen.queryByRole('alertdialog')).toBeNull());
+      if (answer === 'choose') {
+        await waitFor(() =>
+          expect(useAppStore.getState().projectFilePath).toBe('/media/usb/known.fenwara.json'),
+        );
+        expect(commands(host)).toEqual([
+          `plugin:fs|write_text_file ${knownPath}`,
+          'plugin:dialog|save',
+          'plugin:fs|write_text_file /media/usb/known.fenwara.json',
+        ]);
+      } else {
+        await act(async () => {});
+        expect(commands(host)).toEqual([`plugin:fs|write_text_file ${knownPath}`]);
+        expect(useAppStore.getState().projectFilePath).toBe(knownPath);
+      }
+      expect(alert).not.toHaveBeenCalled();
+    },
+  );
+});
+
 describe('saving from the menu', () => {
   const writeFails = () => {
     throw 'Permission denied';
@@ -165,14 +256,14 @@ describe('saving from the menu', () => {
       entry: 'Save',
       locale: 'en-US',
       handlers: { save: () => '/home/u/a.fenwara.json', write: writeFails },
-      alerted: (locale) => lookupText(locale, 'topMenu.saveFailed'),
+      alerted: (locale) => `${lookupText(locale, 'topMenu.saveFailed')}\n\nPermission denied`,
     },
     {
       name: 'a failed write in Chinese',
       entry: 'Save',
       locale: 'zh-CN',
       handlers: { save: () => '/home/u/a.fenwara.json', write: writeFails },
-      alerted: (locale) => lookupText(locale, 'topMenu.saveFailed'),
+      alerted: (locale) => `${lookupText(locale, 'topMenu.saveFailed')}\n\nPermission denied`,
     },
     // Save As has failed itself: the advice to use it would send the user round in a circle.
     {
@@ -217,7 +308,9 @@ describe('saving from the menu', () => {
     await openMenu(user, 'File');
     await user.click(screen.getByRole('menuitem', { name: /^Save\s*Ctrl\+S$/ }));
     await waitFor(() =>
-      expect(alert).toHaveBeenCalledWith(lookupText('en-US', 'topMenu.saveFailed')),
+      expect(alert).toHaveBeenCalledWith(
+        `${lookupText('en-US', 'topMenu.saveFailed')}\n\nsnapshot failed`,
+      ),
     );
   });
 });

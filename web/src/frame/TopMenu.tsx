@@ -1,4 +1,4 @@
-import { useRef, useState } from 'react';
+import { lazy, Suspense, useRef, useState } from 'react';
 import { lookupText, type TextKey } from '../i18n';
 import { LazyProjectSummaryDialog } from '../results/LazyProjectSummaryDialog';
 import { useAppStore } from '../store';
@@ -31,6 +31,7 @@ import {
 import { LayoutControls } from './LayoutControls';
 import { NewProjectDialog } from './NewProjectDialog';
 import { ProjectSettingsDialog } from './ProjectSettingsDialog';
+import { loadSaveElsewhereDialog, usePendingSaveElsewhereQuestion } from './saveElsewhereQuestion';
 
 // Each dialog keeps a render error to itself: the menus and everything else go on working.
 const NewProject = withDialogBoundary(NewProjectDialog, 'New Project dialog');
@@ -38,6 +39,10 @@ const ProjectSettings = withDialogBoundary(ProjectSettingsDialog, 'Project Setti
 const About = withDialogBoundary(AboutDialog, 'About dialog');
 const ProjectSummary = withDialogBoundary(LazyProjectSummaryDialog, 'Project Summary dialog');
 const Update = withDialogBoundary(LazyUpdateDialog, 'update dialog');
+const SaveElsewhere = withDialogBoundary(
+  lazy(() => loadSaveElsewhereDialog().then((module) => ({ default: module.SaveElsewhereDialog }))),
+  'save elsewhere question',
+);
 
 function TopMenu() {
   const locale = useAppStore((state) => state.locale);
@@ -50,6 +55,7 @@ function TopMenu() {
   const resetLayout = useAppStore((state) => state.resetLayout);
   const setActiveHelpTopic = useAppStore((state) => state.setActiveHelpTopic);
   const setLocale = useAppStore((state) => state.setLocale);
+  const saveElsewhereQuestion = usePendingSaveElsewhereQuestion();
 
   const [newProjectOpen, setNewProjectOpen] = useState(false);
   const [aboutOpen, setAboutOpen] = useState(false);
@@ -165,6 +171,16 @@ function TopMenu() {
       <About open={aboutOpen} onOpenChange={setAboutOpen} />
       <ProjectSummary open={projectSummaryOpen} onOpenChange={setProjectSummaryOpen} />
       <Update open={updateDialogOpen} onOpenChange={setUpdateDialogOpen} result={updateResult} />
+      {saveElsewhereQuestion && (
+        <Suspense fallback={null}>
+          <SaveElsewhere
+            open
+            onOpenChange={(open) => !open && saveElsewhereQuestion.answer(false)}
+            question={saveElsewhereQuestion}
+            locale={locale}
+          />
+        </Suspense>
+      )}
     </div>
   );
 }

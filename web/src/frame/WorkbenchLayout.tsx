@@ -10,6 +10,7 @@ import { useKeptPanelLayout } from '../ui/useKeptPanelLayout';
 import { ActivityBar } from './ActivityBar';
 import { Explorer } from './Explorer';
 import { defaultPanelSizes } from './layoutConstants';
+import { StoredStateNoticeBar } from './StoredStateNoticeBar';
 import { TopMenu } from './TopMenu';
 import { syncWindowTitle } from './windowTitle';
 import { sidePanelDefaults, sidePanelsShown, workbenchPanels } from './workbenchPanels';
@@ -74,6 +75,7 @@ function WorkbenchLayout() {
       className="flex h-screen flex-col overflow-hidden bg-background text-foreground"
     >
       <TopMenu />
+      <StoredStateNoticeBar />
       <div className="flex min-h-0 flex-1">
         <ActivityBar />
         <Group

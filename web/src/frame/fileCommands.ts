@@ -9,14 +9,16 @@ import { afterHeldBackKeys } from '../ui/heldBackKeys';
 import { runUpdateCheck } from '../update/runUpdateCheck';
 import type { UpdateAvailableResult, UpdateCheckResult } from '../update/types';
 import { alertFailure } from './alerts';
+import { openFailureMessage } from './openFailureMessage';
+import { askToSaveElsewhere } from './saveElsewhereQuestion';
 
 const store = () => useAppStore.getState();
 
-/** File > Open and Ctrl/Cmd+O. */
+/** File > Open and Ctrl/Cmd+O: a file that cannot be opened is named, with the reason. */
 export async function handleOpen(): Promise<void> {
-  // Nothing comes back for a cancelled dialog and for a failure, which the open flow has logged.
-  const opened = await openProjectFile(store().locale);
-  if (opened) store().loadProject(opened.path, opened.project);
+  const result = await openProjectFile(store().locale);
+  if (result.status === 'opened') store().loadProject(result.path, result.project);
+  if (result.status === 'failed') window.alert(openFailureMessage(store().locale, result));
 }
 
 async function runSave(
@@ -38,11 +40,15 @@ async function runSave(
 
 const saveFailedText = () => lookupText(store().locale, 'topMenu.saveFailed');
 
-/** File > Save and Ctrl/Cmd+S: a failure points to Save As. */
+/**
+ * File > Save and Ctrl/Cmd+S. When the project's own file cannot be written the window says why
+ * before the save dialog asks for another place; a failure there points to Save As, with its cause.
+ */
 export const handleSave = () =>
   runSave(
-    () => store().saveProject(),
-    () => window.alert(saveFailedText()),
+    () => store().saveProject(askToSaveElsewhere),
+    (failure) =>
+      window.alert(failure.trim() ? `${saveFailedText()}\n\n${failure}` : saveFailedText()),
   );
 
 /**

@@ -53,10 +53,32 @@ describe('display formats', () => {
     [-0.00001, undefined, '-0.0000'],
     [-0, undefined, '0.0000'],
     [999.9995, 3, '1000.000'],
-    [1e21, undefined, '1e+21'],
-    [-1e21, 2, '-1e+21'],
+    // Fixed-point at every magnitude, with the exact digits of the stored double, as toFixed
+    // writes them below 1e21.
+    [Number('123456789012345678901'), 0, '123456789012345683968'],
+    [1e21, undefined, '1000000000000000000000.0000'],
+    [-1e21, 2, '-1000000000000000000000.00'],
+    [2 ** 70, undefined, '1180591620717411303424.0000'],
+    [1e23, 2, '99999999999999991611392.00'],
+    [-1e23, 0, '-99999999999999991611392'],
+    ['1e21', 1, '1000000000000000000000.0'],
+    // Subnormal and underflowing values round to zero, a negative one keeping its sign.
+    [5e-324, undefined, '0.0000'],
+    [-5e-324, 2, '-0.00'],
   ])('formatFixed(%o, %s) is %s', (value, decimals, expected) => {
     expect(formatFixed(value, decimals)).toBe(expected);
+  });
+
+  // The double nearest 1e200 lies just below it, so it has 200 digits.
+  it.each<[number, number]>([
+    [1e200, 200],
+    [-1e200, 201],
+    [Number.MAX_VALUE, 309],
+  ])('writes %o in fixed-point with every digit and no exponent', (value, characters) => {
+    const text = formatFixed(value);
+    expect(text).toMatch(/^-?\d+\.0000$/);
+    expect(text).toHaveLength(characters + 5);
+    expect(Number(text)).toBe(value);
   });
 
   it.each<[unknown, number | undefined, string]>([
@@ -69,6 +91,8 @@ describe('display formats', () => {
     ['NA', undefined, 'NA'],
     [null, undefined, 'NA'],
     [NaN, undefined, 'NA'],
+    [Infinity, 3, 'NA'],
+    [-1e21, 3, '±1000000000000000000000.000'],
   ])('formatPlusMinus(%o, %s) is %s', (value, decimals, expected) => {
     expect(formatPlusMinus(value, decimals)).toBe(expected);
   });
@@ -84,6 +108,14 @@ describe('display formats', () => {
     [2.0005, '2.001'],
     [NaN, 'NA'],
     [-Infinity, 'NA'],
+    [Infinity, 'NA'],
+    // Whole numbers in their shortest digits, plain at every magnitude.
+    [Number('123456789012345678901'), '123456789012345680000'],
+    [1e21, '1000000000000000000000'],
+    [-1e21, '-1000000000000000000000'],
+    [2 ** 70, '1180591620717411300000'],
+    [1.5e25, '15000000000000000000000000'],
+    [5e-324, '0.000'],
   ])('formatLabelNumber(%o) is %s', (value, expected) => {
     expect(formatLabelNumber(value)).toBe(expected);
   });
@@ -109,7 +141,10 @@ describe('display formats', () => {
     [1.4979, 'NA', 'NOT OK', '1.50'],
     ['NA', 1.5, 'NA', 'NA'],
     [NaN, 1.5, 'NOT OK', 'NA'],
+    [Infinity, 1.5, 'OK', 'NA'],
     [null, 1.5, 'NA', 'NA'],
+    [1e21, 1.5, 'OK', '1000000000000000000000.00'],
+    [-1e21, 1.5, 'NOT OK', '-1000000000000000000000.00'],
   ])('formatCpk(%o, target %o, %s) is %s', (cpk, target, outcome, expected) => {
     expect(formatCpk(cpk, target, outcome)).toBe(expected);
   });

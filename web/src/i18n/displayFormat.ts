@@ -20,11 +20,38 @@ export function coerceDisplayNumber(value: unknown): DisplayNumber {
   return 'NA';
 }
 
-// toFixed rounds the exact stored double with ties away from zero, keeps the sign of a negative
-// value that rounds to zero, drops the sign of -0 and switches to exponent form from 1e21 up.
+/** Below this magnitude toFixed writes fixed-point notation; from here on, exponent form. */
+const exponentFormFrom = 1e21;
+
+/**
+ * A finite number in fixed-point notation with exactly `decimals` decimals. toFixed rounds the
+ * exact stored double with ties away from zero, keeps the sign of a negative value that rounds to
+ * zero and drops the sign of -0, but switches to exponent form from 1e21 up. Every double that
+ * large is a whole number, so there the exact digits of the stored value are written instead, as
+ * toFixed writes them below 1e21.
+ */
+function fixedText(value: number, decimals: number): string {
+  if (Math.abs(value) < exponentFormFrom) return value.toFixed(decimals);
+  const fraction = decimals > 0 ? `.${'0'.repeat(decimals)}` : '';
+  return `${BigInt(value).toString()}${fraction}`;
+}
+
+/**
+ * A whole number in its shortest decimal form, in plain notation at every magnitude: the digits
+ * that read back as the same double, followed by as many zeros as the exponent asks.
+ */
+function wholeNumberText(value: number): string {
+  const shortest = String(value);
+  const exponent = /^(-?)(\d)(?:\.(\d+))?e\+(\d+)$/.exec(shortest);
+  if (!exponent) return shortest;
+  const [, sign, first, rest = '', power] = exponent;
+  return `${sign}${first}${rest}${'0'.repeat(Number(power) - rest.length)}`;
+}
+
+// Infinite and NaN figures print "NA", as missing ones do.
 export function formatFixed(value: unknown, decimals = 4): string {
   const n = coerceDisplayNumber(value);
-  return typeof n === 'number' ? n.toFixed(decimals) : 'NA';
+  return typeof n === 'number' ? fixedText(n, decimals) : 'NA';
 }
 
 export function formatPlusMinus(value: unknown, decimals = 4): string {
@@ -56,15 +83,16 @@ export function formatCpk(
   if (outcome !== 'OK' && outcome !== 'NOT OK') return formatFixed(value, 2);
   const passes = outcome === 'OK';
   for (let decimals = 2; decimals < mostCpkDecimals; decimals += 1) {
-    const readsAsPassing = Number(value.toFixed(decimals)) >= Number(target.toFixed(decimals));
-    if (readsAsPassing === passes) return value.toFixed(decimals);
+    const readsAsPassing =
+      Number(fixedText(value, decimals)) >= Number(fixedText(target, decimals));
+    if (readsAsPassing === passes) return fixedText(value, decimals);
   }
-  return value.toFixed(mostCpkDecimals);
+  return fixedText(value, mostCpkDecimals);
 }
 
 export function formatLabelNumber(value: number, decimals = 3): string {
   if (!Number.isFinite(value)) return 'NA';
-  return Number.isInteger(value) ? String(value) : value.toFixed(decimals);
+  return Number.isInteger(value) ? wholeNumberText(value) : fixedText(value, decimals);
 }
 
 export const cpFormulaHint = '(USL−LSL)/6σ';

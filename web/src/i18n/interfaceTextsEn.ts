@@ -39,6 +39,51 @@ export const enUSTexts = {
   'dialog.saveProjectAs': 'Save As',
   'dialog.projectFileFilter': 'Fenwara Project',
 
+  'storage.noticeLabel': 'Stored state',
+  'storage.writeFailedFull':
+    'Your edits are not being kept: the local storage is full and cannot hold this project. Save the project to a file to keep them.',
+  'storage.writeRefused':
+    'Your edits are not being kept: the local storage refused them ({reason}). Save the project to a file to keep them.',
+  'storage.writeNotKept':
+    'Your edits are not being kept: the local storage did not keep them, and the disk may be full. Save the project to a file to keep them.',
+  'storage.saveProject': 'Save to File…',
+  'storage.earlierEditsNotKept':
+    'Edits of an earlier session, made since {time}, were not kept: the local storage could not hold them. The project shown is the one stored before them. If you saved those edits to a file, open it with File > Open.',
+  'storage.earlierEditsNotKeptNoTime':
+    'The last edits of an earlier session were not kept: the local storage could not hold them. The project shown is the one stored before them. If you saved those edits to a file, open it with File > Open.',
+  'storage.unreadableKeptAside':
+    'The stored state could not be read at start, so a new project is shown. Its text is kept in the local storage under “{key}”.',
+  'storage.unreadableHeld':
+    'The stored state could not be read at start, and the local storage has no room to keep its text aside. So that it is not lost, nothing is stored and your edits are not kept: save its text to a file, or discard it, and storing resumes.',
+  'storage.unreadableSaved': 'The text of the unreadable stored state is saved in “{path}”.',
+  'storage.saveUnreadableText': 'Save Text to File…',
+  'storage.saveUnreadableTitle': 'Save Unreadable Stored State',
+  'storage.saveUnreadableFailed': 'The text was not saved: {reason}',
+  'storage.textFileFilter': 'Text',
+  'storage.discardUnreadable': 'Discard…',
+  'storage.discardQuestion': 'Discard the unreadable stored state? Its text is lost for good.',
+  'storage.discardConfirm': 'Discard',
+
+  'openFailure.message': 'Could not open “{file}”: {reason} The open project stays as it is.',
+  'openFailure.messageNoFile':
+    'Could not open the project: {reason} The open project stays as it is.',
+  'openFailure.empty': 'the file is empty.',
+  'openFailure.wideText': 'the file is UTF-16 text, and a project file is UTF-8 text.',
+  'openFailure.notText': 'the file is not text.',
+  'openFailure.truncated':
+    'the file ends before the project does; it was cut off, perhaps while being written or copied.',
+  'openFailure.notANumber':
+    'line {line}, column {column} holds {token}, which is no number a project file can hold.',
+  'openFailure.syntax': 'the text is not valid JSON at line {line}, column {column}.',
+  'openFailure.notProject': 'the file holds no Fenwara project (it has no chain list).',
+  'openFailure.noChains': 'the project in the file has no tolerance chain.',
+  'openFailure.unreadable': 'the file could not be read ({reason}).',
+
+  'saveElsewhere.title': 'Project Not Saved',
+  'saveElsewhere.description': 'The project could not be saved to “{path}”: {reason}',
+  'saveElsewhere.question': 'Choose another place to save it?',
+  'saveElsewhere.choose': 'Choose Another Place…',
+
   'activity.explorer': 'Tolerance Chains',
   'activity.help': 'Help',
 
@@ -83,6 +128,7 @@ export const enUSTexts = {
   'layout.toggleSidebar': 'Toggle Left Sidebar',
   'layout.toggleBottomPanel': 'Toggle Bottom Panel',
   'layout.togglePreview': 'Toggle Results Summary',
+  'layout.loading': 'Loading…',
 
   'chart.targetCpk': 'Target Cpk {value}',
   'chart.cpk': 'Cpk {value}',
@@ -98,6 +144,8 @@ export const enUSTexts = {
   'objective.useGasketMode': 'Use gasket compression ratio to define spec limits',
   'objective.derivedLimits': 'Derived limits: LSL {lower} · USL {upper}',
   'objective.reversedLimits': 'Reversed limits: LSL {lower} > USL {upper}',
+  'objective.toleranceExceedsThickness':
+    'Tolerance ±{tolerance} ≥ thickness {nominal}: the least compression cannot be computed',
 
   'workspace.chainInput': 'Chain Input',
   'workspace.targetCpk': 'Target Cpk',
@@ -159,8 +207,11 @@ export const enUSTexts = {
   'chain.tablePart': 'Part',
   'chain.tableDescription': 'Description',
   'chain.tableDirection': 'Direction',
+  'chain.tableDirectionShort': 'Dir.',
   'chain.tableNominal': 'Nominal Size',
+  'chain.tableNominalShort': 'Nominal',
   'chain.tableToleranceDetail': 'Tolerance / Detail',
+  'chain.tableToleranceShort': 'Tolerance',
   'chain.tableCp': 'Cp',
   'chain.tableDelete': 'Delete',
 
@@ -209,6 +260,8 @@ export const enUSTexts = {
   'preview.variance': 'Variance',
   'preview.reversedLimits':
     'Reversed limits: LSL {lower} > USL {upper}. No gap compresses every gasket within its tolerance into the compression range.',
+  'preview.toleranceExceedsThickness':
+    'Gasket tolerance ±{tolerance} is not less than the thickness {nominal}: the thinnest gasket has no thickness, so its least compression cannot be computed.',
   'preview.unreadableRowField': 'Row {row}, {field}: "{text}" is not a number and is left out',
   'preview.unreadableField': '{field}: "{text}" is not a number and is left out',
   'preview.incompleteFigures':

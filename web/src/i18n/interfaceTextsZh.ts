@@ -40,6 +40,48 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
   'dialog.saveProjectAs': '另存为',
   'dialog.projectFileFilter': 'Fenwara 项目',
 
+  'storage.noticeLabel': '已存储的状态',
+  'storage.writeFailedFull':
+    '你的修改没有被保留：本地存储已满，无法容纳这个项目。请将项目保存到文件以保留修改。',
+  'storage.writeRefused':
+    '你的修改没有被保留：本地存储拒绝了写入（{reason}）。请将项目保存到文件以保留修改。',
+  'storage.writeNotKept':
+    '你的修改没有被保留：本地存储未能保存它们，磁盘可能已满。请将项目保存到文件以保留修改。',
+  'storage.saveProject': '保存到文件…',
+  'storage.earlierEditsNotKept':
+    '上次会话中自 {time} 起所做的修改没有被保留：本地存储无法容纳它们。当前显示的是此前存储的项目。如果你曾将这些修改保存到文件，请通过「文件 > 打开」打开该文件。',
+  'storage.earlierEditsNotKeptNoTime':
+    '上次会话中最后的修改没有被保留：本地存储无法容纳它们。当前显示的是此前存储的项目。如果你曾将这些修改保存到文件，请通过「文件 > 打开」打开该文件。',
+  'storage.unreadableKeptAside':
+    '启动时无法读取已存储的状态，因此显示了一个新项目。其原文保存在本地存储的“{key}”键下。',
+  'storage.unreadableHeld':
+    '启动时无法读取已存储的状态，且本地存储没有空间另存其原文。为避免原文丢失，程序暂不存储任何内容，你的修改不会被保留：请将原文保存到文件或将其丢弃，之后即恢复存储。',
+  'storage.unreadableSaved': '无法读取的已存储状态的原文已保存到“{path}”。',
+  'storage.saveUnreadableText': '将原文保存到文件…',
+  'storage.saveUnreadableTitle': '保存无法读取的已存储状态',
+  'storage.saveUnreadableFailed': '原文未能保存：{reason}',
+  'storage.textFileFilter': '文本',
+  'storage.discardUnreadable': '丢弃…',
+  'storage.discardQuestion': '要丢弃无法读取的已存储状态吗？其原文将永久丢失。',
+  'storage.discardConfirm': '丢弃',
+
+  'openFailure.message': '无法打开“{file}”：{reason}当前打开的项目保持不变。',
+  'openFailure.messageNoFile': '无法打开项目：{reason}当前打开的项目保持不变。',
+  'openFailure.empty': '文件是空的。',
+  'openFailure.wideText': '文件是 UTF-16 文本，而项目文件应为 UTF-8 文本。',
+  'openFailure.notText': '文件不是文本。',
+  'openFailure.truncated': '文件在项目内容结束之前就中断了，可能在写入或复制时被截断。',
+  'openFailure.notANumber': '第 {line} 行第 {column} 列是 {token}，项目文件中不能有这样的数值。',
+  'openFailure.syntax': '第 {line} 行第 {column} 列处的文本不是有效的 JSON。',
+  'openFailure.notProject': '文件中没有芬瓦拉项目（缺少公差链列表）。',
+  'openFailure.noChains': '文件中的项目没有任何公差链。',
+  'openFailure.unreadable': '无法读取该文件（{reason}）。',
+
+  'saveElsewhere.title': '项目未保存',
+  'saveElsewhere.description': '项目无法保存到“{path}”：{reason}',
+  'saveElsewhere.question': '要选择其他位置保存吗？',
+  'saveElsewhere.choose': '选择其他位置…',
+
   'activity.explorer': '公差链',
   'activity.help': '帮助',
 
@@ -83,6 +125,7 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
   'layout.toggleSidebar': '切换左侧边栏',
   'layout.toggleBottomPanel': '切换底部面板',
   'layout.togglePreview': '切换结果摘要',
+  'layout.loading': '正在加载…',
 
   'chart.targetCpk': '目标 Cpk {value}',
   'chart.cpk': 'Cpk {value}',
@@ -98,6 +141,7 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
   'objective.useGasketMode': '使用垫片压缩率定义规格限',
   'objective.derivedLimits': '推导规格限：LSL {lower} · USL {upper}',
   'objective.reversedLimits': '规格限颠倒：LSL {lower} > USL {upper}',
+  'objective.toleranceExceedsThickness': '公差 ±{tolerance} ≥ 厚度 {nominal}：无法计算最小压缩',
 
   'workspace.chainInput': '尺寸链输入',
   'workspace.targetCpk': '目标 Cpk',
@@ -158,8 +202,11 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
   'chain.tablePart': '零件',
   'chain.tableDescription': '描述',
   'chain.tableDirection': '方向',
+  'chain.tableDirectionShort': '方向',
   'chain.tableNominal': '名义尺寸',
+  'chain.tableNominalShort': '名义',
   'chain.tableToleranceDetail': '公差 / 明细',
+  'chain.tableToleranceShort': '公差',
   'chain.tableCp': 'Cp',
   'chain.tableDelete': '删除',
 
@@ -208,6 +255,8 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
   'preview.variance': '方差',
   'preview.reversedLimits':
     '规格限颠倒：LSL {lower} > USL {upper}。没有任何间隙能让公差范围内的每一片垫片都落在压缩范围内。',
+  'preview.toleranceExceedsThickness':
+    '垫片公差 ±{tolerance} 不小于厚度 {nominal}：最薄的垫片已无厚度，无法计算最小压缩。',
   'preview.unreadableRowField': '第 {row} 行，{field}：“{text}”不是数字，未计入计算',
   'preview.unreadableField': '{field}：“{text}”不是数字，未计入计算',
   'preview.incompleteFigures': '结果不完整：字段中不是数字的输入未计入计算',

@@ -25,6 +25,9 @@ const enReportTexts = {
   specRangePrefix: 'Spec',
   reversedLimits:
     'Reversed limits: no gap compresses every gasket within its tolerance into the compression range',
+  incompleteVerdict: '(incomplete)',
+  toleranceExceedsThickness:
+    'Gasket tolerance not less than its thickness: the thinnest gasket has no thickness, so its least compression cannot be computed',
   outcomeSummary: 'Summary',
   outcomeCapability: 'Process Capability',
   outcomeRangeVsTarget: 'Tolerance Range vs Target',
@@ -98,6 +101,8 @@ const zhReportTexts: ReportTexts = {
   conclusion: '结论',
   specRangePrefix: '规格',
   reversedLimits: '规格限颠倒：没有任何间隙能让公差范围内的每一片垫片都落在压缩范围内',
+  incompleteVerdict: '（不完整）',
+  toleranceExceedsThickness: '垫片公差不小于厚度：最薄的垫片已无厚度，无法计算最小压缩',
   outcomeSummary: '概要',
   outcomeCapability: '过程能力',
   outcomeRangeVsTarget: '公差范围与目标对比',

@@ -5,8 +5,8 @@ import { reportLocale, reportTexts } from './reportTexts';
 const placeholdersOf = (text: string) => [...text.matchAll(/\{[A-Za-z0-9_]+\}/g)].map((m) => m[0]);
 
 const tablePairs = [
-  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 198],
-  ['report', reportTexts('en-US'), reportTexts('zh-CN'), 67],
+  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 236],
+  ['report', reportTexts('en-US'), reportTexts('zh-CN'), 69],
 ] as const;
 
 describe.each(tablePairs)('%s text tables', (_name, en, zh, count) => {
@@ -58,6 +58,9 @@ describe('interface text keys', () => {
       locale: 2,
       topMenu: 2,
       dialog: 4,
+      storage: 17,
+      openFailure: 11,
+      saveElsewhere: 4,
       activity: 2,
       explorer: 4,
       about: 6,
@@ -67,14 +70,14 @@ describe('interface text keys', () => {
       newProject: 3,
       projectSettings: 3,
       projectSummary: 4,
-      layout: 4,
+      layout: 5,
       chart: 4,
-      objective: 9,
+      objective: 10,
       workspace: 4,
-      chain: 58,
+      chain: 61,
       'seed.row': 4,
       chainHeader: 14,
-      preview: 27,
+      preview: 28,
       numberField: 10,
     });
   });

@@ -19,6 +19,7 @@ export {
   normalizeRow,
 } from './normalize';
 export { formatChainLabel } from './chainLabel';
+export { fileNamePart, maxFileNameBytes, plainFileName } from './fileName';
 export { applyWorkingCopy, chainToWorkingCopy, commitWorkingCopy } from './workingCopy';
 export {
   defaultProjectFileName,
@@ -38,6 +39,11 @@ export {
   saveProjectFile,
   saveProjectFileAs,
   writeProjectText,
+  type BeforeSaveDialog,
+  type DirectSaveFailure,
   type OpenedProject,
+  type PickedTextFile,
+  type ProjectOpenResult,
   type ProjectSaveResult,
 } from './projectFlows';
+export type { ProjectFileProblem } from './projectFileProblem';

@@ -193,4 +193,19 @@ describe('normalizeRow', () => {
     const row = normalizeRow({ id: 'x', cp: 0, holeCp: 0.5, direction: -1, nominalDim: 0 });
     expect(row).toMatchObject({ cp: 0, holeCp: 0.5, shaftCp: 0, direction: -1, nominalDim: 0 });
   });
+
+  // As the number fields read what is typed: decimal numbers only, never another base.
+  it.each<[unknown, number | null]>([
+    [' 2.5 ', 2.5],
+    ['1e3', 1000],
+    ['-.5', -0.5],
+    ['0x1F', null],
+    ['0b11', null],
+    ['0o7', null],
+    ['0,5', null],
+    ['Infinity', null],
+    ['1e400', null],
+  ])('reads a size stored as the text %j as %s', (text, expected) => {
+    expect(normalizeRow({ id: 'x', nominalDim: text }).nominalDim).toBe(expected);
+  });
 });

@@ -239,7 +239,8 @@ describe('defaultProjectFileName', () => {
     ['Bracket', 'en-US', 'Bracket.fenwara.json'],
     ['', 'en-US', 'Untitled Project.fenwara.json'],
     ['', 'zh-CN', '未命名项目.fenwara.json'],
-    ['a/b', 'en-US', 'a/b.fenwara.json'],
+    // A separator from the file never picks a folder.
+    ['a/b', 'en-US', 'a_b.fenwara.json'],
   ] as const)('%j in %s gives %j', (name, locale, expected) => {
     expect(defaultProjectFileName({ ...createProject('x'), projectName: name }, locale)).toBe(
       expected,

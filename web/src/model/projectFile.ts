@@ -1,5 +1,6 @@
 import { lookupText, type Locale } from '../i18n';
 import { projectFormatVersion } from './factories';
+import { plainFileName } from './fileName';
 import { normalizeProject } from './normalize';
 import type { ChainRow, Project, Specification, ToleranceChain } from './records';
 import { nowTimestamp } from './time';
@@ -36,10 +37,13 @@ export function projectDialogOptions(
   };
 }
 
-/** The name is used as it stands: the save dialog is where the user fixes what a name holds. */
+/**
+ * The project's name as a plain file name for the dialog's own folder: the name comes from a file,
+ * and must not pick the folder the dialog opens in.
+ */
 export function defaultProjectFileName(project: Project, locale: Locale): string {
   const name = project.projectName || lookupText(locale, 'common.unnamedProject');
-  return `${name}${projectFileSuffix}`;
+  return plainFileName([name], projectFileSuffix);
 }
 
 export function parseProjectFile(text: string): Project {

@@ -126,22 +126,67 @@ describe('opening inside the desktop host', () => {
   it('reads, parses and names the chosen file', async () => {
     const host = installFakeHost({ open: () => '/home/u/b.fenwara.json', read: () => saved });
     const opened = await openProjectFile('en-US');
-    expect(opened).toEqual({ path: '/home/u/b.fenwara.json', project: parseProjectFile(saved) });
+    expect(opened).toEqual({
+      status: 'opened',
+      path: '/home/u/b.fenwara.json',
+      project: parseProjectFile(saved),
+    });
     expect(host.calls[0].options).toEqual({ multiple: false, title: 'Open Project', filters });
     expect(error).not.toHaveBeenCalled();
   });
 
-  it.each<[string, FakeHostHandlers, boolean]>([
-    ['a cancelled dialog', { open: () => null }, false],
-    ['a multiple choice', { open: () => ['/a.json', '/b.json'] }, false],
-    ['a refused dialog', { open: refuse('dialog broke') }, true],
-    ['an unreadable file', { open: () => '/x.json', read: refuse('permission denied') }, true],
-    ['a file that is not JSON', { open: () => '/x.json', read: () => '{"chains":' }, true],
-    ['a file whose top level is a list', { open: () => '/x.json', read: () => '[]' }, true],
-  ])('%s opens nothing', async (_, handlers, logged) => {
+  it.each<[string, FakeHostHandlers, object]>([
+    ['a cancelled dialog', { open: () => null }, { status: 'cancelled' }],
+    ['a multiple choice', { open: () => ['/a.json', '/b.json'] }, { status: 'cancelled' }],
+    [
+      'a refused dialog',
+      { open: refuse('dialog broke') },
+      { status: 'failed', fileName: '', problem: { kind: 'unreadable', reason: 'dialog broke' } },
+    ],
+    [
+      'an unreadable file',
+      { open: () => '/home/u/x.json', read: refuse('permission denied') },
+      {
+        status: 'failed',
+        fileName: 'x.json',
+        problem: { kind: 'unreadable', reason: 'permission denied' },
+      },
+    ],
+    [
+      'a file cut off',
+      { open: () => '/home/u/x.json', read: () => '{"chains":' },
+      { status: 'failed', fileName: 'x.json', problem: { kind: 'truncated' } },
+    ],
+    [
+      'a file whose top level is a list',
+      { open: () => '/x.json', read: () => '[]' },
+      { status: 'failed', fileName: 'x.json', problem: { kind: 'notProject' } },
+    ],
+    [
+      'a project without chains',
+      { open: () => '/x.json', read: () => '{"chains":[]}' },
+      { status: 'failed', fileName: 'x.json', problem: { kind: 'noChains' } },
+    ],
+  ])('%s opens nothing and says why', async (_, handlers, result) => {
     installFakeHost(handlers);
-    await expect(openProjectFile('en-US')).resolves.toBeNull();
-    expect(error.mock.calls.map((call) => call[0])).toEqual(logged ? ['打开项目失败:'] : []);
+    await expect(openProjectFile('en-US')).resolves.toEqual(result);
+    const failed = (result as { status: string }).status === 'failed';
+    expect(error.mock.calls.map((call) => call[0])).toEqual(failed ? ['打开项目失败:'] : []);
+  });
+
+  it('reads the file as UTF-8 and names UTF-16 text for what it is', async () => {
+    const text = serializeProject(project);
+    const utf16 = new Uint8Array(2 + text.length * 2);
+    utf16.set([0xff, 0xfe]);
+    for (let index = 0; index < text.length; index += 1) {
+      utf16[2 + index * 2] = text.charCodeAt(index);
+    }
+    installFakeHost({ open: () => '/home/u/wide.fenwara.json', read: () => utf16 });
+    await expect(openProjectFile('en-US')).resolves.toEqual({
+      status: 'failed',
+      fileName: 'wide.fenwara.json',
+      problem: { kind: 'wideText' },
+    });
   });
 });
 
@@ -219,6 +264,7 @@ describe('plain browser fallbacks', () => {
     const text = serializeProject(project);
     const inputs = pickerAnswers(new File([text], 'b.fenwara.json'));
     await expect(openProjectFile('en-US')).resolves.toEqual({
+      status: 'opened',
       path: '',
       project: parseProjectFile(text),
     });
@@ -226,14 +272,34 @@ describe('plain browser fallbacks', () => {
     expect(inputs[0].isConnected).toBe(false);
   });
 
-  it.each<[string, 'cancel' | File | null, boolean]>([
-    ['a closed picker', 'cancel', false],
-    ['a change without a file', null, false],
-    ['an empty file', new File([''], 'empty.json'), false],
-    ['a file that is not a project', new File(['{"x":1}'], 'x.json'), true],
-  ])('%s opens nothing', async (_, answer, logged) => {
+  it.each<[string, 'cancel' | File | null, object]>([
+    ['a closed picker', 'cancel', { status: 'cancelled' }],
+    ['a change without a file', null, { status: 'cancelled' }],
+    [
+      'an empty file',
+      new File([''], 'empty.json'),
+      { status: 'failed', fileName: 'empty.json', problem: { kind: 'empty' } },
+    ],
+    [
+      'a file that is not a project',
+      new File(['{"x":1}'], 'x.json'),
+      { status: 'failed', fileName: 'x.json', problem: { kind: 'notProject' } },
+    ],
+  ])('%s opens nothing', async (_, answer, result) => {
     pickerAnswers(answer);
-    await expect(openProjectFile('en-US')).resolves.toBeNull();
-    expect(error.mock.calls.map((call) => call[0])).toEqual(logged ? ['打开项目失败:'] : []);
+    await expect(openProjectFile('en-US')).resolves.toEqual(result);
+    const failed = (result as { status: string }).status === 'failed';
+    expect(error.mock.calls.map((call) => call[0])).toEqual(failed ? ['打开项目失败:'] : []);
+  });
+
+  it('says that a picked file could not be read', async () => {
+    const file = new File(['{}'], 'locked.fenwara.json');
+    file.arrayBuffer = () => Promise.reject(new DOMException('The file could not be read.'));
+    pickerAnswers(file);
+    await expect(openProjectFile('en-US')).resolves.toMatchObject({
+      status: 'failed',
+      fileName: 'locked.fenwara.json',
+      problem: { kind: 'unreadable' },
+    });
   });
 });

@@ -6,6 +6,7 @@ import {
   projectDialogOptions,
   serializeProject,
 } from './projectFile';
+import type { ProjectFileProblem } from './projectFileProblem';
 import type { Project } from './records';
 
 export interface OpenedProject {
@@ -13,6 +14,12 @@ export interface OpenedProject {
   path: string;
   project: Project;
 }
+
+/** What opening came to; a failure says which file (its name, empty if none was chosen) and why. */
+export type ProjectOpenResult =
+  | ({ status: 'opened' } & OpenedProject)
+  | { status: 'cancelled' }
+  | { status: 'failed'; fileName: string; problem: ProjectFileProblem };
 
 /**
  * A written save names the path (in a plain browser the download's file name); a failed one
@@ -44,8 +51,11 @@ export function downloadTextFile(fileName: string, text: string): void {
   setTimeout(() => URL.revokeObjectURL(url), downloadUrlLifetimeMs);
 }
 
-/** The text of the file the user picks, or null when none is picked or it cannot be read. */
-export function pickTextFile(): Promise<string | null> {
+/** A picked file: its name and its text, or why it could not be read. */
+export type PickedTextFile = { name: string; text: string } | { name: string; error: unknown };
+
+/** The file the user picks, read as UTF-8 text, or null when none is picked. */
+export function pickTextFile(): Promise<PickedTextFile | null> {
   return new Promise((resolve) => {
     const input = document.createElement('input');
     input.type = 'file';
@@ -56,7 +66,11 @@ export function pickTextFile(): Promise<string | null> {
         resolve(null);
         return;
       }
-      file.text().then(resolve, () => resolve(null));
+      // Read as the host reads a file: UTF-8, whatever byte order mark it starts with.
+      file.arrayBuffer().then(
+        (bytes) => resolve({ name: file.name, text: new TextDecoder('utf-8').decode(bytes) }),
+        (error: unknown) => resolve({ name: file.name, error }),
+      );
     });
     input.addEventListener('cancel', () => resolve(null));
     input.click();
@@ -81,37 +95,69 @@ export async function writeProjectText(path: string, text: string): Promise<void
   await writeTextFile(path, text);
 }
 
-export async function openProjectFile(locale: Locale): Promise<OpenedProject | null> {
-  if (!isDesktopShell()) {
-    const text = await pickTextFile();
-    if (!text) return null;
-    try {
-      return { path: '', project: parseProjectFile(text) };
-    } catch (error) {
-      console.error(openFailed, error);
-      return null;
-    }
-  }
-  try {
-    const { open } = await hostDialog();
-    const path = await open(projectDialogOptions(locale, 'open'));
-    if (typeof path !== 'string') return null;
-    const { readTextFile } = await hostFiles();
-    return { path, project: parseProjectFile(await readTextFile(path)) };
-  } catch (error) {
-    console.error(openFailed, error);
-    return null;
-  }
-}
-
 // The host's failures are plain texts; anything else thrown has its own message, if any.
-function failureOf(error: unknown): ProjectSaveResult {
-  const message = typeof error === 'string' ? error : error instanceof Error ? error.message : '';
-  return { status: 'failed', message };
+function messageOf(error: unknown): string {
+  return typeof error === 'string' ? error : error instanceof Error ? error.message : '';
 }
 
 function fileNameOf(path: string): string {
   return path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+}
+
+function openFailure(fileName: string, error: unknown, problem: ProjectFileProblem) {
+  console.error(openFailed, error);
+  return { status: 'failed', fileName, problem } as const;
+}
+
+async function openText(path: string, fileName: string, text: string): Promise<ProjectOpenResult> {
+  let project: Project;
+  try {
+    project = parseProjectFile(text);
+  } catch (error) {
+    const { projectFileProblemOf } = await import('./projectFileProblem');
+    return openFailure(fileName, error, projectFileProblemOf(text, error));
+  }
+  // The store would ignore a project without chains: nothing would happen, without a word.
+  if (project.chains.length === 0) {
+    return openFailure(fileName, 'no chains', { kind: 'noChains' });
+  }
+  return { status: 'opened', path, project };
+}
+
+/** Opens a project file the user picks. Never rejects. */
+export async function openProjectFile(locale: Locale): Promise<ProjectOpenResult> {
+  if (!isDesktopShell()) {
+    const picked = await pickTextFile();
+    if (!picked) return { status: 'cancelled' };
+    if ('error' in picked) {
+      return openFailure(picked.name, picked.error, {
+        kind: 'unreadable',
+        reason: messageOf(picked.error),
+      });
+    }
+    return openText('', picked.name, picked.text);
+  }
+  let path: string | null;
+  try {
+    const { open } = await hostDialog();
+    path = await open(projectDialogOptions(locale, 'open'));
+  } catch (error) {
+    return openFailure('', error, { kind: 'unreadable', reason: messageOf(error) });
+  }
+  if (typeof path !== 'string') return { status: 'cancelled' };
+  const fileName = fileNameOf(path);
+  let text: string;
+  try {
+    const { readTextFile } = await hostFiles();
+    text = await readTextFile(path);
+  } catch (error) {
+    return openFailure(fileName, error, { kind: 'unreadable', reason: messageOf(error) });
+  }
+  return openText(path, fileName, text);
+}
+
+function failureOf(error: unknown): ProjectSaveResult {
+  return { status: 'failed', message: messageOf(error) };
 }
 
 function download(fileName: string, text: string): ProjectSaveResult {
@@ -142,10 +188,37 @@ async function saveThroughDialog(
   }
 }
 
+/** A write to the known path that failed: where, and the failure's own text. */
+export interface DirectSaveFailure {
+  path: string;
+  reason: string;
+}
+
+/**
+ * Tells the user why the known path could not be written before the save dialog asks for another
+ * place; resolves true to go on to the dialog, false to stop (the save counts as cancelled).
+ */
+export type BeforeSaveDialog = (failure: DirectSaveFailure) => Promise<boolean>;
+
+// A question that breaks down must not end the save: the dialog still offers another place.
+async function goOnToDialog(
+  ask: BeforeSaveDialog | undefined,
+  failure: DirectSaveFailure,
+): Promise<boolean> {
+  if (!ask) return true;
+  try {
+    return await ask(failure);
+  } catch (error) {
+    console.error(error);
+    return true;
+  }
+}
+
 export async function saveProjectFile(
   knownPath: string | null,
   project: Project,
   locale: Locale,
+  beforeSaveDialog?: BeforeSaveDialog,
 ): Promise<ProjectSaveResult> {
   // Built once, so whichever path ends up written gets the same text.
   const text = serializeProject(project);
@@ -161,6 +234,9 @@ export async function saveProjectFile(
       return { status: 'written', path: knownPath };
     } catch (error) {
       console.warn(directSaveFailed, error);
+      if (!(await goOnToDialog(beforeSaveDialog, { path: knownPath, reason: messageOf(error) }))) {
+        return { status: 'cancelled' };
+      }
     }
   }
   return saveThroughDialog(project, locale, 'save', text, knownPath || undefined);

@@ -158,7 +158,8 @@ export function chainRowTableBody(chainRows: readonly ChainRow[], locale: Locale
     return [
       [
         { content: textOrDash(row.no), rowSpan: 2, styles: centred },
-        { content: `${t.typeShaftHole}\n${alignmentLabel(row, locale)}`, rowSpan: 2 },
+        // The alignment stands on the second member's line, level with its texts.
+        t.typeShaftHole,
         first.part,
         first.description,
         { content: '—', rowSpan: 2, styles: centred },
@@ -166,7 +167,14 @@ export function chainRowTableBody(chainRows: readonly ChainRow[], locale: Locale
         first.tolerance,
         first.cp,
       ],
-      [second.part, second.description, second.nominal, second.tolerance, second.cp],
+      [
+        alignmentLabel(row, locale),
+        second.part,
+        second.description,
+        second.nominal,
+        second.tolerance,
+        second.cp,
+      ],
     ];
   });
 }

@@ -1,5 +1,5 @@
-import { autoTable, type CellHookData } from 'jspdf-autotable';
-import { limitsReversed } from '../analysis';
+import { autoTable, type CellHookData, type CellInput, type RowInput } from 'jspdf-autotable';
+import { gasketToleranceExceedsThickness, limitsReversed } from '../analysis';
 import { formatFixed, outcomeCode, reportTexts } from '../i18n';
 import {
   capabilityRows,
@@ -34,9 +34,16 @@ import {
   pdfTableOptions,
   setFont,
   wrapCellText,
+  wrapRunningText,
   type Document,
 } from './primitives';
+import {
+  drawIncompleteFiguresNotice,
+  drawIncompleteVerdictMark,
+  incompleteFiguresLeadHeight,
+} from './incompleteFigures';
 import type { ChainReportInput } from './reportInput';
+import { fittedColumnWidths } from './columnWidths';
 import { pictureFailedWarning, pictureNote } from './pictureNotes';
 import { pictureBox, picturesOf } from './reportPictures';
 import { fitImageBox, placeImage, type ImageBox, type RasterImage } from './svgImage';
@@ -46,8 +53,13 @@ const cellPaddingY = 2.2;
 /** A table row of one text line. */
 const oneLineRow = bodyLine + 2 * cellPaddingY;
 
-const chainInputWidths = [10, 24, 22, 38, 12, 20, 26, 12];
-const resultWidths = [52, 31, 52, 31];
+// Both tables run the content's full width, so that their right edges and the rules end as one.
+// The type column holds "Hole/Shaft Fit" on one line in both languages.
+const chainInputWidths = [11, 26, 24, 43, 12, 20, 26, 12];
+const resultWidths = [61, 26, 61, 26];
+const cellPaddingX = 2.5;
+/** What a column keeps beyond its longest text when it gives room to another. */
+const columnBreathingRoom = 2;
 const rightHalfLabelPadding = 10.5;
 
 interface DocWithTable {
@@ -65,21 +77,76 @@ function closesTable(data: CellHookData, bodyRows: number): boolean {
   return data.section === 'body' && data.row.index + data.cell.rowSpan === bodyRows;
 }
 
+/** A cell's text, whether it is given as a text or as a cell with its content and styles. */
+function cellText(cell: CellInput): string {
+  if (Array.isArray(cell)) return cell.join('\n');
+  if (cell !== null && typeof cell === 'object') return cellText(cell.content ?? '');
+  return String(cell ?? '');
+}
+
+function rowSpanOf(cell: CellInput): number {
+  return cell !== null && typeof cell === 'object' && !Array.isArray(cell)
+    ? (cell.rowSpan ?? 1)
+    : 1;
+}
+
+/**
+ * The texts of each column of a table, a cell that spans rows counted in the row it starts in:
+ * the cells of a row fill the columns that no cell of a row above still spans.
+ */
+function columnTexts(rows: readonly RowInput[], columns: number): string[][] {
+  const texts: string[][] = Array.from({ length: columns }, () => []);
+  const spanned = new Array<number>(columns).fill(0);
+  for (const row of rows) {
+    const cells: CellInput[] = Array.isArray(row) ? row : Object.values(row);
+    let column = 0;
+    for (const cell of cells) {
+      while (column < columns && spanned[column] > 0) column += 1;
+      if (column >= columns) break;
+      texts[column].push(cellText(cell));
+      spanned[column] = rowSpanOf(cell);
+      column += 1;
+    }
+    for (let index = 0; index < columns; index += 1) spanned[index] -= 1;
+  }
+  return texts;
+}
+
+/** The widest of the texts in the document's current font. */
+function widestText(doc: Document, texts: readonly string[]): number {
+  return texts.reduce((most, text) => Math.max(most, doc.getTextWidth(text)), 0);
+}
+
+/**
+ * The chain-input table's widths: the fixed ones while every text fits its column on one line;
+ * otherwise a column too narrow for its longest text takes room from the columns that have more
+ * than their texts need.
+ */
+function chainInputColumnWidths(doc: Document, head: readonly string[], body: RowInput[]) {
+  setFont(doc, 'normal', fontSizes.body);
+  const texts = columnTexts(body, chainInputWidths.length);
+  const needed = chainInputWidths.map(
+    (_, column) =>
+      widestText(doc, [head[column], ...texts[column]].join('\n').split('\n')) +
+      2 * cellPaddingX +
+      columnBreathingRoom,
+  );
+  return fittedColumnWidths(chainInputWidths, needed);
+}
+
 function drawChainInputTable(doc: Document, input: ChainReportInput, y: number): number {
+  const head = chainRowTableHead(input.locale);
   const body = chainRowTableBody(input.chainRows, input.locale);
+  const widths = chainInputColumnWidths(doc, head, body);
   autoTable(
     doc,
     pdfTableOptions({
       startY: y,
-      // The fixed widths end at x 182; a table as wide as the content would only make the table
-      // add-on complain that it cannot stretch fixed columns.
-      tableWidth: sum(chainInputWidths),
-      head: [chainRowTableHead(input.locale)],
+      tableWidth: sum(widths),
+      head: [head],
       body,
       styles: { halign: 'left', valign: 'top', overflow: wrapCellText(doc) },
-      columnStyles: Object.fromEntries(
-        chainInputWidths.map((cellWidth, index) => [index, { cellWidth }]),
-      ),
+      columnStyles: Object.fromEntries(widths.map((cellWidth, index) => [index, { cellWidth }])),
       didParseCell: (data) => {
         const index = data.column.index;
         if (index >= 4 || (index === 0 && data.section === 'body')) {
@@ -100,22 +167,70 @@ function drawAnalysisHead(doc: Document, input: ChainReportInput, y: number): nu
   const label = t.conclusion + labelColon;
   doc.text(label, marginLeft, y);
   doc.setTextColor(...(verdict === 'NOK' ? nokRed : black));
-  doc.text(verdict, marginLeft + doc.getTextWidth(label), y);
+  const verdictX = marginLeft + doc.getTextWidth(label);
+  doc.text(verdict, verdictX, y);
+  drawIncompleteVerdictMark(doc, input, verdictX + doc.getTextWidth(verdict), y);
   doc.setTextColor(...black);
+  y = drawIncompleteFiguresNotice(doc, input, y);
   y += 5.5;
-  const { lowerLimit, upperLimit } = input.specification;
-  doc.text(
-    `${t.specRangePrefix}${labelColon}${formatFixed(lowerLimit)} ~ ${formatFixed(upperLimit)}`,
-    marginLeft,
-    y,
-  );
+  const { specLabel, labelWidth, specLines } = specRange(doc, input);
+  if (specLines.length === 1) {
+    doc.text(specLabel + specLines[0], marginLeft, y);
+  } else {
+    doc.text(specLabel, marginLeft, y);
+    specLines.forEach((line, index) =>
+      doc.text(line, marginLeft + (index === 0 ? labelWidth : 0), y + index * bodyLine),
+    );
+    y += (specLines.length - 1) * bodyLine;
+  }
   if (showsReversedLimits(input)) {
     y += 5.5;
     doc.setTextColor(...nokRed);
     doc.text(t.reversedLimits, marginLeft, y);
     doc.setTextColor(...black);
   }
+  // The least compression prints NA; say why.
+  const note = thicknessNote(doc, input);
+  if (note.length > 0) {
+    y += 5.5;
+    note.forEach((line, index) => doc.text(line, marginLeft, y + index * bodyLine));
+    y += (note.length - 1) * bodyLine;
+  }
   return y + bodyLine + 2.5;
+}
+
+/**
+ * The specification's range in lines: limits of any size print whole, in fixed-point, and a range
+ * too wide for the line wraps after its label rather than run off the page.
+ */
+function specRange(doc: Document, input: ChainReportInput) {
+  setFont(doc, 'bold', fontSizes.body);
+  const { lowerLimit, upperLimit } = input.specification;
+  const specLabel = reportTexts(input.locale).specRangePrefix + labelColon;
+  const labelWidth = doc.getTextWidth(specLabel);
+  const specLines = wrapRunningText(
+    doc,
+    `${formatFixed(lowerLimit)} ~ ${formatFixed(upperLimit)}`,
+    (line) => (line === 0 ? contentWidth - labelWidth : contentWidth),
+  );
+  return { specLabel, labelWidth, specLines };
+}
+
+/** The lines that say why the least compression prints NA, or none. */
+function thicknessNote(doc: Document, input: ChainReportInput): string[] {
+  if (!gasketToleranceExceedsThickness(input.specification)) return [];
+  setFont(doc, 'bold', fontSizes.body);
+  return wrapRunningText(doc, reportTexts(input.locale).toleranceExceedsThickness, contentWidth);
+}
+
+/** How far the verdict's lines reach below the first: a wrapped range, the notes under it. */
+function analysisHeadExtra(doc: Document, input: ChainReportInput): number {
+  const note = thicknessNote(doc, input);
+  return (
+    (specRange(doc, input).specLines.length - 1) * bodyLine +
+    (showsReversedLimits(input) ? 5.5 : 0) +
+    (note.length > 0 ? 5.5 + (note.length - 1) * bodyLine : 0)
+  );
 }
 
 /** A gasket whose tolerance is too large for its range: the limits alone would not say why. */
@@ -146,16 +261,29 @@ function drawResultsTable(doc: Document, input: ChainReportInput, y: number): nu
   const failing = input.analysis.analysisOutcome === 'NOT OK';
   const rightHalfPadding = {
     top: cellPaddingY,
-    right: 2.5,
+    right: cellPaddingX,
     bottom: cellPaddingY,
     left: rightHalfLabelPadding,
   };
+  // Each label and each figure on one line: a column too narrow for its longest takes room from
+  // the others.
+  setFont(doc, 'normal', fontSizes.body);
+  const widest = (column: number) =>
+    widestText(
+      doc,
+      body.map((cells) => cells[column]),
+    );
+  const resultColumnWidths = fittedColumnWidths(resultWidths, [
+    widest(0) + 2 * cellPaddingX,
+    widest(1) + 2 * cellPaddingX,
+    widest(2) + rightHalfLabelPadding + cellPaddingX,
+    widest(3) + 2 * cellPaddingX,
+  ]);
   autoTable(
     doc,
     pdfTableOptions({
       startY: start,
-      // The columns add up to 166; see the chain-input table.
-      tableWidth: sum(resultWidths),
+      tableWidth: sum(resultColumnWidths),
       head: [
         [
           { content: t.outcomeSummary, colSpan: 2, styles: { halign: 'left' } },
@@ -169,15 +297,15 @@ function drawResultsTable(doc: Document, input: ChainReportInput, y: number): nu
       body,
       styles: { overflow: wrapCellText(doc) },
       columnStyles: {
-        0: { cellWidth: resultWidths[0], fontStyle: 'bold', halign: 'left' },
-        1: { cellWidth: resultWidths[1], fontStyle: 'normal', halign: 'right' },
+        0: { cellWidth: resultColumnWidths[0], fontStyle: 'bold', halign: 'left' },
+        1: { cellWidth: resultColumnWidths[1], fontStyle: 'normal', halign: 'right' },
         2: {
-          cellWidth: resultWidths[2],
+          cellWidth: resultColumnWidths[2],
           fontStyle: 'bold',
           halign: 'left',
           cellPadding: rightHalfPadding,
         },
-        3: { cellWidth: resultWidths[3], fontStyle: 'normal', halign: 'right' },
+        3: { cellWidth: resultColumnWidths[3], fontStyle: 'normal', halign: 'right' },
       },
       didParseCell: (data) => {
         if (closesTable(data, rows)) data.cell.styles.lineWidth = { bottom: ruleWidth };
@@ -198,8 +326,15 @@ async function drawAnalysisSection(
 ): Promise<number> {
   const t = reportTexts(input.locale);
   // The heading keeps its verdict and specification lines with it.
-  const headLines = showsReversedLimits(input) ? 2 : 1;
-  y = ensureSpace(doc, y, gaps.afterSectionHeading + 2.5 + headLines * 5.5);
+  y = ensureSpace(
+    doc,
+    y,
+    gaps.afterSectionHeading +
+      2.5 +
+      5.5 +
+      analysisHeadExtra(doc, input) +
+      incompleteFiguresLeadHeight(input),
+  );
   y = drawSectionHeading(doc, number, t.sectionAnalysis, y) + 2.5;
   y = drawAnalysisHead(doc, input, y);
   y = drawResultsTable(doc, input, y) + gaps.betweenBlocks + gaps.betweenBlocks;

@@ -1,10 +1,8 @@
 import { reportTexts, type Locale } from '../i18n';
-
-// Characters that no file system or dialog accepts in a name.
-const unsafeInFileName = /[<>:"/\\|?*]/g;
+import { plainFileName } from '../model';
 
 function projectPart(projectName: string, locale: Locale): string {
-  return (projectName.trim() || reportTexts(locale).unnamedProject).replace(unsafeInFileName, '_');
+  return projectName.trim() || reportTexts(locale).unnamedProject;
 }
 
 export function chainPdfFileName(input: {
@@ -13,11 +11,16 @@ export function chainPdfFileName(input: {
   locale: Locale;
 }): string {
   const texts = reportTexts(input.locale);
-  const id = (input.header.interfaceId || 'chain').replace(unsafeInFileName, '_');
-  return `${projectPart(input.projectName, input.locale)}_${id}_${texts.chainPdfFilenameSuffix}.pdf`;
+  return plainFileName(
+    [projectPart(input.projectName, input.locale), input.header.interfaceId || 'chain'],
+    `_${texts.chainPdfFilenameSuffix}.pdf`,
+  );
 }
 
 export function projectPdfFileName(input: { projectName: string; locale: Locale }): string {
   const texts = reportTexts(input.locale);
-  return `${projectPart(input.projectName, input.locale)}_${texts.projectPdfFilenameSuffix}.pdf`;
+  return plainFileName(
+    [projectPart(input.projectName, input.locale)],
+    `_${texts.projectPdfFilenameSuffix}.pdf`,
+  );
 }

@@ -94,9 +94,10 @@ describe('drawPairsGrid', { timeout: 60_000 }, () => {
   it('moves a row that would pass y 267 whole to the top of the next page', async () => {
     const doc = await newDocument();
     const drawn = recordTexts(doc);
-    // Three lines: the last would stand at 262.5 + 2 × 3.65, below the frame.
+    // Three lines across the row's width: the last would stand at 262.5 + 2 × 3.65, below the
+    // frame.
     const pairs: Pair[] = [
-      ['Description', 'word '.repeat(14)],
+      ['Description', 'word '.repeat(45)],
       ['ID', '1'],
     ];
     drawPairsGrid(doc, pairs, 260, 4);
@@ -108,7 +109,7 @@ describe('drawPairsGrid', { timeout: 60_000 }, () => {
   it('goes on line by line over the next pages with a value longer than a page', async () => {
     const doc = await newDocument();
     const drawn = recordTexts(doc);
-    const words = Array.from({ length: 900 }, (_, i) => `w${i}`);
+    const words = Array.from({ length: 3000 }, (_, i) => `w${i}`);
     drawPairsGrid(doc, [['Description', words.join(' ')]], 47, 4);
     expect(doc.getNumberOfPages()).toBeGreaterThan(1);
     expect(Math.max(...drawn.map((entry) => entry.y))).toBeLessThanOrEqual(267);

@@ -17,6 +17,7 @@ import {
   reportFontFamily,
   ruleWidth,
 } from './pageFrame';
+import { fittedColumnWidths } from './columnWidths';
 import { wrapText, type Measure } from './textWrap';
 
 export type Document = jsPDF;
@@ -194,23 +195,45 @@ function layoutGrid(
 ): GridRow[] {
   setFont(doc, 'bold', fontSizes.body);
   return cutIntoRows(pairs, columns, groups).map((row) => {
-    const columnWidth = contentWidth / row.columns;
-    const cells = row.pairs.map(([label, value], column) => {
-      const x = marginLeft + column * columnWidth;
+    const labelled = row.pairs.map(([label, value]) => {
       const labelText = label + labelColon;
-      const labelWidth = doc.getTextWidth(labelText);
-      const text = value.trim() || '—';
-      const wrapWidth = Math.max(8, columnWidth - labelWidth - 1.5);
-      return {
+      return { labelText, labelWidth: doc.getTextWidth(labelText), text: value.trim() || '—' };
+    });
+    // A value too long for its share of the row takes the room that its neighbours' shorter
+    // values and the row's empty columns leave, rather than wrapping beside empty space.
+    const preferred = Array.from({ length: row.columns }, () => contentWidth / row.columns);
+    const needed = preferred.map((_, column) => {
+      const cell = labelled[column];
+      return cell ? cell.labelWidth + 0.5 + widestLine(doc, cell.text) + gridColumnGap : 0;
+    });
+    const widths = fittedColumnWidths(preferred, needed);
+    let x = marginLeft;
+    const cells = labelled.map(({ labelText, labelWidth, text }, column) => {
+      const cell = {
         label: labelText,
         x,
         valueX: x + labelWidth + 0.5,
-        valueLines: wrapRunningText(doc, text, wrapWidth),
+        valueLines: wrapRunningText(
+          doc,
+          text,
+          Math.max(8, widths[column] - labelWidth - gridValueGap),
+        ),
       };
+      x += widths[column];
+      return cell;
     });
     const lineCount = Math.max(1, ...cells.map((cell) => cell.valueLines.length));
     return { cells, lineCount };
   });
+}
+
+/** What a grid cell keeps beside its value: 0.5 after the label, 1 before the next column. */
+const gridValueGap = 1.5;
+/** The least distance from a value to the next column's label once columns are fitted. */
+const gridColumnGap = 4;
+
+function widestLine(doc: Document, text: string): number {
+  return Math.max(...text.split('\n').map((line) => doc.getTextWidth(line)));
 }
 
 /**

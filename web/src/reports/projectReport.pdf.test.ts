@@ -6,6 +6,7 @@ import type { Project } from '../model';
 import { linearRow } from '../test/testRows';
 import {
   contentStreams,
+  horizontalRules,
   rasterizeStandIn,
   readPdf,
   serveReportFont,
@@ -17,6 +18,7 @@ import { rasterizeSvg } from './svgImage';
 import { pdfBytes } from './reportDocument';
 import { projectReportInput, type ReportSource } from './reportInputs';
 import { analyzeChain } from '../analysis';
+import { noUnreadableTexts } from '../store/unreadableTexts';
 
 vi.mock('./svgImage', async (importOriginal) => ({
   ...(await importOriginal<typeof import('./svgImage')>()),
@@ -54,6 +56,7 @@ function sourceOf(project: Project, locale: 'en-US' | 'zh-CN' = 'en-US'): Report
     specification: active.specification,
     chainRows: active.chainRows,
     analysis: analyzeChain(active),
+    unreadableTexts: noUnreadableTexts,
     locale,
   };
 }
@@ -97,6 +100,16 @@ describe('the project report read back', { timeout: 120_000 }, () => {
     for (const page of pages) expect(page).toContain(`芬瓦拉 · Fenwara ${input.exportedAt}`);
     expect(contentStreams(bytes).split(nokRedFill)).toHaveLength(4);
     expect(pdf.fonts.trim().split('\n').slice(2)).toHaveLength(1);
+
+    // The summary's and every chain page's tables end where the rules end.
+    const rules = horizontalRules(bytes);
+    expect(rules.length).toBeGreaterThan(pages.length + 3 * 6);
+    for (const rule of rules) {
+      expect([rule.left, rule.right], `the rule at y ${rule.y}`).toEqual([
+        expect.closeTo(18, 6),
+        expect.closeTo(192, 6),
+      ]);
+    }
   });
 
   it.each([
@@ -153,6 +166,60 @@ describe('the project report read back', { timeout: 120_000 }, () => {
       for (const word of words) expect(printed.has(word), word).toBe(true);
     },
   );
+
+  it.each([
+    ['en-US', ' (incomplete)', 'Row 1, tolerance: "2,0" is not a number and is left out'],
+    ['zh-CN', '（不完整）', '第 1 行，公差：“2,0”不是数字，未计入计算'],
+  ] as const)(
+    'marks every chain whose figures leave typed text out, the active one or not (%s)',
+    async (locale, mark, line) => {
+      // Chain 3, not the active one, had its tolerance typed as "2,0": the row holds none, and
+      // its verdict, NOK anyway, says so.
+      const project = threeChainProject();
+      const failing = project.chains[2];
+      const row = { ...failing.chainRows[0], dimTolerance: null };
+      const chains = [project.chains[0], project.chains[1], { ...failing, chainRows: [row] }];
+      const source: ReportSource = {
+        ...sourceOf({ ...project, chains }, locale),
+        unreadableTexts: {
+          a: { chainId: failing.id, rowId: row.id, field: 'dimTolerance', text: '2,0' },
+        },
+      };
+      const input = projectReportInput(source, exportTime);
+      const bytes = await pdfBytes(await buildProjectPdf(input));
+      const pages = readPdf(bytes).pages.map(squeeze);
+      expect(pages[0]).toContain(`1.50 NOK${mark}`);
+      expect(pages[0].split(mark)).toHaveLength(2);
+      const last = pages.at(-1)!;
+      expect(last).toContain(`NOK${mark}`);
+      expect(last).toContain(line);
+      expect(pages.slice(0, -1).join('\n')).not.toContain(line);
+      // In red: the summary's verdict, the chain's verdict, its mark, the notice's two lines and
+      // the Cpk.
+      expect(contentStreams(bytes).split(nokRedFill)).toHaveLength(7);
+    },
+  );
+
+  it('prints infinite figures as NA in the summary and on the chain pages', async () => {
+    const project = createProject('Overflow');
+    const [first] = project.chains;
+    const chain = {
+      ...first,
+      chainRows: [1, 2].map((no) =>
+        linearRow({ no, partCode: `H${no}`, nominalDim: 1e308, dimTolerance: 1e308 }),
+      ),
+    };
+    const input = projectReportInput(sourceOf({ ...project, chains: [chain] }), exportTime);
+    const pdf = readPdf(await pdfBytes(await buildProjectPdf(input)));
+    const text = squeeze(pdf.text);
+    // μ and the worst case NA, σ in fixed-point (its digits wrap in the narrow column), Cpk NA.
+    expect(squeeze(pdf.pages[0])).toMatch(
+      /ID 1 Z — NA NA ±\d+ -1\.0000 1\.0000 0\.00 NA 1\.50 NOK/,
+    );
+    expect(text).toContain('Nominal Result NA');
+    expect(text).toContain('Worst-case Tolerance NA');
+    expect(text).not.toMatch(/Infinity|NaN|\de[+-]\d/);
+  });
 
   it('prints the unsaved edits of the active chain', async () => {
     const project = createProject('Pump');

@@ -3,6 +3,7 @@ import { createProject } from '../model/factories';
 import { installFakeHost, removeFakeHost } from '../test/fakeHost';
 import { rasterizeStandIn, serveReportFont } from '../test/reportFixtures';
 import { analyzeChain } from '../analysis';
+import { noUnreadableTexts } from '../store/unreadableTexts';
 import { projectReportInput } from './reportInputs';
 
 vi.mock('./svgImage', async (importOriginal) => ({
@@ -29,6 +30,7 @@ function input(locale: 'en-US' | 'zh-CN' = 'en-US') {
     specification: chain.specification,
     chainRows: chain.chainRows,
     analysis: analyzeChain(chain),
+    unreadableTexts: noUnreadableTexts,
     locale,
   });
 }

@@ -98,7 +98,9 @@ function drawSummaryTable(doc: Document, input: ProjectReportInput, y: number): 
         return;
       }
       if (data.section !== 'body') return;
-      if (data.column.index === outcomeColumn && data.cell.raw === 'NOK') {
+      // The verdict may carry the mark of incomplete figures after it.
+      const failing = input.summaryRows[data.row.index]?.outcome === 'NOK';
+      if (data.column.index === outcomeColumn && failing) {
         data.cell.styles.textColor = [...nokRed];
       }
       if (data.row.index === body.length - 1) data.cell.styles.lineWidth = { bottom: ruleWidth };

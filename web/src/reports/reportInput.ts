@@ -2,6 +2,7 @@ import type { AnalysisResult } from '../analysis';
 import type { Locale } from '../i18n';
 import type { ChainHeader, ChainRow, Specification } from '../model';
 import type { ProjectSummaryRow } from '../results/projectSummary';
+import type { UnreadableTextLine } from '../store/unreadableTexts';
 
 /** What the chain report is drawn from: a snapshot taken when the export starts. */
 export interface ChainReportInput {
@@ -13,6 +14,11 @@ export interface ChainReportInput {
   chainRows: ChainRow[];
   /** The analysis of exactly these rows and this specification. */
   analysis: AnalysisResult;
+  /**
+   * The chain's fields whose typed text reads as no number, in the editor's order: the analysis
+   * leaves them out, and the report must say so beside its verdict.
+   */
+  unreadableTexts: UnreadableTextLine[];
   /** Absent when the diagram is empty. */
   diagramSvg?: string;
   /** Absent when the chart cannot be drawn. */

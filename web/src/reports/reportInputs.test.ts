@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { analyzeChain } from '../analysis';
+import { noUnreadableTexts } from '../store/unreadableTexts';
 import { createProject } from '../model/factories';
 import type { Project } from '../model';
 import { chainReportInput, projectReportInput, type ReportSource } from './reportInputs';
@@ -15,6 +16,7 @@ function sourceOf(project: Project, locale: 'en-US' | 'zh-CN' = 'en-US'): Report
     specification: chain.specification,
     chainRows: chain.chainRows,
     analysis: analyzeChain(chain),
+    unreadableTexts: noUnreadableTexts,
     locale,
   };
 }
@@ -73,5 +75,42 @@ describe('projectReportInput', () => {
     );
     // The store's own project is not touched.
     expect(source.project.chains[0].chainRows).toHaveLength(3);
+  });
+});
+
+describe('the fields whose typed text the figures leave out', () => {
+  // Chain 1 (active): row 2's tolerance typed as "0,05"; chain 2: its upper limit as "abc".
+  function twoChainsWithTexts() {
+    const project = createProject('Gearbox');
+    const [first] = project.chains;
+    const rows = first.chainRows.map((row, index) =>
+      index === 1 ? { ...row, dimTolerance: null } : row,
+    );
+    const second = {
+      ...first,
+      id: 'second',
+      specification: { ...first.specification, upperLimit: 'NA' as const },
+    };
+    const source: ReportSource = {
+      ...sourceOf({ ...project, chains: [{ ...first, chainRows: rows }, second] }),
+      chainRows: rows,
+      unreadableTexts: {
+        a: { chainId: first.id, rowId: rows[1].id, field: 'dimTolerance', text: '0,05' },
+        b: { chainId: 'second', rowId: null, field: 'upperLimit', text: 'abc' },
+      },
+    };
+    return source;
+  }
+  const named = (input: { unreadableTexts: { rowNumber: number | null; text: string }[] }) =>
+    input.unreadableTexts.map((line) => `${line.rowNumber ?? '-'} ${line.text}`);
+
+  it('are those of the active chain in the chain report', () => {
+    expect(named(chainReportInput(twoChainsWithTexts(), now))).toEqual(['2 0,05']);
+  });
+
+  it('are those of each chain in the project report, and mark its summary row', () => {
+    const input = projectReportInput(twoChainsWithTexts(), now);
+    expect(input.chains.map(named)).toEqual([['2 0,05'], ['- abc']]);
+    expect(input.summaryRows.map((row) => row.incomplete)).toEqual([true, true]);
   });
 });

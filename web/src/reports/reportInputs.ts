@@ -14,6 +14,7 @@ import {
 } from '../model';
 import { renderDistributionChartSvg } from '../results/distributionChartSvg';
 import { buildProjectSummaryRows } from '../results/projectSummary';
+import { unreadableTextLines, type UnreadableTexts } from '../store/unreadableTexts';
 import { exportTimestamp, type ChainReportInput, type ProjectReportInput } from './reportInput';
 
 /** The part of the application's state a report is taken from. */
@@ -24,6 +25,8 @@ export interface ReportSource {
   specification: Specification;
   chainRows: ChainRow[];
   analysis: AnalysisResult;
+  /** Texts typed into number fields that read as no number, of every chain. */
+  unreadableTexts: UnreadableTexts;
   locale: Locale;
 }
 
@@ -56,6 +59,10 @@ export function chainReportInput(source: ReportSource, now = new Date()): ChainR
     specification,
     chainRows,
     analysis,
+    unreadableTexts: unreadableTextLines(source.unreadableTexts, source.activeChainId, {
+      specification,
+      chainRows,
+    }),
     ...pictures(chainRows, specification, analysis, locale),
     exportedAt: exportTimestamp(locale, now),
     locale,
@@ -74,7 +81,7 @@ export function projectReportInput(source: ReportSource, now = new Date()): Proj
   return {
     projectName: project.projectName,
     exportedAt,
-    summaryRows: buildProjectSummaryRows(project, locale),
+    summaryRows: buildProjectSummaryRows(project, locale, source.unreadableTexts),
     chains: project.chains.map((chain) => {
       const workingCopy = chainToWorkingCopy(chain);
       const analysis = analyzeChain(workingCopy);
@@ -85,6 +92,7 @@ export function projectReportInput(source: ReportSource, now = new Date()): Proj
         specification: workingCopy.specification,
         chainRows: workingCopy.chainRows,
         analysis,
+        unreadableTexts: unreadableTextLines(source.unreadableTexts, chain.id, workingCopy),
         ...pictures(workingCopy.chainRows, workingCopy.specification, analysis, locale),
         exportedAt,
         locale,

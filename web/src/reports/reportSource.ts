@@ -4,7 +4,17 @@ import type { ReportSource } from './reportInputs';
 /** The state a report is drawn from, read once when the export starts. */
 export function reportSourceOf(state: AppState): ReportSource {
   const { project, activeChainId, header, specification, chainRows, analysis, locale } = state;
-  return { project, activeChainId, header, specification, chainRows, analysis, locale };
+  const { unreadableTexts } = state;
+  return {
+    project,
+    activeChainId,
+    header,
+    specification,
+    chainRows,
+    analysis,
+    unreadableTexts,
+    locale,
+  };
 }
 
 /** The message an alert shows for a failed export; never an empty one. */

@@ -98,13 +98,30 @@ export function summaryTableLayout(
     const widths = shareColumnWidths(needsAt(step), total);
     if (widths) return { ...step, widths };
   }
-  // Nothing keeps every word whole: the smallest size, each column its share of its least width.
+  // Nothing keeps every word whole: the smallest size, every column that fits its fair share of
+  // the width keeps its least width, and the wider ones share what is left.
   const last = steps[steps.length - 1];
   const needs = needsAt(last);
   const free = total - needs.reduce((sum, need) => sum + (need.fixed ?? 0), 0);
-  const least = needs.reduce((sum, need) => sum + (need.fixed === undefined ? need.min : 0), 0);
-  return {
-    ...last,
-    widths: needs.map((need) => need.fixed ?? (need.min * free) / least),
-  };
+  return { ...last, widths: fairWidths(needs, free) };
+}
+
+/**
+ * Widths for columns whose least widths do not fit together: the narrowest keep theirs, as long
+ * as each fits an even share of what the wider ones leave; those that do not (a figure of
+ * hundreds of digits, a header word too long) share the rest evenly and are cut.
+ */
+function fairWidths(needs: readonly ColumnNeed[], free: number): number[] {
+  const open = needs
+    .map((need, index) => ({ need, index }))
+    .filter(({ need }) => need.fixed === undefined)
+    .sort((a, b) => a.need.min - b.need.min);
+  const widths = needs.map((need) => need.fixed ?? 0);
+  let left = free;
+  open.forEach(({ need, index }, position) => {
+    const share = left / (open.length - position);
+    widths[index] = Math.min(need.min, share);
+    left -= widths[index];
+  });
+  return widths;
 }

@@ -1,37 +1,7 @@
 import { TriangleAlertIcon } from 'lucide-react';
-import { lookupText, type TextKey } from '../i18n';
-import {
-  unreadableTextLines,
-  useAppStore,
-  type SpecificationNumberField,
-  type UnreadableTextLine,
-} from '../store';
-
-// The specification's fields are named as the form labels them.
-const specificationFieldNames: Record<SpecificationNumberField, TextKey> = {
-  lowerLimit: 'objective.lowerLimit',
-  upperLimit: 'objective.upperLimit',
-  gasketNominalGap: 'objective.gasketNominal',
-  gasketTolerance: 'objective.gasketTolerance',
-  gasketMinCompressionPct: 'objective.gasketMinCompression',
-  gasketMaxCompressionPct: 'objective.gasketMaxCompression',
-  targetCpk: 'workspace.targetCpk',
-};
-
-function lineText(locale: string, line: UnreadableTextLine): string {
-  if (line.rowNumber === null) {
-    const field = lookupText(
-      locale,
-      specificationFieldNames[line.field as SpecificationNumberField],
-    );
-    return lookupText(locale, 'preview.unreadableField', { field, text: line.text });
-  }
-  return lookupText(locale, 'preview.unreadableRowField', {
-    row: line.rowNumber,
-    field: lookupText(locale, `numberField.${line.field}`),
-    text: line.text,
-  });
-}
+import type { Locale } from '../i18n';
+import { hasUnreadableTexts, unreadableTextLines, useAppStore } from '../store';
+import { incompleteFiguresText, unreadableTextNotice } from './unreadableTextNotice';
 
 /**
  * Names every field of the active chain whose text reads as no number: the analysis leaves it
@@ -53,7 +23,7 @@ function IncompleteFiguresNotice() {
       <TriangleAlertIcon aria-hidden="true" className="mt-px size-3.5 shrink-0" />
       <ul className="flex min-w-0 flex-col gap-0.5 break-words">
         {lines.map((line) => (
-          <li key={`${line.rowId}:${line.field}`}>{lineText(locale, line)}</li>
+          <li key={`${line.rowId}:${line.field}`}>{unreadableTextNotice(locale, line)}</li>
         ))}
       </ul>
     </div>
@@ -63,9 +33,17 @@ function IncompleteFiguresNotice() {
 /** Marks the verdict while the notice stands: its figures leave some typed fields out. */
 function IncompleteFiguresMark() {
   const locale = useAppStore((state) => state.locale);
-  const incomplete = useAppStore((state) => Object.keys(state.unreadableTexts).length > 0);
+  // Only the active chain's texts: another chain's say nothing about these figures.
+  const incomplete = useAppStore((state) =>
+    hasUnreadableTexts(state.unreadableTexts, state.activeChainId),
+  );
   if (!incomplete) return null;
-  const label = lookupText(locale, 'preview.incompleteFigures');
+  return <IncompleteMarkIcon locale={locale} />;
+}
+
+/** The mark itself, for a verdict whose figures leave typed fields out. */
+function IncompleteMarkIcon({ locale, className }: { locale: Locale; className?: string }) {
+  const label = incompleteFiguresText(locale);
   return (
     <span
       data-slot="incomplete-figures-mark"
@@ -74,9 +52,9 @@ function IncompleteFiguresMark() {
       title={label}
       className="inline-flex text-destructive"
     >
-      <TriangleAlertIcon aria-hidden="true" className="size-4" />
+      <TriangleAlertIcon aria-hidden="true" className={className ?? 'size-4'} />
     </span>
   );
 }
 
-export { IncompleteFiguresMark, IncompleteFiguresNotice };
+export { IncompleteFiguresMark, IncompleteFiguresNotice, IncompleteMarkIcon };

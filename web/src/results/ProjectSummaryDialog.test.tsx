@@ -126,6 +126,25 @@ describe('ProjectSummaryDialog', () => {
     expect(closeButton(dialog, '关闭')).toBeInTheDocument();
   });
 
+  it('marks the verdict of every chain whose figures leave typed text out', () => {
+    // Chain 1's row 2 tolerance typed as "0,05"; chain 2 added after it and left active.
+    act(() => {
+      const state = useAppStore.getState();
+      const rowId = state.chainRows[1].id;
+      state.updateChainRow(rowId, { dimTolerance: null });
+      state.setUnreadableText({ rowId, field: 'dimTolerance' }, '0,05');
+    });
+    addOpenChain();
+    const { dialog } = renderOpen();
+    const verdicts = [...dialog.querySelectorAll<HTMLElement>('[data-slot="summary-verdict"]')];
+    expect(verdicts.map((badge) => badge.textContent)).toEqual(['OK', 'NA']);
+    const marks = verdicts.map((badge) =>
+      badge.querySelector('[data-slot="incomplete-figures-mark"]'),
+    );
+    expect(marks[0]).toHaveAccessibleName(/^Figures incomplete/);
+    expect(marks[1]).toBeNull();
+  });
+
   it('closes through its Close button', async () => {
     const user = userEvent.setup();
     const { dialog, onOpenChange } = renderOpen();

@@ -1,5 +1,5 @@
 import { useMemo } from 'react';
-import { lookupText } from '../i18n';
+import { lookupText, type Locale } from '../i18n';
 import { shortenedText } from '../i18n/shortenedText';
 import { commitWorkingCopy } from '../model';
 import { useAppStore } from '../store';
@@ -13,6 +13,7 @@ import {
   DialogTitle,
 } from '../ui/Dialog';
 import { ScrollArea } from '../ui/ScrollArea';
+import { IncompleteMarkIcon } from './IncompleteFiguresNotice';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import {
   buildProjectSummaryRows,
@@ -22,6 +23,7 @@ import {
   summaryCounts,
   type ProjectSummaryRow,
   type SummaryColumn,
+  type SummaryColumnKey,
 } from './projectSummary';
 
 interface ProjectSummaryDialogProps {
@@ -29,16 +31,32 @@ interface ProjectSummaryDialogProps {
   onOpenChange: (open: boolean) => void;
 }
 
-// Closer columns below the wide layout, so that twelve of them fit an 800 px window.
-const cellSpacing = 'p-2 max-lg:px-1';
+// Closer columns below the wide layout, so that twelve of them fit an 800 px window; the figures'
+// columns keep a little more, so that neighbouring figures still read as two.
+const cellSpacing = (key: SummaryColumnKey) =>
+  isFigureColumn(key) ? 'p-2 max-lg:px-1.5' : 'p-2 max-lg:px-1';
 
-function SummaryCell({ row, column }: { row: ProjectSummaryRow; column: SummaryColumn }) {
+const isFigureColumn = (key: SummaryColumnKey) =>
+  isCenteredSummaryColumn(key) && key !== 'axis' && key !== 'outcome';
+
+/** Characters of the longest figure kept on one line; longer ones wrap in a column this wide. */
+const longFigure = 16;
+
+function SummaryCell({
+  row,
+  column,
+  locale,
+}: {
+  row: ProjectSummaryRow;
+  column: SummaryColumn;
+  locale: Locale;
+}) {
   const centred = isCenteredSummaryColumn(column.key);
-  const monospace = centred && column.key !== 'axis' && column.key !== 'outcome';
+  const monospace = isFigureColumn(column.key);
   return (
     <td
       className={mergeClassNames(
-        cellSpacing,
+        cellSpacing(column.key),
         'align-top',
         centred && 'text-center',
         // Figures stay whole; a narrow dialog wraps the headers and the texts instead.
@@ -49,11 +67,17 @@ function SummaryCell({ row, column }: { row: ProjectSummaryRow; column: SummaryC
         <span
           data-slot="summary-verdict"
           className={mergeClassNames(
-            'inline-block rounded-sm px-2 py-0.5 text-[11px] font-semibold',
+            'inline-flex items-center gap-1 rounded-sm px-2 py-0.5 text-[11px] font-semibold',
             outcomeBadgeStyle(row.outcome),
           )}
         >
           {row.outcome}
+          {row.incomplete && <IncompleteMarkIcon locale={locale} className="size-3" />}
+        </span>
+      ) : monospace && String(row[column.key]).length > longFigure ? (
+        // A figure of hundreds of digits would widen its column past any window.
+        <span className="inline-block w-[16ch] whitespace-normal [overflow-wrap:anywhere]">
+          {row[column.key]}
         </span>
       ) : (
         // The table shows the start of a long label or description; the report prints it whole.
@@ -70,6 +94,7 @@ function ProjectSummaryDialog({ open, onOpenChange }: ProjectSummaryDialogProps)
   const specification = useAppStore((state) => state.specification);
   const chainRows = useAppStore((state) => state.chainRows);
   const locale = useAppStore((state) => state.locale);
+  const unreadableTexts = useAppStore((state) => state.unreadableTexts);
 
   const columns = useMemo(() => summaryColumns(locale), [locale]);
   // The active chain's unsaved edits show as well; the merge is for this table only.
@@ -78,8 +103,9 @@ function ProjectSummaryDialog({ open, onOpenChange }: ProjectSummaryDialogProps)
       buildProjectSummaryRows(
         commitWorkingCopy(project, activeChainId, { header, specification, chainRows }),
         locale,
+        unreadableTexts,
       ),
-    [project, activeChainId, header, specification, chainRows, locale],
+    [project, activeChainId, header, specification, chainRows, locale, unreadableTexts],
   );
   const counts = useMemo(() => summaryCounts(rows), [rows]);
 
@@ -114,8 +140,10 @@ function ProjectSummaryDialog({ open, onOpenChange }: ProjectSummaryDialogProps)
                           key={column.key}
                           scope="col"
                           className={mergeClassNames(
-                            cellSpacing,
-                            'font-semibold text-muted-foreground',
+                            cellSpacing(column.key),
+                            // A narrow column wraps its header between words only, never
+                            // between the characters of a Chinese word.
+                            'font-semibold break-keep text-muted-foreground',
                             isCenteredSummaryColumn(column.key) ? 'text-center' : 'text-left',
                           )}
                         >
@@ -128,7 +156,7 @@ function ProjectSummaryDialog({ open, onOpenChange }: ProjectSummaryDialogProps)
                     {rows.map((row) => (
                       <tr key={row.chainId} className="border-b border-border/60 last:border-b-0">
                         {columns.map((column) => (
-                          <SummaryCell key={column.key} row={row} column={column} />
+                          <SummaryCell key={column.key} row={row} column={column} locale={locale} />
                         ))}
                       </tr>
                     ))}

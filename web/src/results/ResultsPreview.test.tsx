@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, render, screen, within } from '@testing-library/react';
+import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { beforeEach, describe, expect, it } from 'vitest';
 import { gasketLimitsFromCompression } from '../analysis';
@@ -155,6 +155,26 @@ describe('the gasket compression lines', () => {
     useRows(useAppStore.getState().chainRows, specification);
     render(<ResultsPreview />);
     expect(labels.map(valueOf)).toEqual(expected);
+    expect(document.querySelector('[data-slot="gasket-tolerance-note"]')).toBeNull();
+  });
+
+  it('say below them why the least compression is NA when the tolerance is the thickness', () => {
+    // The seeded chain against a gasket of 1 ± 5: the thinnest gasket would be −4 thick.
+    useRows(useAppStore.getState().chainRows, {
+      objectiveType: 'gasket-compression',
+      gasketNominalGap: 1,
+      gasketTolerance: 5,
+    });
+    render(<ResultsPreview />);
+    expect(labels.map(valueOf)).toEqual(['NA', '130.00', '110.00']);
+    const note = document.querySelector('[data-slot="gasket-tolerance-note"]');
+    expect(note).toHaveTextContent(
+      'Gasket tolerance ±5.0000 is not less than the thickness 1.0000: the thinnest gasket has no thickness, so its least compression cannot be computed.',
+    );
+    const lastLine = screen
+      .getByText('Compression % (Max)')
+      .closest('[data-slot="result-value-row"]');
+    expect(lastLine?.nextElementSibling).toBe(note);
   });
 });
 
@@ -223,6 +243,23 @@ describe('figures that leave typed text out', () => {
     });
     expect(notice()).toBeNull();
     expect(mark()).toBeNull();
+  });
+});
+
+describe('figures of another chain that leave typed text out', () => {
+  it('leave the verdict of the active chain unmarked, and mark it again on return', () => {
+    const state = useAppStore.getState();
+    const rowId = state.chainRows[1].id;
+    state.updateChainRow(rowId, { dimTolerance: null });
+    state.setUnreadableText({ rowId, field: 'dimTolerance' }, '0,05');
+    const first = useAppStore.getState().activeChainId;
+    useAppStore.getState().addToleranceChain();
+    render(<ResultsPreview />);
+    expect(document.querySelector('[data-slot="incomplete-figures-notice"]')).toBeNull();
+    expect(document.querySelector('[data-slot="incomplete-figures-mark"]')).toBeNull();
+    act(() => useAppStore.getState().selectChain(first));
+    expect(document.querySelector('[data-slot="incomplete-figures-mark"]')).not.toBeNull();
+    expect(screen.getByText(/"0,05" is not a number/)).toBeInTheDocument();
   });
 });
 
@@ -306,7 +343,7 @@ describe('the chain item list', () => {
     ]);
   });
 
-  it('keeps a long list whole and in order, and follows an edit to any of its items', () => {
+  it('keeps a long list whole and in order, and follows an edit to any of its items', async () => {
     // More rows than one group of the list holds, and an unlisted row among them.
     const rows = Array.from({ length: 130 }, (_, index) =>
       index === 60
@@ -317,7 +354,9 @@ describe('the chain item list', () => {
     render(<ResultsPreview />);
     const codes = () => chainItems().map(([title]) => title.split(' · ')[0]);
     const expected = rows.filter((_, index) => index !== 60).map((row) => row.partCode);
-    expect(codes()).toEqual(expected);
+    // Its first group in the panel's first frame, the others once that frame is painted.
+    expect(codes()).toEqual(expected.slice(0, 50));
+    await waitFor(() => expect(codes()).toEqual(expected));
 
     for (const index of [0, 75, 129]) {
       act(() =>
@@ -330,15 +369,69 @@ describe('the chain item list', () => {
     expect(codes()).toEqual([...expected.slice(0, 60), 'NEW', ...expected.slice(60)]);
   });
 
-  it('shows an infinite σ for a row with Cp 0, while the totals say NA', () => {
+  it('shows NA for the infinite σ and variance of a row with Cp 0, and for the totals', () => {
     useRows([linearRow({ partCode: 'Z', nominalDim: 4, dimTolerance: 0.1, cp: 0 })]);
     render(<ResultsPreview />);
-    expect(chainItems()[0][2]).toBe('σ=Infinity · Variance=Infinity');
+    expect(chainItems()[0][2]).toBe('σ=NA · Variance=NA');
     expect(valueOf('RSS Statistical Tolerance (total sigma)')).toBe('NA');
     expect(screen.queryByRole('img')).toBeNull();
     expect(
       screen.getByText('Valid mu and sigma are required to draw the distribution'),
     ).toBeInTheDocument();
+  });
+});
+
+describe('figures beyond the range of doubles', () => {
+  const huge = (dimTolerance: number, nominalDim = 1) =>
+    linearRow({ partCode: 'H', nominalDim, dimTolerance });
+  const fixed = (value: number, decimals = 4) =>
+    `${BigInt(value)}${decimals > 0 ? `.${'0'.repeat(decimals)}` : ''}`;
+  const cases: {
+    name: string;
+    rows: ChainRow[];
+    specification?: Partial<Specification>;
+    values: Record<string, string>;
+    firstItemStatistics?: string;
+  }[] = [
+    {
+      name: 'two tolerances of 1e308: an infinite worst case, a finite σ',
+      rows: [huge(1e308), huge(1e308)],
+      values: {
+        'Worst-Case Tolerance': 'NA',
+        'RSS Statistical Tolerance (total sigma)': `±${fixed(Math.SQRT2 * (1e308 / 3))}`,
+      },
+      firstItemStatistics: `σ=${fixed(1e308 / 3)} · Variance=NA`,
+    },
+    {
+      name: 'nominal sizes that add up beyond 1e308',
+      rows: [huge(0.1, 1e308), huge(0.1, 1e308)],
+      values: { 'Nominal Result (mu)': 'NA', 'Worst-Case Tolerance': '±0.2000' },
+    },
+    {
+      name: 'a gasket thickness of 5e-324',
+      rows: [huge(0.1)],
+      specification: { objectiveType: 'gasket-compression', gasketNominalGap: 5e-324 },
+      values: { 'Compression % (Min)': 'NA', 'Compression % (Median)': 'NA' },
+    },
+    {
+      name: 'a tolerance of 1e200: the worst case, σ and Cp in fixed-point',
+      rows: [huge(1e200)],
+      values: {
+        'Worst-Case Tolerance': `±${fixed(1e200)}`,
+        'RSS Statistical Tolerance (total sigma)': `±${fixed(1e200 / 3)}`,
+        Cp: '0.00',
+        Cpk: '0.00',
+      },
+      firstItemStatistics: `σ=${fixed(1e200 / 3)} · Variance=NA`,
+    },
+  ];
+
+  it.each(cases)('$name', ({ rows, specification, values, firstItemStatistics }) => {
+    useRows(rows, specification);
+    const { container } = render(<ResultsPreview />);
+    for (const [label, value] of Object.entries(values)) expect(valueOf(label), label).toBe(value);
+    if (firstItemStatistics) expect(chainItems()[0][2]).toBe(firstItemStatistics);
+    expect(container.textContent).not.toMatch(/Infinity|NaN|\de[+-]\d/);
   });
 });
 

@@ -5,25 +5,23 @@ import {
   cpFormulaHint,
   cpkFormulaHint,
   formatCpk,
+  formatFixed,
   formatPlusMinus,
   lookupText,
   outcomeCode,
   type Locale,
   type TextKey,
 } from '../i18n';
+import { useValueAfterPaint } from '../diagram/useValueAfterPaint';
 import type { ChainRow, Specification } from '../model';
 import { useAppStore } from '../store';
 import { Button } from '../ui/Button';
 import { ScrollArea } from '../ui/ScrollArea';
 import { Separator } from '../ui/Separator';
 import { mergeClassNames } from '../ui/mergeClassNames';
-import {
-  chainItemDetail,
-  chainItemTitle,
-  formatPreviewNumber,
-  isListedChainItem,
-} from './chainItems';
+import { chainItemDetail, chainItemTitle, isListedChainItem } from './chainItems';
 import { DistributionChart } from './DistributionChart';
+import { GasketToleranceNote } from './GasketToleranceNote';
 import { IncompleteFiguresMark, IncompleteFiguresNotice } from './IncompleteFiguresNotice';
 import { outcomeBadgeStyle } from './outcomeBadgeStyle';
 import { ReversedLimitsNote } from './ReversedLimitsNote';
@@ -43,7 +41,11 @@ function ResultValueRow({ label, hint, value }: ResultValueRowProps) {
           <span className="ml-1 text-[10px] font-normal text-muted-foreground/80">{hint}</span>
         )}
       </span>
-      <span className="font-mono font-medium">{value}</span>
+      {/* A figure of hundreds of digits wraps within its share of the line, the label keeps the
+          rest. */}
+      <span className="max-w-[60%] shrink-0 text-right font-mono font-medium [overflow-wrap:anywhere]">
+        {value}
+      </span>
     </div>
   );
 }
@@ -102,14 +104,14 @@ const ChainItem = memo(function ChainItem({ row, stdDeviation, variance, locale 
   return (
     <div
       role="listitem"
-      className="rounded-sm border border-border/60 bg-background/50 px-2 py-1.5"
+      className="rounded-sm border border-border/60 bg-background/50 px-2 py-1.5 [overflow-wrap:anywhere]"
     >
       <div className="font-medium">{chainItemTitle(row, locale)}</div>
       <div className="mt-0.5 text-[11px] text-muted-foreground">{chainItemDetail(row, locale)}</div>
       {stdDeviation !== undefined && (
         <div className="text-[11px] text-muted-foreground">
-          σ={formatPreviewNumber(stdDeviation)} · {lookupText(locale, 'preview.variance')}=
-          {formatPreviewNumber(variance, 6)}
+          σ={formatFixed(stdDeviation)} · {lookupText(locale, 'preview.variance')}=
+          {formatFixed(variance, 6)}
         </div>
       )}
     </div>
@@ -165,9 +167,12 @@ function ChainItemList({
   for (let start = 0; start < items.length; start += chainItemGroupSize) {
     groups.push(items.slice(start, start + chainItemGroupSize));
   }
+  // A long chain's list has its first group in the panel's first frame and the others once that
+  // frame is painted: all of them at once held the live workbench back at start.
+  const allShown = useValueAfterPaint(true, 0, groups.length <= 1);
   return (
     <div role="list" className="flex flex-col gap-1.5">
-      {groups.map((group, index) => (
+      {(allShown ? groups : groups.slice(0, 1)).map((group, index) => (
         <ChainItemGroup key={index} items={group} />
       ))}
     </div>
@@ -226,7 +231,7 @@ function ResultsPreview() {
       <div className="flex flex-col gap-1.5">
         <ResultValueRow
           label={text('preview.nominalResult')}
-          value={formatPreviewNumber(analysis.nominalGap)}
+          value={formatFixed(analysis.nominalGap)}
         />
         <ResultValueRow
           label={text('preview.worstCase')}
@@ -237,8 +242,9 @@ function ResultsPreview() {
           value={formatPlusMinus(analysis.rssTolerance)}
         />
         {gasketRows(specification, analysis).map(([key, value]) => (
-          <ResultValueRow key={key} label={text(key)} value={formatPreviewNumber(value, 2)} />
+          <ResultValueRow key={key} label={text(key)} value={formatFixed(value, 2)} />
         ))}
+        <GasketToleranceNote specification={specification} locale={locale} />
       </div>,
     ],
     [
@@ -252,11 +258,7 @@ function ResultsPreview() {
     [
       'preview.capability',
       <div className="flex flex-col gap-1.5">
-        <ResultValueRow
-          label="Cp"
-          hint={cpFormulaHint}
-          value={formatPreviewNumber(analysis.cp, 2)}
-        />
+        <ResultValueRow label="Cp" hint={cpFormulaHint} value={formatFixed(analysis.cp, 2)} />
         <ResultValueRow
           label="Cpk"
           hint={cpkFormulaHint}
@@ -264,7 +266,7 @@ function ResultsPreview() {
         />
         <ResultValueRow
           label={text('preview.targetCpk')}
-          value={formatPreviewNumber(analysis.targetCpk, 2)}
+          value={formatFixed(analysis.targetCpk, 2)}
         />
       </div>,
     ],

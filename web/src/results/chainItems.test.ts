@@ -4,32 +4,9 @@ import { longestShownText } from '../i18n/shortenedText';
 import { seedRows } from '../model';
 import type { ChainRow } from '../model';
 import { linearRow, shaftHoleRow } from '../test/testRows';
-import {
-  chainItemDetail,
-  chainItemTitle,
-  formatPreviewNumber,
-  isListedChainItem,
-} from './chainItems';
+import { chainItemDetail, chainItemTitle, isListedChainItem } from './chainItems';
 
 const [rowA, , rowD] = seedRows('en-US');
-
-describe('formatPreviewNumber', () => {
-  it.each<[number | 'NA' | null | undefined, number | undefined, string]>([
-    ['NA', undefined, 'NA'],
-    [null, undefined, 'NA'],
-    [undefined, 2, 'NA'],
-    [-0.3000000000000007, undefined, '-0.3000'],
-    [1.125, 2, '1.13'],
-    // The stored double of 2.675 lies just below it.
-    [2.675, 2, '2.67'],
-    [(0.2 / 3) ** 2, 6, '0.004444'],
-    [-0.00001, undefined, '-0.0000'],
-    // A row with Cp 0 and a tolerance has an infinite variance, and says so.
-    [Infinity, 6, 'Infinity'],
-  ])('%s with %s decimals gives %s', (value, digits, expected) => {
-    expect(formatPreviewNumber(value, digits)).toBe(expected);
-  });
-});
 
 describe('chain items', () => {
   const cases: {

@@ -1,16 +1,7 @@
-// Texts of the results panel: its numbers and the lines of the chain item list.
-import { lookupText, type Locale } from '../i18n';
+// Texts of the results panel's chain item list.
+import { formatFixed, lookupText, type Locale } from '../i18n';
 import { shortenedText } from '../i18n/shortenedText';
 import type { ChainRow } from '../model';
-
-/**
- * A number with exactly `digits` decimals, rounded as the reports round; "NA" for "NA" or a
- * missing value. Infinite values print as such: a row with Cp 0 really has an infinite variance.
- */
-export function formatPreviewNumber(value: number | 'NA' | null | undefined, digits = 4): string {
-  if (value === 'NA' || value === null || value === undefined) return 'NA';
-  return value.toFixed(digits);
-}
 
 function filled(text: unknown): text is string {
   return typeof text === 'string' && text !== '';
@@ -54,7 +45,7 @@ export function chainItemTitle(row: ChainRow, locale: Locale): string {
 
 export function chainItemDetail(row: ChainRow, locale: Locale): string {
   const text = (key: Parameters<typeof lookupText>[1]) => lookupText(locale, key);
-  const number = (value: number | null) => formatPreviewNumber(value);
+  const number = (value: number | null) => formatFixed(value);
   if (row.itemType === 'shaft-hole') {
     const hole = `${text('preview.hole')}=${number(row.holeNominal)} ±${number(row.holeTolerance)} Cp=${number(row.holeCp)}`;
     const shaft = `${text('preview.shaft')}=${number(row.shaftNominal)} ±${number(row.shaftTolerance)} Cp=${number(row.shaftCp)}`;

@@ -241,6 +241,19 @@ describe('values that are not finite numbers', () => {
       labels: ['μ 0'],
     },
     {
+      name: 'limits and a mean beyond 1e21 print in fixed-point',
+      input: { ...base, mean: 2e21, sigmaTotal: 1e21, cpk: 1 },
+      lower: -1e21,
+      upper: 5e21,
+      labels: [
+        'LSL -1000000000000000000000',
+        'USL 5000000000000000000000',
+        'Target Cpk 1.50',
+        'Cpk 1.00',
+        'μ 2000000000000000000000',
+      ],
+    },
+    {
       name: 'a NaN mean draws nothing',
       input: { ...base, mean: NaN },
       lower: -3,

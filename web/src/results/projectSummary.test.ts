@@ -35,6 +35,20 @@ function chainWith(
   };
 }
 
+/** A chain of linear rows with these nominal sizes, each with the one tolerance. */
+function withRows(nominals: number[], tolerance: number): ToleranceChain {
+  const [template] = seededChain.chainRows;
+  return {
+    ...chainWith({}),
+    chainRows: nominals.map((nominalDim, index) => ({
+      ...template,
+      id: `row-${index}`,
+      nominalDim,
+      dimTolerance: tolerance,
+    })),
+  };
+}
+
 describe('a gasket chain saved with the limits of the widest window', () => {
   // Groove 2.5 ±0.05 and boss 0.1 ±0.03 under a gasket of 3 ±0.1 compressed 15 % to 30 %, as a
   // file holds it: the limits 2.03 and 2.635 that passed it, which loading derives anew.
@@ -100,6 +114,7 @@ describe('buildProjectSummaryRow', () => {
         cpk: '1.74',
         targetCpk: '1.50',
         outcome: 'OK',
+        incomplete: false,
         rowCount: 3,
       },
     ]);
@@ -158,6 +173,26 @@ describe('buildProjectSummaryRow', () => {
       'a chain without rows',
       createChain('2'),
       { nominalGap: '0.0000', rssTolerance: '±0.0000', cp: 'NA', outcome: 'OK', rowCount: 0 },
+    ],
+    [
+      'nominal sizes beyond 1e308 and tolerances of 1e308: NA for the infinite figures',
+      withRows([1e308, 1e308], 1e308),
+      {
+        nominalGap: 'NA',
+        worstCaseTolerance: 'NA',
+        rssTolerance: `±${BigInt(Math.SQRT2 * (1e308 / 3))}.0000`,
+        cp: '0.00',
+      },
+    ],
+    [
+      'a tolerance of 1e200 in fixed-point, without an exponent',
+      withRows([1e200], 1e200),
+      {
+        nominalGap: `${BigInt(1e200)}.0000`,
+        worstCaseTolerance: `±${BigInt(1e200)}.0000`,
+        rssTolerance: `±${BigInt(1e200 / 3)}.0000`,
+        outcome: 'NOK',
+      },
     ],
   ])('%s', (_name, chain, expected) => {
     expect(buildProjectSummaryRow(chain, 'en-US')).toMatchObject(expected);
@@ -261,6 +296,47 @@ describe('the summary columns', () => {
   it('leave a cell empty when its field is absent', () => {
     const cells = summaryBodyCells([{ chainLabel: 'ID 9', outcome: 'NA' }], 'en-US');
     expect(cells).toEqual([['ID 9', '', '', '', '', '', '', '', '', '', '', 'NA']]);
+  });
+});
+
+describe('a chain whose figures leave typed text out', () => {
+  // The second chain's upper limit typed as "1,5": the limit is open.
+  const second = {
+    ...seededChain,
+    id: 'second',
+    specification: { ...seededChain.specification, upperLimit: 'NA' as const },
+  };
+  const project = { ...seededProject, chains: [seededChain, second] };
+  const texts = {
+    key: { chainId: 'second', rowId: null, field: 'upperLimit', text: '1,5' },
+  } as const;
+
+  it('is marked in its row only', () => {
+    const rows = buildProjectSummaryRows(project, 'en-US', texts);
+    expect(rows.map((row) => [row.outcome, row.incomplete])).toEqual([
+      ['OK', false],
+      ['OK', true],
+    ]);
+  });
+
+  it('is not marked for a field its analysis fills in (an empty Cp reads as 1)', () => {
+    const [first] = seededChain.chainRows;
+    const chain = { ...second, chainRows: [{ ...first, cp: null }] };
+    const cpText = { key: { chainId: 'second', rowId: first.id, field: 'cp', text: 'x' } } as const;
+    const [, row] = buildProjectSummaryRows(
+      { ...seededProject, chains: [seededChain, chain] },
+      'en-US',
+      cpText,
+    );
+    expect(row.incomplete).toBe(false);
+  });
+
+  it.each([
+    ['en-US', 'OK (incomplete)'],
+    ['zh-CN', 'OK（不完整）'],
+  ] as const)('has the mark after its verdict in the report cells (%s)', (locale, verdict) => {
+    const cells = summaryBodyCells(buildProjectSummaryRows(project, locale, texts), locale);
+    expect(cells.map((row) => row.at(-1))).toEqual(['OK', verdict]);
   });
 });
 

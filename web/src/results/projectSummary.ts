@@ -11,6 +11,12 @@ import {
   type Locale,
 } from '../i18n';
 import { chainToWorkingCopy, formatChainLabel, type Project, type ToleranceChain } from '../model';
+import {
+  noUnreadableTexts,
+  unreadableTextLines,
+  type UnreadableTexts,
+} from '../store/unreadableTexts';
+import { incompleteVerdictMark } from './unreadableTextNotice';
 
 export { outcomeBadgeStyle } from './outcomeBadgeStyle';
 
@@ -29,13 +35,15 @@ export interface ProjectSummaryRow {
   cpk: string;
   targetCpk: string;
   outcome: 'OK' | 'NOK' | 'NA';
+  /** The figures leave out a typed field whose text reads as no number: the verdict says so. */
+  incomplete: boolean;
   /** Printed nowhere. */
   rowCount: number;
 }
 
 export type SummaryColumnKey = Exclude<
   keyof ProjectSummaryRow,
-  'chainId' | 'interfaceId' | 'rowCount'
+  'chainId' | 'interfaceId' | 'incomplete' | 'rowCount'
 >;
 
 export interface SummaryColumn {
@@ -49,7 +57,11 @@ function trimmedText(value: unknown): string {
   return typeof value === 'string' ? value.trim() : '';
 }
 
-export function buildProjectSummaryRow(chain: ToleranceChain, locale: Locale): ProjectSummaryRow {
+export function buildProjectSummaryRow(
+  chain: ToleranceChain,
+  locale: Locale,
+  unreadableTexts: UnreadableTexts = noUnreadableTexts,
+): ProjectSummaryRow {
   const workingCopy = chainToWorkingCopy(chain);
   const analysis = analyzeChain(workingCopy);
   const { specification } = workingCopy;
@@ -69,12 +81,18 @@ export function buildProjectSummaryRow(chain: ToleranceChain, locale: Locale): P
     cpk: formatCpk(analysis.cpk, analysis.targetCpk, analysis.analysisOutcome),
     targetCpk: formatFixed(analysis.targetCpk, 2),
     outcome: outcomeCode(analysis.analysisOutcome),
+    incomplete: unreadableTextLines(unreadableTexts, chain.id, workingCopy).length > 0,
     rowCount: workingCopy.chainRows.length,
   };
 }
 
-export function buildProjectSummaryRows(project: Project, locale: Locale): ProjectSummaryRow[] {
-  return project.chains.map((chain) => buildProjectSummaryRow(chain, locale));
+/** One line per chain; `unreadableTexts` are the texts typed into its number fields that the figures leave out. */
+export function buildProjectSummaryRows(
+  project: Project,
+  locale: Locale,
+  unreadableTexts: UnreadableTexts = noUnreadableTexts,
+): ProjectSummaryRow[] {
+  return project.chains.map((chain) => buildProjectSummaryRow(chain, locale, unreadableTexts));
 }
 
 export const summaryColumnsZh: readonly SummaryColumn[] = [
@@ -121,10 +139,12 @@ export function summaryBodyCells(
   locale: Locale | (string & {}),
 ): string[][] {
   const columns = summaryColumns(locale);
+  const incompleteMark = incompleteVerdictMark(reportLocale(locale));
   return rows.map((row) =>
     columns.map((column) => {
       const value = row[column.key];
-      return value === undefined || value === null ? '' : String(value);
+      const text = value === undefined || value === null ? '' : String(value);
+      return column.key === 'outcome' && row.incomplete ? text + incompleteMark : text;
     }),
   );
 }

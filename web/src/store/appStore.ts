@@ -1,5 +1,6 @@
 import { flushOnPageExit } from './coalescedWrites';
 import { createAppStore, onStoreRestoreFinished, storeHasRestored } from './createAppStore';
+import { appStorageKey } from './restoredLayout';
 import type { AppState } from './types';
 
 // Created, and restored from local storage, when the interface's script is first loaded.
@@ -7,6 +8,11 @@ export const useAppStore = createAppStore(() => window.localStorage);
 
 // A state still waiting for its write goes to storage before the page is hidden, left or closed.
 flushOnPageExit(window, useAppStore.flushStoredState);
+
+// A second tab of the page writes the same key; its value then says nothing of this page's write.
+window.addEventListener('storage', (event) => {
+  if (event.key === appStorageKey || event.key === null) useAppStore.storedState.changedElsewhere();
+});
 
 export function hasRestored(): boolean {
   return storeHasRestored(useAppStore);

@@ -2,7 +2,16 @@ import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
 import { createDocumentSlice } from './documentSlice';
 import { createLayoutSlice } from './layoutSlice';
-import { appStateStorage, persistOptions, type AppStorage } from './persistence';
+import {
+  appStateStorage,
+  appStorageKey,
+  persistedPart,
+  persistOptions,
+  type AppStateStorage,
+  type AppStorage,
+} from './persistence';
+import { persistedStateVersion } from './restoredLayout';
+import { createStoredStateNotices, type StoredStateControl } from './storedStateNotices';
 import type { AppState } from './types';
 
 /**
@@ -20,10 +29,36 @@ export function createAppStore(getStorage: () => AppStorage | null | undefined) 
       persistOptions(storage),
     ),
   );
-  return Object.assign(store, { flushStoredState: () => storage?.flush() });
+  return Object.assign(store, {
+    flushStoredState: () => storage?.flush(),
+    storedState: storedStateControl(storage, () => store.getState()),
+  });
 }
 
 export type AppStore = ReturnType<typeof createAppStore>;
+
+function storedStateControl(
+  storage: AppStateStorage | undefined,
+  getState: () => AppState,
+): StoredStateControl {
+  const notices = storage?.notices ?? createStoredStateNotices();
+  return {
+    notices,
+    dismissEarlierEdits: () => notices.setState({ earlierEditsNotKept: null }),
+    dismissUnreadable: () => {
+      if (notices.getState().unreadable?.kind !== 'held') notices.setState({ unreadable: null });
+    },
+    unreadableText: () => storage?.unreadableText() ?? null,
+    settleUnreadable: (savedTo) => {
+      if (!storage?.settleUnreadable(savedTo)) return;
+      storage.writeNow(appStorageKey, {
+        state: persistedPart(getState()),
+        version: persistedStateVersion,
+      });
+    },
+    changedElsewhere: () => storage?.changedElsewhere(),
+  };
+}
 
 /** Whether restoring from local storage finished (never, when the storage is unavailable). */
 export function storeHasRestored(store: AppStore): boolean {

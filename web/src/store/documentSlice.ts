@@ -13,6 +13,7 @@ import {
   createProject,
   saveProjectFile,
   saveProjectFileAs,
+  type BeforeSaveDialog,
   type ChainHeader,
   type ChainRow,
   type ChainWorkingCopy,
@@ -64,9 +65,10 @@ function withKeptTexts(state: AppData, next: Partial<DocumentData>): Partial<Doc
     chainRows: next.chainRows ?? state.chainRows,
   };
   const chainId = next.activeChainId ?? state.activeChainId;
+  const project = next.project ?? state.project;
   return {
     ...next,
-    unreadableTexts: keptUnreadableTexts(state.unreadableTexts, chainId, workingCopy),
+    unreadableTexts: keptUnreadableTexts(state.unreadableTexts, project, chainId, workingCopy),
   };
 }
 
@@ -147,7 +149,8 @@ function withProjectName(state: AppData, name: string): Partial<DocumentData> {
   };
 }
 
-// Another chain's fields start afresh, so only a chain that stays active keeps its texts.
+// A chain keeps its texts while it is in the project: switching away and back shows them again,
+// since its figures still leave those fields out. A removed chain takes its texts with it.
 
 function withChainSelected(state: AppState, chainId: string) {
   const project = committedProject(state);
@@ -274,9 +277,9 @@ export function createDocumentSlice(set: SetState, get: GetState): DocumentData 
     }));
   }
 
-  function saveProject() {
+  function saveProject(beforeSaveDialog?: BeforeSaveDialog) {
     return queueSave((state, snapshot) =>
-      saveProjectFile(state.projectFilePath, snapshot, state.locale),
+      saveProjectFile(state.projectFilePath, snapshot, state.locale, beforeSaveDialog),
     );
   }
 
@@ -293,6 +296,7 @@ export function createDocumentSlice(set: SetState, get: GetState): DocumentData 
       const chainId = state.activeChainId;
       const texts = keptUnreadableTexts(
         withUnreadableText(state.unreadableTexts, chainId, place, text),
+        state.project,
         chainId,
         workingCopyOf(state),
       );

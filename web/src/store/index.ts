@@ -1,6 +1,13 @@
 export { hasRestored, onRestoreFinished, useAppStore } from './appStore';
 export { createAppStore, type AppStore } from './createAppStore';
 export { appStorageKey, type AppStorage } from './persistence';
+export {
+  hasStoredStateNotice,
+  type StateWriteFailure,
+  type StoredStateControl,
+  type StoredStateNotices,
+  type UnreadableStoredState,
+} from './storedStateNotices';
 export type {
   ActiveView,
   AppActions,
@@ -12,10 +19,12 @@ export type {
   SaveOutcome,
 } from './types';
 export {
+  hasUnreadableTexts,
   unreadableTextLines,
   unreadableTextOf,
   type NumberFieldPlace,
   type RowNumberField,
   type SpecificationNumberField,
   type UnreadableTextLine,
+  type UnreadableTexts,
 } from './unreadableTexts';

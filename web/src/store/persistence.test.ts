@@ -3,7 +3,9 @@ import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } fr
 import { analyzeChain } from '../analysis';
 import { createProject, serializeProject } from '../model';
 import { createAppStore, storeHasRestored } from './createAppStore';
-import { memoryStorage } from '../test/testStorage';
+import { persistedPart, writeCheckDelayMs } from './persistence';
+import { memoryStorage, quotaStorage, type MemoryStorage } from '../test/testStorage';
+import { writeMarkerKey } from './writeMarker';
 import type { AppState } from './types';
 
 let error: MockInstance<typeof console.error>;
@@ -105,7 +107,9 @@ describe('writing the persisted state', () => {
     const store = createAppStore(() => ({
       ...storage,
       setItem: (name: string, value: string) => {
-        if (full) throw new DOMException('quota exceeded', 'QuotaExceededError');
+        if (full && name === 'fenwara-app') {
+          throw new DOMException('quota exceeded', 'QuotaExceededError');
+        }
         storage.setItem(name, value);
       },
     }));
@@ -130,6 +134,130 @@ describe('writing the persisted state', () => {
     expect(warn).toHaveBeenCalledTimes(2);
     expect(String(warn.mock.calls[0][0])).toContain('unavailable');
     expect(store.getState().sidebarVisible).toBe(true);
+  });
+});
+
+describe('telling when the stored state is not kept', () => {
+  const notices = (store: ReturnType<typeof createAppStore>) =>
+    store.storedState.notices.getState();
+  const editNotes = (store: ReturnType<typeof createAppStore>, notes: string) => {
+    store.getState().setHeader({ notes });
+    store.flushStoredState();
+  };
+
+  it('says so while the storage refuses the writes, and stops at the first write it takes', () => {
+    vi.useFakeTimers();
+    let full = false;
+    const storage = memoryStorage();
+    const store = createAppStore(() => ({
+      ...storage,
+      setItem: (name: string, value: string) => {
+        if (full && name === 'fenwara-app') {
+          throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        }
+        storage.setItem(name, value);
+      },
+    }));
+    editNotes(store, 'kept');
+    expect(notices(store).writeFailure).toBeNull();
+    expect(storage.getItem(writeMarkerKey)).toMatch(/^kept {3}\d{4}-/);
+
+    full = true;
+    editNotes(store, 'refused once');
+    const marker = storage.getItem(writeMarkerKey);
+    expect(marker).toMatch(/^unkept \d{4}-/);
+    vi.advanceTimersByTime(60_000);
+    editNotes(store, 'refused again');
+    expect(notices(store).writeFailure).toEqual({
+      kind: 'refused',
+      full: true,
+      message: 'The quota has been exceeded.',
+    });
+    // The marker keeps the time of the first edit that was not kept.
+    expect(storage.getItem(writeMarkerKey)).toBe(marker);
+    expect(store.getState().header.notes).toBe('refused again');
+    expect(JSON.parse(storage.value()!).state.project.chains[0].header.notes).toBe('kept');
+
+    full = false;
+    editNotes(store, 'taken');
+    expect(notices(store).writeFailure).toBeNull();
+    expect(storage.getItem(writeMarkerKey)).toMatch(/^kept {3}/);
+    expect(notices(createAppStore(() => storage)).earlierEditsNotKept).toBeNull();
+  });
+
+  it('tells the next start once that the last edits were not kept, also in a storage with no room left', () => {
+    const first = createAppStore(() => memoryStorage());
+    first.getState().setProjectName('Gearbox');
+    const fitting = JSON.stringify({ state: persistedPart(first.getState()), version: 0 });
+    // Room for the state and the marker, and not one character more than a few.
+    const storage = quotaStorage(
+      'fenwara-app'.length + fitting.length + writeMarkerKey.length + 'kept   '.length + 24 + 3,
+    );
+    const store = createAppStore(() => storage);
+    store.getState().setProjectName('Gearbox');
+    store.flushStoredState();
+    expect(notices(store).writeFailure).toBeNull();
+    editNotes(store, 'a note that no longer fits');
+    expect(notices(store).writeFailure).toMatchObject({ kind: 'refused', full: true });
+    expect(storage.getItem(writeMarkerKey)).toMatch(/^unkept /);
+
+    const restarted = createAppStore(() => storage);
+    expect(restarted.getState().project.projectName).toBe('Gearbox');
+    expect(restarted.getState().header.notes).toBe('');
+    const since = notices(restarted).earlierEditsNotKept?.since;
+    expect(Date.parse(since ?? '')).not.toBeNaN();
+    // Said once: the start after that one restores the same state without a word.
+    expect(notices(createAppStore(() => storage)).earlierEditsNotKept).toBeNull();
+  });
+
+  it('finds a write that the storage dropped without a word, as on a full disk', () => {
+    vi.useFakeTimers();
+    const storage = memoryStorage();
+    let dropping = false;
+    // The web view takes the value into the page's copy; the storage process then fails to
+    // store it and the page's copy goes back to the value stored before.
+    const dropped: MemoryStorage = {
+      ...storage,
+      setItem: (name, value) => {
+        const before = storage.getItem(name) as string | null;
+        storage.setItem(name, value);
+        if (!dropping) return;
+        setTimeout(() => {
+          if (before === null) storage.removeItem(name);
+          else storage.setItem(name, before);
+        }, 50);
+      },
+    };
+    const store = createAppStore(() => dropped);
+    editNotes(store, 'kept');
+    vi.advanceTimersByTime(writeCheckDelayMs);
+    expect(notices(store).writeFailure).toBeNull();
+
+    dropping = true;
+    editNotes(store, 'dropped');
+    expect(notices(store).writeFailure).toBeNull();
+    vi.advanceTimersByTime(writeCheckDelayMs);
+    expect(notices(store).writeFailure).toEqual({ kind: 'notKept' });
+    expect(error).toHaveBeenCalledTimes(1);
+
+    // A write that raises nothing does not end the notice; one read back as written does.
+    dropping = false;
+    editNotes(store, 'kept again');
+    expect(notices(store).writeFailure).toEqual({ kind: 'notKept' });
+    vi.advanceTimersByTime(writeCheckDelayMs);
+    expect(notices(store).writeFailure).toBeNull();
+    expect(JSON.parse(storage.value()!).state.project.chains[0].header.notes).toBe('kept again');
+  });
+
+  it('takes a value written by another tab for no failure', () => {
+    vi.useFakeTimers();
+    const storage = memoryStorage();
+    const store = createAppStore(() => storage);
+    editNotes(store, 'mine');
+    storage.setItem('fenwara-app', envelope({ locale: 'zh-CN' }));
+    store.storedState.changedElsewhere();
+    vi.advanceTimersByTime(writeCheckDelayMs);
+    expect(notices(store).writeFailure).toBeNull();
   });
 });
 
@@ -271,6 +399,10 @@ describe('an unreadable stored state', () => {
     expectDefaultState(store.getState());
     expect(storage.getItem('fenwara-app-unreadable')).toBe(text);
     expect(String(warn.mock.calls[0][0])).toContain('"fenwara-app-unreadable"');
+    expect(store.storedState.notices.getState().unreadable).toEqual({
+      kind: 'keptAside',
+      key: 'fenwara-app-unreadable',
+    });
 
     store.getState().addChainRow();
     store.flushStoredState();
@@ -293,7 +425,7 @@ describe('an unreadable stored state', () => {
     expect(String(warn.mock.calls.at(-1)?.[0])).toContain('"fenwara-app-unreadable-2"');
   });
 
-  it('is never written over when it cannot be kept', () => {
+  it('is never written over when it cannot be kept, until the user releases it', () => {
     const text = damaged[1][1];
     const storage = memoryStorage(text);
     const store = createAppStore(() => ({
@@ -304,11 +436,24 @@ describe('an unreadable stored state', () => {
       },
     }));
     expect(error).toHaveBeenCalledTimes(1);
+    expect(store.storedState.notices.getState().unreadable).toEqual({ kind: 'held', text });
     store.getState().addChainRow();
     store.flushStoredState();
     expect(storage.value()).toBe(text);
     expect(store.getState().chainRows).toHaveLength(4);
     expect(error).toHaveBeenCalledTimes(2);
+
+    // Once the user has kept the text in a file (or said to discard it), the state is stored.
+    expect(store.storedState.unreadableText()).toBe(text);
+    store.storedState.settleUnreadable('/home/u/state.txt');
+    expect(store.storedState.notices.getState().unreadable).toEqual({
+      kind: 'savedToFile',
+      path: '/home/u/state.txt',
+    });
+    expect(JSON.parse(storage.value()!).state.project.chains[0].chainRows).toHaveLength(4);
+    store.getState().removeChainRow(store.getState().chainRows[0].id);
+    store.flushStoredState();
+    expect(JSON.parse(storage.value()!).state.project.chains[0].chainRows).toHaveLength(3);
   });
 });
 

@@ -11,7 +11,13 @@ import { coalesceWrites, type WriteTiming } from './coalescedWrites';
 import { activateChain } from './documentSlice';
 import { appStorageKey, frameLayoutOf, persistedStateVersion } from './restoredLayout';
 import { persistedKeys, type AppState, type PersistedFields } from './types';
+import {
+  createStoredStateNotices,
+  type StateWriteFailure,
+  type StoredStateNoticesStore,
+} from './storedStateNotices';
 import { keepUnreadableState } from './unreadableState';
+import { readWriteMarker, writeWriteMarker } from './writeMarker';
 
 export { appStorageKey };
 
@@ -24,6 +30,19 @@ export type AppStorage = Pick<StateStorage, 'getItem' | 'setItem' | 'removeItem'
 export interface AppStateStorage extends PersistStorage<PersistedFields, void> {
   /** Writes the newest state now, if one is waiting. */
   flush: () => void;
+  /** What the window must say about the stored state. */
+  notices: StoredStateNoticesStore;
+  /** Writes the given state at once, past any waiting one. */
+  writeNow: (name: string, value: StorageValue<PersistedFields>) => void;
+  /** The unreadable stored state's text, where it is now; null when there is none. */
+  unreadableText: () => string | null;
+  /**
+   * Records that the unreadable state's text was saved at `savedTo` (or discarded, with null) and
+   * ends a hold on it. True when writes were held until now.
+   */
+  settleUnreadable: (savedTo: string | null) => boolean;
+  /** Another page (a second tab) wrote the state: its value no longer tells whether ours was kept. */
+  changedElsewhere: () => void;
 }
 
 /**
@@ -34,6 +53,13 @@ export interface AppStateStorage extends PersistStorage<PersistedFields, void> {
 const storedStateWriteTiming: WriteTiming = { pauseMs: 250, maxWaitMs: 2000 };
 
 /**
+ * How long after a write its value is read back. A full disk makes the web view's storage drop a
+ * write without an error: the page's copy then goes back to the value stored before, once the
+ * storage process has answered.
+ */
+export const writeCheckDelayMs = 1000;
+
+/**
  * Whether restoring can use a stored project: absent (the default takes its place) or a record
  * with a chain list.
  */
@@ -42,6 +68,20 @@ function storedProjectUsable(
 ): project is (Stored & { chains: unknown[] }) | null | undefined {
   if (project === undefined || project === null) return true;
   return typeof project === 'object' && Array.isArray((project as Stored).chains);
+}
+
+function isQuotaError(error: unknown): boolean {
+  return (
+    error instanceof DOMException &&
+    (error.name === 'QuotaExceededError' || error.name === 'NS_ERROR_DOM_QUOTA_REACHED')
+  );
+}
+
+// Not every engine makes a DOMException an Error.
+function messageOf(error: unknown): string {
+  if (typeof error === 'string') return error;
+  const message = (error as { message?: unknown } | null)?.message;
+  return typeof message === 'string' ? message : '';
 }
 
 // Without storage (getStorage throws or gives nothing) the store runs unpersisted: zustand's
@@ -57,30 +97,96 @@ export function appStateStorage(
   }
   if (!storage) return undefined;
   const target = storage;
-  // Set when an unreadable stored text could not be kept elsewhere: it is then never overwritten.
-  let unreadableNotKept = false;
-  const keep = (text: string) => {
-    unreadableNotKept = keepUnreadableState(target, text) === null;
+  const notices = createStoredStateNotices();
+
+  // A write that failed in an earlier run left the marker unkept: the state restored now is older
+  // than what the user last saw. Said once: from now on the stored state is what this run shows.
+  let marker = readWriteMarker(target);
+  if (marker && !marker.kept) {
+    notices.setState({ earlierEditsNotKept: { since: marker.at } });
+    marker = { kept: true, at: null };
+    writeWriteMarker(target, marker);
+  }
+
+  const writeFailed = (failure: StateWriteFailure) => {
+    notices.setState({ writeFailure: failure });
+    if (marker?.kept === false) return;
+    // With no marker yet, one is still tried: a refusal of the state need not refuse a few bytes.
+    marker = { kept: false, at: new Date().toISOString() };
+    writeWriteMarker(target, marker);
+  };
+  const markKept = () => {
+    if (marker?.kept) return;
+    marker = { kept: true, at: new Date().toISOString() };
+    if (!writeWriteMarker(target, marker)) marker = null;
+  };
+  // A write the storage raised nothing for counts as kept, unless writes have been dropped
+  // unseen: then only reading one back tells.
+  const writeTaken = () => {
+    const failure = notices.getState().writeFailure;
+    if (failure?.kind === 'notKept') return;
+    if (failure) notices.setState({ writeFailure: null });
+    markKept();
   };
 
-  const writer = coalesceWrites<{ name: string; value: StorageValue<PersistedFields> }>(
-    ({ name, value }) => {
-      if (unreadableNotKept) {
-        console.error(
-          `The application state is not stored: "${name}" holds a state that could not be read ` +
-            'nor kept under another key, and would be lost.',
-        );
-        return;
-      }
-      // A full or refused storage must not undo or break the edit that triggered the write.
-      try {
-        target.setItem(name, JSON.stringify(value));
-      } catch (error) {
-        console.error(`Cannot store the application state under "${name}":`, error);
-      }
-    },
-    storedStateWriteTiming,
-  );
+  // The last write that raised nothing, until it has been read back.
+  let unchecked: { name: string; text: string } | null = null;
+  let checkTimer: ReturnType<typeof setTimeout> | undefined;
+  const checkLastWrite = () => {
+    clearTimeout(checkTimer);
+    const last = unchecked;
+    unchecked = null;
+    if (!last) return;
+    let now: unknown;
+    try {
+      now = target.getItem(last.name);
+    } catch {
+      return;
+    }
+    if (now !== last.text) {
+      console.error(`The storage did not keep the application state written under "${last.name}".`);
+      writeFailed({ kind: 'notKept' });
+    } else if (notices.getState().writeFailure?.kind === 'notKept') {
+      notices.setState({ writeFailure: null });
+      markKept();
+    }
+  };
+
+  // Set when an unreadable stored text could not be kept elsewhere: it is then never overwritten
+  // until the user releases it.
+  let held = false;
+  const keep = (text: string) => {
+    const key = keepUnreadableState(target, text);
+    held = key === null;
+    notices.setState({
+      unreadable: key === null ? { kind: 'held', text } : { kind: 'keptAside', key },
+    });
+  };
+
+  const write = ({ name, value }: { name: string; value: StorageValue<PersistedFields> }) => {
+    if (held) {
+      console.error(
+        `The application state is not stored: "${name}" holds a state that could not be read ` +
+          'nor kept under another key, and would be lost.',
+      );
+      return;
+    }
+    // The previous write is read back before this one replaces it.
+    checkLastWrite();
+    const text = JSON.stringify(value);
+    // A full or refused storage must not undo or break the edit that triggered the write.
+    try {
+      target.setItem(name, text);
+    } catch (error) {
+      console.error(`Cannot store the application state under "${name}":`, error);
+      writeFailed({ kind: 'refused', full: isQuotaError(error), message: messageOf(error) });
+      return;
+    }
+    writeTaken();
+    unchecked = { name, text };
+    checkTimer = setTimeout(checkLastWrite, writeCheckDelayMs);
+  };
+  const writer = coalesceWrites(write, storedStateWriteTiming);
 
   return {
     // A text that is not JSON throws here, and a project without a chain list throws while
@@ -104,10 +210,37 @@ export function appStateStorage(
       target.removeItem(name);
     },
     flush: writer.flush,
+    notices,
+    writeNow: (name, value) => {
+      writer.queue({ name, value });
+      writer.flush();
+    },
+    unreadableText: () => {
+      const unreadable = notices.getState().unreadable;
+      if (unreadable?.kind === 'held') return unreadable.text;
+      if (unreadable?.kind !== 'keptAside') return null;
+      try {
+        return target.getItem(unreadable.key) as string | null;
+      } catch {
+        return null;
+      }
+    },
+    settleUnreadable: (savedTo) => {
+      const wasHeld = held;
+      held = false;
+      notices.setState({
+        unreadable: savedTo === null ? null : { kind: 'savedToFile', path: savedTo },
+      });
+      return wasHeld;
+    },
+    changedElsewhere: () => {
+      clearTimeout(checkTimer);
+      unchecked = null;
+    },
   };
 }
 
-function persistedPart(state: AppState): PersistedFields {
+export function persistedPart(state: AppState): PersistedFields {
   const fields = {} as Record<string, unknown>;
   for (const key of persistedKeys) fields[key] = state[key];
   return fields as PersistedFields;

@@ -1,7 +1,7 @@
 import type { AnalysisResult } from '../analysis';
 import type { HelpTopicId } from '../help/topicIds';
 import type { Locale } from '../i18n';
-import type { ChainHeader, ChainRow, Project, Specification } from '../model';
+import type { BeforeSaveDialog, ChainHeader, ChainRow, Project, Specification } from '../model';
 import type { NumberFieldPlace, UnreadableTexts } from './unreadableTexts';
 
 export type ActiveView = 'explorer' | 'help';
@@ -26,7 +26,7 @@ export interface DocumentData {
   specification: Specification;
   chainRows: ChainRow[];
   analysis: AnalysisResult;
-  /** Texts in the active chain's number fields that read as no number; never stored. */
+  /** Texts in the chains' number fields that read as no number, per chain; never stored. */
   unreadableTexts: UnreadableTexts;
 }
 
@@ -59,7 +59,8 @@ export interface DocumentActions {
   removeToleranceChain(chainId: string): void;
   newProject(name: string): void;
   loadProject(path: string | null, project: Project): void;
-  saveProject(): Promise<SaveOutcome>;
+  /** `beforeSaveDialog` hears why the known file could not be written, before the dialog opens. */
+  saveProject(beforeSaveDialog?: BeforeSaveDialog): Promise<SaveOutcome>;
   saveProjectAs(): Promise<SaveOutcome>;
   recompute(): void;
   /** Keeps the text of a field of the active chain that reads as no number, or drops it (null). */

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { memoryStorage } from '../test/testStorage';
 import { createAppStore } from './createAppStore';
 import type { AppState } from './types';
-import { unreadableTextLines, type NumberFieldPlace } from './unreadableTexts';
+import { hasUnreadableTexts, unreadableTextLines, type NumberFieldPlace } from './unreadableTexts';
 
 type Step = (state: AppState) => void;
 
@@ -128,13 +128,81 @@ describe('texts that read as no number, kept for the results', () => {
       ['1 nominalDim abc', '2 dimTolerance 0,05'],
     ],
     [
-      'start afresh when another chain becomes active, and stay gone on return',
+      'are not named for another chain that becomes active',
+      [...twoRows, (s) => s.addToleranceChain()],
+      [],
+    ],
+    [
+      'come back when their chain becomes active again',
       [...twoRows, (s) => s.addToleranceChain(), (s) => s.selectChain(s.project.chains[0].id)],
+      ['1 nominalDim abc', '2 dimTolerance 0,05'],
+    ],
+    [
+      'go when their chain comes back with the field filled in (an empty Cp reads as 1)',
+      [
+        typed(inRow(0, 'cp'), 'c'),
+        (s) => s.addToleranceChain(),
+        (s) => s.selectChain(s.project.chains[0].id),
+      ],
       [],
     ],
     ['start afresh with a new project', [...twoRows, (s) => s.newProject('Next')], []],
   ])('%s', (_name, steps, expected) => {
     expect(named(run(steps).state)).toEqual(expected);
+  });
+
+  describe('of several chains', () => {
+    const chainIds = (state: AppState) => state.project.chains.map((chain) => chain.id);
+    /** Chain 1 with the two texts, then a second chain with a text of its own, left active. */
+    const twoChains: Step[] = [
+      ...twoRows,
+      (s) => s.addToleranceChain(),
+      (s) => s.addChainRow(),
+      typed(inRow(0, 'dimTolerance'), 'c'),
+    ];
+
+    it('stay with each chain through edits of the other', () => {
+      const { store } = run([
+        ...twoChains,
+        (s) => s.addChainRow(),
+        (s) => s.setSpecification({ upperLimit: 3 }),
+      ]);
+      const [first, second] = chainIds(store.getState());
+      expect(named(store.getState())).toEqual(['1 dimTolerance c']);
+      store.getState().selectChain(first);
+      expect(named(store.getState())).toEqual(['1 nominalDim abc', '2 dimTolerance 0,05']);
+      store.getState().selectChain(second);
+      expect(named(store.getState())).toEqual(['1 dimTolerance c']);
+      const { unreadableTexts } = store.getState();
+      expect([first, second].map((id) => hasUnreadableTexts(unreadableTexts, id))).toEqual([
+        true,
+        true,
+      ]);
+    });
+
+    it.each<[string, (state: AppState) => void]>([
+      ['its removal', (s) => s.removeToleranceChain(chainIds(s)[0])],
+      [
+        'a removal while it is active',
+        (s) => {
+          s.selectChain(chainIds(s)[0]);
+          s.removeToleranceChain(chainIds(s)[0]);
+        },
+      ],
+    ])('go with their chain on %s, and only with it', (_name, remove) => {
+      const { store } = run([...twoChains, remove]);
+      const { unreadableTexts, activeChainId } = store.getState();
+      expect(Object.values(unreadableTexts).map((entry) => entry.text)).toEqual(['c']);
+      expect(hasUnreadableTexts(unreadableTexts, activeChainId)).toBe(true);
+    });
+
+    it.each<[string, (state: AppState) => void]>([
+      ['a new project', (s) => s.newProject('Next')],
+      ['a loaded project', (s) => s.loadProject(null, s.project)],
+    ])('all go with %s', (_name, replace) => {
+      const { store } = run([...twoChains, replace]);
+      expect(store.getState().unreadableTexts).toEqual({});
+    });
   });
 
   it('are not kept for a field that holds a value', () => {

@@ -1,8 +1,9 @@
-// Text typed into a number field of the active chain that reads as no number. The analysis leaves
-// such a field out (its stored value stays empty), so the results must be able to say which fields
-// they are. The texts live here rather than in the fields: a row scrolled out of the table's view
-// is unmounted, and its text must outlive that. They are never written to files or storage.
-import type { ChainRow, ChainWorkingCopy, Specification } from '../model';
+// Text typed into a number field of a chain that reads as no number. The analysis leaves such a
+// field out (its stored value stays empty), so the results and the reports must be able to say
+// which fields they are. The texts live here rather than in the fields: a row scrolled out of the
+// table's view is unmounted, and a chain switched away from and back to shows its texts again;
+// they outlive both. They are never written to files or storage.
+import type { ChainRow, ChainWorkingCopy, Project, Specification } from '../model';
 
 export type RowNumberField = keyof Pick<
   ChainRow,
@@ -126,22 +127,33 @@ function isStillShown(entry: UnreadableText, workingCopy: NumberFields): boolean
 }
 
 /**
- * The texts that still stand in a field after a change of the working copy: those of the active
- * chain whose row is still there, whose field is still shown for the row's type and the objective,
- * and whose value no other change has filled in (a renumbering, another chain's values).
+ * The texts that still stand in a field after a change of the document: those of a chain that is
+ * still in the project (the active one as its working copy holds it), whose row is still there,
+ * whose field is still shown for the row's type and the objective, and whose value no other change
+ * has filled in (a renumbering, a gasket limit worked out).
  */
 export function keptUnreadableTexts(
   texts: UnreadableTexts,
-  chainId: string,
+  project: Pick<Project, 'chains'>,
+  activeChainId: string,
   workingCopy: NumberFields,
 ): UnreadableTexts {
   const entries = Object.entries(texts);
   if (entries.length === 0) return texts;
-  const kept = entries.filter(
-    ([, entry]) => entry.chainId === chainId && isStillShown(entry, workingCopy),
-  );
+  const fieldsOf = (chainId: string): NumberFields | undefined =>
+    chainId === activeChainId ? workingCopy : project.chains.find((chain) => chain.id === chainId);
+  const kept = entries.filter(([, entry]) => {
+    const fields = fieldsOf(entry.chainId);
+    return fields !== undefined && isStillShown(entry, fields);
+  });
   if (kept.length === entries.length) return texts;
   return kept.length === 0 ? noUnreadableTexts : Object.fromEntries(kept);
+}
+
+/** Whether the chain has a kept text: its figures leave a typed field out. */
+export function hasUnreadableTexts(texts: UnreadableTexts, chainId: string): boolean {
+  if (texts === noUnreadableTexts) return false;
+  return Object.values(texts).some((entry) => entry.chainId === chainId);
 }
 
 /** A kept text with the row number the table shows (its position + 1 when it has none). */
@@ -153,7 +165,11 @@ export interface UnreadableTextLine {
   text: string;
 }
 
-/** The active chain's kept texts in the order the editor shows their fields, top to bottom. */
+/**
+ * A chain's kept texts in the order the editor shows their fields, top to bottom: those whose
+ * field the given rows and specification still leave empty. A report analyses a chain's rows
+ * as a file would load them, where an empty Cp reads as 1; such a field is not left out there.
+ */
 export function unreadableTextLines(
   texts: UnreadableTexts,
   chainId: string,
@@ -168,13 +184,13 @@ export function unreadableTextLines(
     (entry): { place: [number, number]; line: UnreadableTextLine }[] => {
       if (entry.rowId === null) {
         const order = specification.indexOf(entry.field);
-        if (order < 0) return [];
+        if (order < 0 || !isEmptyValue(workingCopy.specification[entry.field])) return [];
         const line = { rowId: null, rowNumber: null, field: entry.field, text: entry.text };
         return [{ place: [-1, order], line }];
       }
       const found = rows.get(entry.rowId);
       const order = found ? rowFields(found.row).indexOf(entry.field) : -1;
-      if (!found || order < 0) return [];
+      if (!found || order < 0 || !isEmptyValue(found.row[entry.field])) return [];
       const line = {
         rowId: entry.rowId,
         rowNumber: found.row.no ?? found.index + 1,

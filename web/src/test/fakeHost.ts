@@ -14,6 +14,7 @@ export interface FakeHostHandlers {
   /** Answer of the open dialog; throw a text to make the host refuse. */
   open?: (options: unknown) => unknown;
   save?: (options: unknown) => unknown;
+  /** The file's text, or its bytes as a Uint8Array; throw a text to make the read fail. */
   read?: (path: string) => unknown;
   /** Default: store the text under the path. */
   write?: (path: string, text: string) => unknown;
@@ -52,6 +53,8 @@ export function installFakeHost(handlers: FakeHostHandlers = {}): FakeHost {
         const path = named.path ?? '';
         host.calls.push({ command, path });
         const text = handlers.read ? await handlers.read(path) : host.files.get(path);
+        // Bytes pass as they are: a file need not be UTF-8.
+        if (text instanceof Uint8Array) return Array.from(text);
         if (typeof text !== 'string') throw `cannot read ${path}`;
         return Array.from(new TextEncoder().encode(text));
       }

@@ -14,6 +14,7 @@ import { formatChainLabel } from '../model';
 import type { ChainHeader, ChainRow, Specification, ToleranceChain } from '../model';
 import { headerDefaults, seedRows, specificationDefaults } from '../model/factories';
 import type { ChainReportInput } from '../reports/reportInput';
+import type { UnreadableTextLine } from '../store/unreadableTexts';
 import type { RasterImage } from '../reports/svgImage';
 
 export const reportFontPath = fileURLToPath(
@@ -108,6 +109,7 @@ export interface ChainFixture {
   projectName?: string;
   locale?: Locale;
   pictures?: boolean;
+  unreadableTexts?: UnreadableTextLine[];
 }
 
 /** A chain report input built as the workspace builds it, the seeded chain by default. */
@@ -125,6 +127,7 @@ export function chainInput(fixture: ChainFixture = {}): ChainReportInput {
     specification,
     chainRows,
     analysis: analyzeChain({ header, specification, chainRows }),
+    unreadableTexts: fixture.unreadableTexts ?? [],
     diagramSvg: pictures && chainRows.length > 0 ? diagramSvg(chainRows.length) : undefined,
     distributionChartSvg: pictures ? chartSvg : undefined,
     exportedAt: '2026/6/26 10:15:30',
@@ -166,8 +169,9 @@ export function readPdf(bytes: Uint8Array, name = 'report.pdf'): PdfReadBack {
 export interface WordBox {
   page: number;
   word: string;
-  /** The word's left edge, in mm from the left of the page. */
+  /** The word's left and right edges, in mm from the left of the page. */
   left: number;
+  right: number;
   /** The word's top and bottom edges, in mm from the top of the page. */
   top: number;
   bottom: number;
@@ -184,10 +188,17 @@ export function wordBoxes(path: string): WordBox[] {
   const pages = html.split('<page ').slice(1);
   pages.forEach((page, index) => {
     const words = page.matchAll(
-      /<word xMin="([^"]+)" yMin="([^"]+)" xMax="[^"]+" yMax="([^"]+)">([^<]*)<\/word>/g,
+      /<word xMin="([^"]+)" yMin="([^"]+)" xMax="([^"]+)" yMax="([^"]+)">([^<]*)<\/word>/g,
     );
-    for (const [, left, top, bottom, word] of words) {
-      boxes.push({ page: index + 1, word, left: mm(left), top: mm(top), bottom: mm(bottom) });
+    for (const [, left, top, right, bottom, word] of words) {
+      boxes.push({
+        page: index + 1,
+        word,
+        left: mm(left),
+        right: mm(right),
+        top: mm(top),
+        bottom: mm(bottom),
+      });
     }
   });
   return boxes;
@@ -200,6 +211,10 @@ export function squeeze(text: string): string {
 
 /** The PDF's content streams, inflated, so that drawing operators can be read. */
 export function contentStreams(bytes: Uint8Array): string {
+  return inflatedStreams(bytes).join('\n');
+}
+
+function inflatedStreams(bytes: Uint8Array): string[] {
   const text = Buffer.from(bytes).toString('latin1');
   const streams: string[] = [];
   const pattern = /stream\r?\n/g;
@@ -212,5 +227,40 @@ export function contentStreams(bytes: Uint8Array): string {
       // Not a compressed stream (or not one this reader needs).
     }
   }
-  return streams.join('\n');
+  return streams;
+}
+
+export interface HorizontalRule {
+  /** Which content stream (in page order) draws it. */
+  stream: number;
+  /** Its y and its ends, in mm from the top left of the page. */
+  y: number;
+  left: number;
+  right: number;
+}
+
+/**
+ * The horizontal lines each page draws, the pieces at one height joined into one: a table draws
+ * its rules cell by cell.
+ */
+export function horizontalRules(bytes: Uint8Array): HorizontalRule[] {
+  const mm = (points: string) => (Number(points) * 25.4) / 72;
+  const rules: HorizontalRule[] = [];
+  inflatedStreams(bytes).forEach((content, stream) => {
+    const byHeight = new Map<string, HorizontalRule>();
+    const lines = content.matchAll(/([\d.]+) ([\d.]+) m\n([\d.]+) ([\d.]+) l\nS/g);
+    for (const [, x1, y1, x2, y2] of lines) {
+      if (Math.abs(Number(y1) - Number(y2)) > 1e-6) continue;
+      const y = 297 - mm(y1);
+      const key = y.toFixed(3);
+      const [left, right] = [Math.min(mm(x1), mm(x2)), Math.max(mm(x1), mm(x2))];
+      const known = byHeight.get(key);
+      if (known) {
+        known.left = Math.min(known.left, left);
+        known.right = Math.max(known.right, right);
+      } else byHeight.set(key, { stream, y, left, right });
+    }
+    rules.push(...byHeight.values());
+  });
+  return rules;
 }

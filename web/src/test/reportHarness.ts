@@ -2,6 +2,7 @@
 // rasterising, the embedded font), for the browser tests and the benchmark. Not part of the
 // application's build.
 import { analyzeChain } from '../analysis';
+import { noUnreadableTexts } from '../store/unreadableTexts';
 import type { ChainRow, Project, ShaftHoleAlign } from '../model';
 import { createChain, createProject } from '../model/factories';
 import { buildChainPdf } from '../reports/chainReport';
@@ -24,6 +25,7 @@ function sourceOf(project: Project): ReportSource {
     specification: chain.specification,
     chainRows: chain.chainRows,
     analysis: analyzeChain(chain),
+    unreadableTexts: noUnreadableTexts,
     locale: 'en-US',
   };
 }

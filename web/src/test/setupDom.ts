@@ -29,6 +29,13 @@ if (typeof window !== 'undefined') {
   if (!Element.prototype.scrollIntoView) {
     Element.prototype.scrollIntoView = () => {};
   }
+  // No font loads in jsdom: a font set that is ready and never changes.
+  if (!('fonts' in document)) {
+    Object.defineProperty(document, 'fonts', {
+      value: Object.assign(new EventTarget(), { ready: Promise.resolve() }),
+      configurable: true,
+    });
+  }
   // A light system scheme that never changes, unless a test stubs its own.
   if (!window.matchMedia) {
     window.matchMedia = (query: string) =>

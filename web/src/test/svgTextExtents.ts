@@ -104,3 +104,46 @@ export function linesThroughTexts(svg: Element): string[] {
   }
   return crossings;
 }
+
+interface Bar {
+  /** The group that draws the bar with its own label. */
+  group: Element | null;
+  box: { left: number; right: number; top: number; bottom: number };
+}
+
+/** Every block and fit symbol of the drawing, with the group it is drawn in. */
+function barsOf(svg: Element): Bar[] {
+  return [...svg.getElementsByTagName('rect')]
+    .filter((rect) => !rect.closest('pattern'))
+    .map((rect) => {
+      const [x, y, width, height] = ['x', 'y', 'width', 'height'].map((name) =>
+        Number(rect.getAttribute(name)),
+      );
+      // A fit's boxes sit in a group of the symbol, inside the group that also holds its label.
+      const symbol = rect.parentElement?.getElementsByTagName('text').length
+        ? rect.parentElement
+        : (rect.parentElement?.parentElement ?? null);
+      return { group: symbol, box: { left: x, right: x + width, top: y, bottom: y + height } };
+    });
+}
+
+/**
+ * Each label that covers a block or fit other than its own, or another label: none where every
+ * label stands clear. A label's own bar is the one drawn in the same group.
+ */
+export function labelCollisions(svg: Element): string[] {
+  const texts = [...svg.getElementsByTagName('text')];
+  const extents = textExtents(svg);
+  const bars = barsOf(svg);
+  const found: string[] = [];
+  extents.forEach((extent, index) => {
+    const group = texts[index].parentElement;
+    for (const bar of bars) {
+      if (bar.group !== group && boxesMeet(extent, bar.box)) {
+        found.push(`"${extent.text}" over the bar at x ${bar.box.left.toFixed(1)}`);
+      }
+    }
+  });
+  for (const [a, b] of overlappingTexts(svg)) found.push(`"${a}" over "${b}"`);
+  return found;
+}

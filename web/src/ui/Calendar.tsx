@@ -103,8 +103,10 @@ function Calendar({
         range_middle: mergeClassNames('rounded-none', base.range_middle),
         range_end: mergeClassNames('rounded-none bg-muted', base.range_end),
         today: mergeClassNames('rounded-none bg-muted text-foreground', base.today),
+        // Today keeps the foreground in a neighbouring month's days: muted text on today's muted
+        // background would be too faint to read.
         outside: mergeClassNames(
-          'text-muted-foreground aria-selected:text-muted-foreground',
+          'text-muted-foreground aria-selected:text-muted-foreground data-today:text-foreground',
           base.outside,
         ),
         disabled: mergeClassNames('text-muted-foreground opacity-50', base.disabled),
@@ -167,22 +169,24 @@ function CalendarDayButton({
     if (modifiers.focused) ref.current?.focus();
   }, [modifiers.focused]);
   const inRange = modifiers.range_start || modifiers.range_end || modifiers.range_middle;
+  const selectedSingle = Boolean(modifiers.selected && !inRange);
   return (
     <Button
       ref={ref}
       variant="ghost"
       size="icon"
       data-day={day.date.toLocaleDateString(localeCode)}
-      data-selected-single={Boolean(modifiers.selected && !inRange)}
+      data-selected-single={selectedSingle}
       data-range-start={Boolean(modifiers.range_start)}
       data-range-end={Boolean(modifiers.range_end)}
       data-range-middle={Boolean(modifiers.range_middle)}
       className={mergeClassNames(
         'relative isolate z-10 flex aspect-square size-auto w-full min-w-(--cell-size) flex-col gap-1 rounded-none border-0 leading-none font-normal',
-        'data-[selected-single=true]:bg-primary data-[selected-single=true]:text-primary-foreground',
-        'data-[range-start=true]:bg-primary data-[range-start=true]:text-primary-foreground',
-        'data-[range-end=true]:bg-primary data-[range-end=true]:text-primary-foreground',
-        'data-[range-middle=true]:bg-muted data-[range-middle=true]:text-foreground',
+        // A chosen day keeps its fill and its light number under the pointer, only a shade
+        // lighter: the ghost button's hover would lay the number on a background as dark as it.
+        (selectedSingle || modifiers.range_start || modifiers.range_end) &&
+          'bg-primary text-primary-foreground hover:bg-primary/90 hover:text-primary-foreground dark:hover:bg-primary/90',
+        modifiers.range_middle && 'bg-muted text-foreground',
         'group-data-[focused=true]/day:relative group-data-[focused=true]/day:z-10',
         'group-data-[focused=true]/day:border-ring group-data-[focused=true]/day:ring-[3px] group-data-[focused=true]/day:ring-ring/50',
         className,

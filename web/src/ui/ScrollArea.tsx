@@ -24,7 +24,10 @@ const focusRingRoom = 4;
 function keepFocusRingInView(event: FocusEvent<HTMLDivElement>) {
   const viewport = event.currentTarget;
   const control = event.target;
-  if (control === viewport || !control.matches(':focus-visible')) return;
+  // A menu opened from inside the area passes its focus here through its portal: not the area's.
+  if (control === viewport || !viewport.contains(control) || !control.matches(':focus-visible')) {
+    return;
+  }
   // After the engine's own scrolling, which may follow the focus event.
   requestAnimationFrame(() => {
     if (document.activeElement !== control) return;

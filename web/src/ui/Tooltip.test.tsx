@@ -39,7 +39,13 @@ describe('Tooltip', () => {
       way: 'hover',
       use: (trigger: HTMLElement) => fireEvent.pointerMove(trigger, { pointerType: 'mouse' }),
     },
-    { way: 'keyboard focus', use: (trigger: HTMLElement) => act(() => trigger.focus()) },
+    {
+      way: 'keyboard focus',
+      use: (trigger: HTMLElement) => {
+        fireEvent.keyDown(document.body, { key: 'Tab' });
+        act(() => trigger.focus());
+      },
+    },
   ])('keeps its trigger element when first used by $way, and describes it', ({ way, use }) => {
     vi.useFakeTimers();
     const trigger = renderTooltip();
@@ -70,11 +76,34 @@ describe('Tooltip', () => {
 
     fireEvent.pointerUp(document);
     act(() => trigger.blur());
+    fireEvent.keyDown(document.body, { key: 'Tab' });
     act(() => trigger.focus());
     expect(screen.getByRole('tooltip')).toBeInTheDocument();
     fireEvent.click(trigger);
     act(() => vi.advanceTimersByTime(1));
     expect(screen.queryByRole('tooltip')).toBeNull();
+  });
+
+  // A menu or dialog that closes gives the focus back to the control that opened it.
+  it.each([
+    { closedBy: 'a click', input: (at: Element) => fireEvent.pointerDown(at), opens: false },
+    { closedBy: 'a mouse press', input: (at: Element) => fireEvent.mouseDown(at), opens: false },
+    {
+      closedBy: 'Escape',
+      input: (at: Element) => fireEvent.keyDown(at, { key: 'Escape' }),
+      opens: true,
+    },
+  ])('on the focus given back after $closedBy, opens: $opens', ({ input, opens }) => {
+    vi.useFakeTimers();
+    const trigger = renderTooltip();
+    const menuItem = document.body.appendChild(document.createElement('div'));
+    input(menuItem);
+    fireEvent.pointerUp(menuItem);
+    menuItem.remove();
+    act(() => trigger.focus());
+    act(() => vi.advanceTimersByTime(1));
+    expect(screen.queryAllByRole('tooltip')).toHaveLength(opens ? 1 : 0);
+    expect(trigger.getAttribute('data-state')).toMatch(opens ? /open$/ : /^closed$/);
   });
 
   it('passes the child’s own handlers, ref and description through', () => {
@@ -96,6 +125,7 @@ describe('Tooltip', () => {
     );
     expect(element).toBe(trigger);
     expect(trigger).toHaveAttribute('aria-describedby', 'own-note');
+    fireEvent.keyDown(document.body, { key: 'Tab' });
     act(() => trigger.focus());
     expect(focused).toHaveBeenCalledOnce();
     const tooltip = screen.getByRole('tooltip');

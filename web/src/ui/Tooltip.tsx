@@ -10,6 +10,7 @@ import {
   type SyntheticEvent,
 } from 'react';
 import { Slot, Tooltip as TooltipPrimitive } from 'radix-ui';
+import { focusCameByKey } from './inputModality';
 import { mergeClassNames } from './mergeClassNames';
 import {
   closedLook,
@@ -94,12 +95,15 @@ function TooltipTrigger({
     },
     [relay, ref],
   );
-  // The caller's handler first; one that prevents the default keeps the tooltip out of it.
+  // The caller's handler first; one that prevents the default keeps the tooltip out of it. A
+  // focus opens the tooltip only when a key brought it: the focus that a closing menu or dialog
+  // gives back to its trigger after a click would leave the tooltip up where the pointer is not.
   const relayed =
     <E extends SyntheticEvent>(name: TriggerEventName, own?: (event: E) => void) =>
     (event: E) => {
       own?.(event);
-      if (!event.defaultPrevented && relay.deliver(name, event as TriggerEvent)) markUsed();
+      if (event.defaultPrevented || (name === 'onFocus' && !focusCameByKey())) return;
+      if (relay.deliver(name, event as TriggerEvent)) markUsed();
     };
   const Component = asChild ? Slot.Root : 'button';
   return (

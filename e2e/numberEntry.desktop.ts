@@ -1,0 +1,99 @@
+// Numbers typed with real keys into the shipped program: a prefixed integer is named as text left
+// out rather than read in another base, a tolerance of 1e200 shows its σ in fixed-point within the
+// results panel, and a gasket tolerance as large as the thickness is said in the form.
+import { execFileSync } from 'node:child_process';
+import { rmSync } from 'node:fs';
+import { describe, expect, test } from 'vitest';
+import {
+  clickElement,
+  freshHome,
+  ProbedProgram,
+  sleep,
+  windowTitled,
+  xdotool,
+  type ProbedProgramWindow,
+} from './support/desktop';
+import { shotsDir } from './support/session';
+
+/** Clicks into the field the expression finds, replaces its text with the keys typed, and leaves it. */
+async function typeInto(shown: ProbedProgramWindow, field: string, text: string) {
+  // The table is wider than its panel in the default window: bring the field into view first.
+  await shown.probe.until(`const field = ${field};
+    if (!field) return false;
+    field.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    return true;`);
+  await sleep(200);
+  await clickElement(shown, field);
+  xdotool('key', 'ctrl+a');
+  xdotool('type', '--delay', '30', text);
+  xdotool('key', 'Tab');
+  await sleep(300);
+}
+
+const rowField = (row: number, label: string) =>
+  `document.querySelectorAll('[data-slot=chain-input-table] tbody')[${row}]?.querySelector('input[aria-label=${JSON.stringify(label)}]')`;
+
+const values = `return Object.fromEntries([...document.querySelectorAll(
+  '[data-slot=results-preview] [data-slot=result-value-row]')].map((row) => [
+  row.firstElementChild.firstChild.textContent.trim(), row.lastElementChild.textContent.trim()]));`;
+
+describe('numbers typed into the desktop program', () => {
+  test('are read as decimal numbers only, and print whole where they are huge', async () => {
+    const home = freshHome();
+    const probe = new ProbedProgram(home);
+    try {
+      const window = await windowTitled('^Fenwara Calculator$');
+      const shown = { probe, window };
+      await probe.until(`return ${rowField(0, 'Nominal dimension')} !== null`);
+
+      // A slip 0x5 for 0.5 stays as typed and is named, rather than read as 5.
+      await typeInto(shown, rowField(0, 'Nominal dimension'), '0x5');
+      expect(await probe.run(`return ${rowField(0, 'Nominal dimension')}.value`)).toBe('0x5');
+      const notice = await probe.until<string>(
+        `return document.querySelector('[data-slot=incomplete-figures-notice]')?.textContent`,
+      );
+      expect(notice).toContain('"0x5"');
+      expect((await probe.run<Record<string, string>>(values))['Nominal Result (mu)']).toBe(
+        '-8.3000',
+      );
+
+      await typeInto(shown, rowField(0, 'Nominal dimension'), '8');
+      await typeInto(shown, rowField(0, 'Dimension tolerance ±'), '1e200');
+      const shownValues = await probe.until<Record<string, string>>(
+        `const v = (() => { ${values} })(); return v['Cp'] === '0.00' ? v : null;`,
+      );
+      expect(shownValues['Worst-Case Tolerance']).toMatch(/^±9999\d{196}\.0000$/);
+      expect(shownValues['RSS Statistical Tolerance (total sigma)']).toMatch(
+        /^±3333\d{196}\.0000$/,
+      );
+      const outside = await probe.run<number>(`
+        const panel = document.querySelector('[data-slot=results-preview]');
+        const right = Math.min(panel.getBoundingClientRect().right, innerWidth);
+        return [...panel.querySelectorAll('*')]
+          .filter((element) => element.getBoundingClientRect().right > right + 0.5).length;`);
+      expect(outside).toBe(0);
+      await sleep(300);
+      execFileSync('import', ['-window', 'root', `${shotsDir}desktop-1e200.png`]);
+
+      // A gasket 1 thick with a tolerance of ±5.
+      await clickElement(
+        shown,
+        `document.querySelector('[data-slot=specification-form] input[type=checkbox]')`,
+      );
+      await typeInto(shown, `document.querySelector('[data-field=gasketNominalGap] input')`, '1');
+      await typeInto(shown, `document.querySelector('[data-field=gasketTolerance] input')`, '5');
+      const notes = await probe.until<string[]>(
+        `const notes = [...document.querySelectorAll('[data-slot=gasket-tolerance-note]')];
+         return notes.length === 2 ? notes.map((note) => note.textContent) : null;`,
+      );
+      expect(notes[0]).toBe(
+        'Tolerance ±5.0000 ≥ thickness 1.0000: the least compression cannot be computed',
+      );
+      await sleep(300);
+      execFileSync('import', ['-window', 'root', `${shotsDir}desktop-gasket-tolerance.png`]);
+    } finally {
+      await probe.close();
+      rmSync(home, { recursive: true, force: true });
+    }
+  });
+});

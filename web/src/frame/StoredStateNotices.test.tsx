@@ -1,0 +1,171 @@
+// @vitest-environment jsdom
+import { act, render, screen, waitFor } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { lookupText, type Locale } from '../i18n';
+import { useAppStore, type StoredStateNotices } from '../store';
+import { installFakeHost, removeFakeHost } from '../test/fakeHost';
+import { StoredStateNoticeBar } from './StoredStateNoticeBar';
+
+const pristine = useAppStore.getState();
+const notices = useAppStore.storedState.notices;
+const none: StoredStateNotices = {
+  writeFailure: null,
+  earlierEditsNotKept: null,
+  unreadable: null,
+};
+
+// The band's content loads on first use; loaded once here, no test waits on the import.
+beforeAll(async () => {
+  await import('./StoredStateNotices');
+});
+
+beforeEach(() => {
+  useAppStore.setState(pristine, true);
+  notices.setState(none);
+  localStorage.clear();
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+afterEach(() => {
+  removeFakeHost();
+  vi.restoreAllMocks();
+});
+
+const bands = () => [...document.querySelectorAll('[data-slot="stored-state-notices"] > *')];
+
+describe('the stored state notices', () => {
+  it('shows nothing, and loads nothing, while there is nothing to say', () => {
+    const { container } = render(<StoredStateNoticeBar />);
+    expect(container).toBeEmptyDOMElement();
+  });
+
+  // The storage of the page's own store fails as the web view's does.
+  const failures: Record<string, (this: Storage, key: string, value: string) => void> = {
+    full() {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    },
+    refused() {
+      throw new DOMException('The operation is insecure.', 'SecurityError');
+    },
+    // A full disk: the page's copy takes nothing, and no error is raised.
+    dropped() {},
+  };
+
+  it.each<{ locale: Locale; failure: string; said: string }>([
+    { locale: 'en-US', failure: 'full', said: lookupText('en-US', 'storage.writeFailedFull') },
+    {
+      locale: 'zh-CN',
+      failure: 'refused',
+      said: lookupText('zh-CN', 'storage.writeRefused', { reason: 'The operation is insecure.' }),
+    },
+    { locale: 'zh-CN', failure: 'dropped', said: lookupText('zh-CN', 'storage.writeNotKept') },
+  ])(
+    'says in $locale that edits are not kept while the writes are $failure, until one is kept',
+    async ({ locale, failure, said }) => {
+      const user = userEvent.setup();
+      const host = installFakeHost({ save: () => '/home/u/kept.fenwara.json' });
+      const setItem = Storage.prototype.setItem;
+      const failing = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(function (
+        this: Storage,
+        key: string,
+        value: string,
+      ) {
+        if (key === 'fenwara-app') failures[failure].call(this, key, value);
+        else setItem.call(this, key, value);
+      });
+      render(<StoredStateNoticeBar />);
+      act(() => {
+        useAppStore.getState().setLocale(locale);
+        useAppStore.flushStoredState();
+      });
+      const warning = await screen.findByRole('alert', {}, { timeout: 3000 });
+      expect(warning).toHaveTextContent(said);
+      // It stands until a write is kept: there is nothing to close.
+      expect(screen.queryByRole('button', { name: lookupText(locale, 'common.close') })).toBeNull();
+
+      const saveToFile = lookupText(locale, 'storage.saveProject');
+      await user.click(screen.getByRole('button', { name: saveToFile }));
+      await waitFor(() => expect(host.files.has('/home/u/kept.fenwara.json')).toBe(true));
+      expect(screen.getByRole('alert')).toHaveTextContent(said);
+
+      failing.mockRestore();
+      act(() => {
+        useAppStore.getState().addChainRow();
+        useAppStore.flushStoredState();
+      });
+      await waitFor(() => expect(screen.queryByRole('alert')).toBeNull(), { timeout: 3000 });
+    },
+  );
+
+  it('says once at start that earlier edits were not kept, from when, until closed', async () => {
+    const user = userEvent.setup();
+    act(() => notices.setState({ earlierEditsNotKept: { since: '2025-03-04T09:05:00.000Z' } }));
+    render(<StoredStateNoticeBar />);
+    const notice = await screen.findByRole('alert');
+    expect(notice).toHaveTextContent(
+      /^Edits of an earlier session, made since .*2025.*, were not kept/,
+    );
+    await user.click(screen.getByRole('button', { name: 'Close' }));
+    expect(bands()).toEqual([]);
+    expect(notices.getState().earlierEditsNotKept).toBeNull();
+  });
+
+  it('says where an unreadable state is kept and saves its text to a file of the user’s choice', async () => {
+    const user = userEvent.setup();
+    localStorage.setItem('fenwara-app-unreadable', '{"state": {"project": ');
+    const host = installFakeHost({ save: () => '/home/u/damaged.txt' });
+    act(() =>
+      notices.setState({ unreadable: { kind: 'keptAside', key: 'fenwara-app-unreadable' } }),
+    );
+    render(<StoredStateNoticeBar />);
+    expect(await screen.findByRole('alert')).toHaveTextContent(
+      'Its text is kept in the local storage under “fenwara-app-unreadable”.',
+    );
+
+    await user.click(screen.getByRole('button', { name: 'Save Text to File…' }));
+    expect(await screen.findByRole('status')).toHaveTextContent(
+      'The text of the unreadable stored state is saved in “/home/u/damaged.txt”.',
+    );
+    expect(host.calls[0].options).toMatchObject({
+      title: 'Save Unreadable Stored State',
+      defaultPath: 'fenwara-app-unreadable.txt',
+    });
+    expect(host.files.get('/home/u/damaged.txt')).toBe('{"state": {"project": ');
+    expect(localStorage.getItem('fenwara-app-unreadable')).toBe('{"state": {"project": ');
+  });
+
+  it('holds a state too large to keep aside until its text is saved or discarded on the user’s word', async () => {
+    const user = userEvent.setup();
+    const settle = vi.spyOn(useAppStore.storedState, 'settleUnreadable');
+    installFakeHost({
+      save: () => '/full/damaged.txt',
+      write: () => {
+        throw 'failed to write /full/damaged.txt: No space left on device';
+      },
+    });
+    act(() => notices.setState({ unreadable: { kind: 'held', text: 'x'.repeat(1000) } }));
+    render(<StoredStateNoticeBar />);
+    await screen.findByRole('alert');
+    expect(screen.queryByRole('button', { name: 'Close' })).toBeNull();
+
+    // A failed save says why and holds on.
+    await user.click(screen.getByRole('button', { name: 'Save Text to File…' }));
+    expect(
+      await screen.findByText(
+        'The text was not saved: failed to write /full/damaged.txt: No space left on device',
+      ),
+    ).toBeVisible();
+    expect(settle).not.toHaveBeenCalled();
+
+    // Discarding asks first; Cancel takes it back.
+    await user.click(screen.getByRole('button', { name: 'Discard…' }));
+    expect(screen.getByRole('alert')).toHaveTextContent(
+      'Discard the unreadable stored state? Its text is lost for good.',
+    );
+    await user.click(screen.getByRole('button', { name: 'Cancel' }));
+    expect(settle).not.toHaveBeenCalled();
+    await user.click(screen.getByRole('button', { name: 'Discard…' }));
+    await user.click(screen.getByRole('button', { name: 'Discard' }));
+    expect(settle).toHaveBeenCalledWith(null);
+  });
+});

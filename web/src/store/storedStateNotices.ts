@@ -1,0 +1,69 @@
+// What the user must hear about the stored state: writes that are not kept, edits of an earlier
+// run that were not kept, and a stored state that could not be read. The store's storage sets
+// these; the window shows them.
+import { createStore, type StoreApi } from 'zustand/vanilla';
+
+/** Why the writes of the stored state fail. */
+export type StateWriteFailure =
+  /** The storage refused the write; `full` when it has no room (its quota) for it. */
+  | { kind: 'refused'; full: boolean; message: string }
+  /** The write raised nothing, but the storage did not keep it (the disk under it may be full). */
+  | { kind: 'notKept' };
+
+/** A stored state found at start that could not be read. */
+export type UnreadableStoredState =
+  /** Its text is kept under `key`; the store writes over the state as usual. */
+  | { kind: 'keptAside'; key: string }
+  /**
+   * There was no room to keep it aside: nothing is stored over it until the user has kept its
+   * text in a file or said to discard it.
+   */
+  | { kind: 'held'; text: string }
+  /** Its text was saved in the file at `path`. */
+  | { kind: 'savedToFile'; path: string };
+
+export interface StoredStateNotices {
+  /** Set while the writes of the state fail; cleared by the next write that is kept. */
+  writeFailure: StateWriteFailure | null;
+  /** At this start: edits of an earlier run made from `since` on were not kept. */
+  earlierEditsNotKept: { since: string | null } | null;
+  /** At this start: the stored state could not be read. */
+  unreadable: UnreadableStoredState | null;
+}
+
+export type StoredStateNoticesStore = StoreApi<StoredStateNotices>;
+
+/** The notices and what the window may do about them. */
+export interface StoredStateControl {
+  notices: StoredStateNoticesStore;
+  /** The user has read that earlier edits were not kept. */
+  dismissEarlierEdits: () => void;
+  /** The user has read about the unreadable state; a held state stays held. */
+  dismissUnreadable: () => void;
+  /** The text of the unreadable stored state, to be kept in a file; null when there is none. */
+  unreadableText: () => string | null;
+  /**
+   * The unreadable state's text was saved at `path` (or, with null, the user said to discard it):
+   * a held state is released, and the current state is stored at once.
+   */
+  settleUnreadable: (savedTo: string | null) => void;
+  /** Another page (a second tab of the same page) wrote the stored state. */
+  changedElsewhere: () => void;
+}
+
+export function createStoredStateNotices(): StoredStateNoticesStore {
+  return createStore<StoredStateNotices>()(() => ({
+    writeFailure: null,
+    earlierEditsNotKept: null,
+    unreadable: null,
+  }));
+}
+
+/** True when the window has something to say about the stored state. */
+export function hasStoredStateNotice(notices: StoredStateNotices): boolean {
+  return (
+    notices.writeFailure !== null ||
+    notices.earlierEditsNotKept !== null ||
+    notices.unreadable !== null
+  );
+}
