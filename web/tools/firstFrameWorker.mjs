@@ -34,6 +34,11 @@ globalThis.ResizeObserver = window.ResizeObserver = class {
   unobserve() {}
   disconnect() {}
 };
+// The font set, which jsdom lacks: here no font ever arrives.
+Object.defineProperty(window.document, 'fonts', {
+  configurable: true,
+  value: { ready: Promise.resolve(), addEventListener() {}, removeEventListener() {} },
+});
 // Nothing rendered at build time may reach the network (the start-up release check, for one).
 globalThis.fetch = window.fetch = () => Promise.reject(new Error('no network while building'));
 
