@@ -16,7 +16,9 @@ import {
   clickElement,
   freshHome,
   ProbedProgram,
+  seedStoredState,
   sleep,
+  storedAppState,
   windowTitled,
   xdotool,
   type ProbedProgramWindow,
@@ -47,43 +49,16 @@ describe('the chain table in the desktop window at 800 × 600', () => {
     rmSync(home, { recursive: true, force: true });
   });
 
-  /**
-   * Puts a project of these rows in local storage and loads the page again, until the page comes
-   * back with it (nothing the page has not yet written may follow it there).
-   */
-  async function seed(rows: StoredRow[], flags: Record<string, unknown> = {}) {
-    const state = JSON.stringify({
-      state: {
-        project: projectWithRows(rows),
-        activeChainId: 'chain-1',
-        locale: 'en-US',
-        projectFilePath: null,
-        previewOpen: true,
-        sidebarVisible: true,
-        bottomPanelOpen: true,
-        activeView: 'explorer',
-        activeHelpTopic: 'user-guide',
-        ...flags,
-      },
-      version: 0,
-    });
-    for (let attempt = 0; attempt < 5; attempt += 1) {
-      await sleep(1500);
-      await shown.probe.run(
-        `localStorage.setItem('fenwara-app', ${JSON.stringify(state)});
-         setTimeout(() => location.reload(), 50);`,
-      );
-      await sleep(1000);
-      const seeded = await shown.probe.until<boolean | string>(
-        `if (!document.querySelector('[data-slot=distribution-chart]')) return null;
-         const ids = [...document.querySelectorAll('tbody[data-row-id]')].map((b) => b.dataset.rowId);
-         return ids[0] === ${JSON.stringify(rows[0].id)} && ids.length >= ${Math.min(rows.length, 5)}
-           ? true : 'other';`,
-      );
-      if (seeded === true) return;
-    }
-    throw new Error('the project never reached the page');
-  }
+  /** Puts a project of these rows in local storage and loads the page again until it shows it. */
+  const seed = (rows: StoredRow[], flags: Record<string, unknown> = {}) =>
+    seedStoredState(
+      shown.probe,
+      storedAppState(projectWithRows(rows), flags),
+      `if (!document.querySelector('[data-slot=distribution-chart]')) return null;
+       const ids = [...document.querySelectorAll('tbody[data-row-id]')].map((b) => b.dataset.rowId);
+       return ids[0] === ${JSON.stringify(rows[0].id)} && ids.length >= ${Math.min(rows.length, 5)}
+         ? true : 'other';`,
+    );
 
   const moveTo = ([x, y]: Point) =>
     xdotool('mousemove', '--window', shown.window, String(Math.round(x)), String(Math.round(y)));

@@ -5,8 +5,16 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, test } from 'vitest';
-import { linearRow, shaftHoleRow, type StoredRow } from './support/chains';
-import { freshHome, ProbedProgram, sleep, windowTitled, xdotool } from './support/desktop';
+import { linearRow, projectWithRows, shaftHoleRow, type StoredRow } from './support/chains';
+import {
+  freshHome,
+  ProbedProgram,
+  seedStoredState,
+  sleep,
+  storedAppState,
+  windowTitled,
+  xdotool,
+} from './support/desktop';
 import { shotsDir } from './support/session';
 
 const line = (no: number, partCode: string, nominalDim: number, direction: 1 | -1) =>
@@ -37,54 +45,20 @@ const chains: { name: string; rows: StoredRow[] }[] = [
   },
 ];
 
-function storedState(rows: StoredRow[]): string {
-  return JSON.stringify({
-    state: {
-      project: {
-        version: 6,
-        projectName: 'Gearbox',
-        createdAt: '2026-01-05T08:00:00.000Z',
-        updatedAt: '2026-01-05T08:00:00.000Z',
-        chains: [
-          {
-            id: 'chain-1',
-            header: { interfaceId: '1', axis: 'X', calculatedInterface: 'Bearing end play' },
-            specification: { lowerLimit: -0.2, upperLimit: 0.2 },
-            chainRows: rows,
-          },
-        ],
-      },
-      activeChainId: 'chain-1',
-      locale: 'en-US',
-      projectFilePath: null,
-      previewOpen: true,
-      sidebarVisible: true,
-      bottomPanelOpen: true,
-      activeView: 'explorer',
-      activeHelpTopic: 'user-guide',
-    },
-    version: 0,
-  });
-}
-
 /** Puts the chain in local storage and loads the page again, until the page shows it. */
-async function seed(probe: ProbedProgram, rows: StoredRow[]): Promise<void> {
-  const lastCode = JSON.stringify(String(rows.at(-1)!.partCode));
-  for (let attempt = 0; attempt < 5; attempt += 1) {
-    await sleep(2500);
-    await probe.run(
-      `localStorage.setItem('fenwara-app', ${JSON.stringify(storedState(rows))});
-       setTimeout(() => location.reload(), 50);`,
-    );
-    await sleep(1000);
-    const shown = await probe.until<boolean | string>(
-      `const svg = document.querySelector('[data-chain-diagram] svg');
-       if (!svg) return null;
-       return svg.textContent.includes(${lastCode}) ? true : 'other';`,
-    );
-    if (shown === true) return;
-  }
-  throw new Error('the chain never reached the page');
+function seed(probe: ProbedProgram, rows: StoredRow[]): Promise<void> {
+  const project = projectWithRows(
+    rows,
+    { axis: 'X', calculatedInterface: 'Bearing end play' },
+    { lowerLimit: -0.2, upperLimit: 0.2 },
+  );
+  return seedStoredState(
+    probe,
+    storedAppState(project),
+    `const svg = document.querySelector('[data-chain-diagram] svg');
+     if (!svg) return null;
+     return svg.textContent.includes(${JSON.stringify(String(rows.at(-1)!.partCode))}) ? true : 'other';`,
+  );
 }
 
 interface Measured {

@@ -11,7 +11,9 @@ import {
   clickElement,
   freshHome,
   ProbedProgram,
+  seedStoredState,
   sleep,
+  storedAppState,
   windowTitled,
   xdotool,
   type ProbedProgramWindow,
@@ -44,18 +46,7 @@ function storedState(locale: string, date: string) {
     },
     specification: { lowerLimit: 0.1, upperLimit: 0.9 },
   });
-  return JSON.stringify({
-    state: {
-      project,
-      activeChainId: 'chain-1',
-      locale,
-      previewOpen: true,
-      sidebarVisible: true,
-      bottomPanelOpen: true,
-      activeView: 'explorer',
-    },
-    version: 0,
-  });
+  return storedAppState(project, { locale });
 }
 
 describe('the chain editor in the desktop window', () => {
@@ -67,24 +58,14 @@ describe('the chain editor in the desktop window', () => {
 
   /** Puts the project in local storage and loads the page again until it shows it. */
   async function seed(locale: string) {
-    for (let attempt = 0; attempt < 5; attempt += 1) {
-      await sleep(2000);
-      await shown.probe.run(
-        `localStorage.setItem('fenwara-app', ${JSON.stringify(storedState(locale, selected))});
-         setTimeout(() => location.reload(), 50);`,
-      );
-      await sleep(1000);
-      const seeded = await shown.probe.until<boolean | string>(
-        `if (document.querySelectorAll('[data-slot=chain-input-table] tbody[data-row-id]').length !== 3) return null;
-         return document.querySelector('[data-slot=explorer]').textContent.includes('Gearbox')
-           ? true : 'other';`,
-      );
-      if (seeded === true) {
-        await shown.probe.run('await document.fonts.ready;');
-        return;
-      }
-    }
-    throw new Error('the project never reached the page');
+    await seedStoredState(
+      shown.probe,
+      storedState(locale, selected),
+      `if (document.querySelectorAll('[data-slot=chain-input-table] tbody[data-row-id]').length !== 3) return null;
+       return document.querySelector('[data-slot=explorer]').textContent.includes('Gearbox')
+         ? true : 'other';`,
+    );
+    await shown.probe.run('await document.fonts.ready;');
   }
 
   async function resize(width: number, height: number) {

@@ -9,7 +9,9 @@ import {
   clickElement,
   freshHome,
   ProbedProgram,
+  seedStoredState,
   sleep,
+  storedAppState,
   windowTitled,
   xdotool,
   type ProbedProgramWindow,
@@ -37,43 +39,16 @@ function longProject() {
   };
 }
 
-const storedState = JSON.stringify({
-  state: {
-    project: longProject(),
-    activeChainId: 'chain-1',
-    locale: 'en-US',
-    projectFilePath: null,
-    previewOpen: true,
-    sidebarVisible: true,
-    bottomPanelOpen: true,
-    activeView: 'explorer',
-    activeHelpTopic: 'user-guide',
-  },
-  version: 0,
-});
-
-/**
- * Puts the long project in local storage and loads the page again. Nothing the page has not yet
- * written may follow it there, so it is tried until the page comes back with it.
- */
-async function seedLongProject(probe: ProbedProgram): Promise<void> {
-  for (let attempt = 0; attempt < 5; attempt += 1) {
-    await sleep(2500);
-    await probe.run(
-      `localStorage.setItem('fenwara-app', ${JSON.stringify(storedState)});
-       setTimeout(() => location.reload(), 50);`,
-    );
-    await sleep(1000);
-    const seeded = await probe.until<boolean | string>(
-      `if (!document.querySelector('[data-slot=distribution-chart]')) return null;
-       return document.querySelectorAll('[data-slot=chain-input-table] tbody[data-row-id]').length > 0
-         && document.querySelector('[data-slot=explorer]').textContent.includes('Gearbox')
-         ? true : 'other';`,
-    );
-    if (seeded === true) return;
-  }
-  throw new Error('the long project never reached the page');
-}
+/** Puts the long project in local storage and loads the page again, until it shows it. */
+const seedLongProject = (probe: ProbedProgram) =>
+  seedStoredState(
+    probe,
+    storedAppState(longProject()),
+    `if (!document.querySelector('[data-slot=distribution-chart]')) return null;
+     return document.querySelectorAll('[data-slot=chain-input-table] tbody[data-row-id]').length > 0
+       && document.querySelector('[data-slot=explorer]').textContent.includes('Gearbox')
+       ? true : 'other';`,
+  );
 
 type Box = { left: number; top: number; width: number; height: number };
 

@@ -222,6 +222,54 @@ export class ProbedProgram {
   }
 }
 
+/**
+ * The stored application state as the page keeps it under "fenwara-app": the project, its first
+ * chain active, in English with every panel open, and any field given in `fields`.
+ */
+export function storedAppState(
+  project: { chains: { id: string }[] },
+  fields: Record<string, unknown> = {},
+): string {
+  return JSON.stringify({
+    state: {
+      project,
+      activeChainId: project.chains[0].id,
+      locale: 'en-US',
+      projectFilePath: null,
+      previewOpen: true,
+      sidebarVisible: true,
+      bottomPanelOpen: true,
+      activeView: 'explorer',
+      activeHelpTopic: 'user-guide',
+      ...fields,
+    },
+    version: 0,
+  });
+}
+
+/**
+ * Puts a stored state in the page's local storage and loads the page again, until `arrived` (the
+ * body of a script that gives null while the page is not ready, true once it shows that state and
+ * anything else when it shows another) says it is there. The page writes its own state when it is
+ * left, which can land over the seeded one, so it is tried again after the page has settled.
+ */
+export async function seedStoredState(
+  probe: ProbedProgram,
+  storedState: string,
+  arrived: string,
+): Promise<void> {
+  for (let attempt = 0; attempt < 5; attempt += 1) {
+    await sleep(2000);
+    await probe.run(
+      `localStorage.setItem('fenwara-app', ${JSON.stringify(storedState)});
+       setTimeout(() => location.reload(), 50);`,
+    );
+    await sleep(1000);
+    if ((await probe.until<boolean | string>(arrived)) === true) return;
+  }
+  throw new Error('the stored state never reached the page');
+}
+
 /** The probed program and the id of its window. */
 export interface ProbedProgramWindow {
   probe: ProbedProgram;
