@@ -32,7 +32,13 @@ import {
   type SegmentPlacement,
 } from './diagramLayout';
 import type { ChainDiagramModel, DiagramSegment } from './diagramModel';
-import { DimensionLine, FitConnector, FitSymbol, SegmentBlock } from './diagramPieces';
+import {
+  ArrangedLabel,
+  DimensionLine,
+  FitConnector,
+  FitSymbol,
+  SegmentBlock,
+} from './diagramPieces';
 import { diagramFooterText, segmentLabel, xmlSafeText } from './diagramText';
 
 interface ChainDiagramBodyProps {
@@ -141,28 +147,7 @@ const FitDrawing = memo(function FitDrawing({
         holeNominal={holeNominal}
         shaftNominal={shaftNominal}
       />
-      {label.leader && (
-        <line
-          x1={label.leader.x}
-          y1={label.leader.y1}
-          x2={label.leader.x}
-          y2={label.leader.y2}
-          stroke={diagramColors.muted}
-          strokeWidth={0.75}
-        />
-      )}
-      <text
-        x={label.placement.x}
-        y={label.y}
-        textAnchor={label.placement.anchor}
-        dominantBaseline={label.baseline}
-        fill={diagramColors.fg}
-        fontSize={fitLabelSize}
-        fontWeight={600}
-        fontFamily={diagramFontFamily}
-      >
-        {label.text}
-      </text>
+      <ArrangedLabel label={label} fontSize={fitLabelSize} />
     </g>
   );
 }, sameFitDrawing);

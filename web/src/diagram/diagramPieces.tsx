@@ -126,6 +126,36 @@ interface SegmentBlockProps {
   label: ArrangedLabelPlace;
 }
 
+/** A block's or fit's label where the layout put it, with its leader line when it has one. */
+function ArrangedLabel({ label, fontSize }: { label: ArrangedLabelPlace; fontSize: number }) {
+  return (
+    <>
+      {label.leader && (
+        <line
+          x1={label.leader.x}
+          y1={label.leader.y1}
+          x2={label.leader.x}
+          y2={label.leader.y2}
+          stroke={diagramColors.muted}
+          strokeWidth={0.75}
+        />
+      )}
+      <text
+        x={label.placement.x}
+        y={label.y}
+        textAnchor={label.placement.anchor}
+        dominantBaseline={label.baseline}
+        fill={diagramColors.fg}
+        fontSize={fontSize}
+        fontWeight={600}
+        fontFamily={diagramFontFamily}
+      >
+        {label.text}
+      </text>
+    </>
+  );
+}
+
 /** Whether two blocks look the same: the same place, colour and label. */
 function sameBlock(previous: SegmentBlockProps, next: SegmentBlockProps): boolean {
   const [a, b] = [previous.segment, next.segment];
@@ -162,28 +192,7 @@ const SegmentBlock = memo(function SegmentBlock({
         stroke={positive ? diagramColors.posStroke : diagramColors.negStroke}
         strokeWidth={1}
       />
-      {label.leader && (
-        <line
-          x1={label.leader.x}
-          y1={label.leader.y1}
-          x2={label.leader.x}
-          y2={label.leader.y2}
-          stroke={diagramColors.muted}
-          strokeWidth={0.75}
-        />
-      )}
-      <text
-        x={label.placement.x}
-        y={label.y}
-        textAnchor={label.placement.anchor}
-        dominantBaseline={label.baseline}
-        fill={diagramColors.fg}
-        fontSize={blockLabelSize}
-        fontWeight={600}
-        fontFamily={diagramFontFamily}
-      >
-        {label.text}
-      </text>
+      <ArrangedLabel label={label} fontSize={blockLabelSize} />
     </g>
   );
 }, sameBlock);
@@ -298,5 +307,5 @@ const FitSymbol = memo(function FitSymbol({
   );
 });
 
-export { Arrowhead, DimensionLine, FitConnector, FitSymbol, SegmentBlock };
+export { ArrangedLabel, Arrowhead, DimensionLine, FitConnector, FitSymbol, SegmentBlock };
 export type { ArrowDirection, DimensionLineProps, FitConnectorProps, FitSymbolProps };
