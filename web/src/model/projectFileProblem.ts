@@ -115,6 +115,17 @@ export function findJsonSyntaxProblem(text: string): JsonSyntaxProblem | null {
     return unexpected();
   };
 
+  // Reads an object member's name and its colon; null when they are sound.
+  const readMemberName = (): JsonSyntaxProblem | null => {
+    if (text[at] !== '"') return unexpected();
+    const problem = readString();
+    if (problem) return problem;
+    skipWhitespace();
+    if (text[at] !== ':') return unexpected();
+    at += 1;
+    return null;
+  };
+
   // Each open container: true for an object, false for a list.
   const open: boolean[] = [];
   let wantValue = true;
@@ -134,12 +145,8 @@ export function findJsonSyntaxProblem(text: string): JsonSyntaxProblem | null {
         }
         open.push(isObject);
         if (isObject) {
-          if (text[at] !== '"') return unexpected();
-          const problem = readString();
+          const problem = readMemberName();
           if (problem) return problem;
-          skipWhitespace();
-          if (text[at] !== ':') return unexpected();
-          at += 1;
         }
         continue;
       }
@@ -162,12 +169,8 @@ export function findJsonSyntaxProblem(text: string): JsonSyntaxProblem | null {
     wantValue = true;
     if (isObject) {
       skipWhitespace();
-      if (text[at] !== '"') return unexpected();
-      const problem = readString();
+      const problem = readMemberName();
       if (problem) return problem;
-      skipWhitespace();
-      if (text[at] !== ':') return unexpected();
-      at += 1;
     }
   }
 }
