@@ -59,8 +59,8 @@ TEST(HttpGetJsonDispatch, RunsEachCallAsItsOwnTaskAndAnswersOnTheMainThread) {
   std::vector<Answered> answers;
   auto slow = call("http_get_json", {{"url", "https://slow.test/"}}, answers, "slow");
   auto fast = call("http_get_json", {{"url", "https://fast.test/"}}, answers, "fast");
-  ASSERT_TRUE(app::dispatch_command(slow, runtime, stand_in));
-  ASSERT_TRUE(app::dispatch_command(fast, runtime, stand_in));
+  ASSERT_TRUE(app::dispatch_command(slow, runtime, {stand_in}));
+  ASSERT_TRUE(app::dispatch_command(fast, runtime, {stand_in}));
   EXPECT_TRUE(answers.empty()) << "the dispatcher answered before the task ran";
 
   ASSERT_TRUE(pump_until([&] { return answers.size() == 1; }));
@@ -84,13 +84,13 @@ TEST(HttpGetJsonDispatch, TakesOnlyItsExactNameAndChecksTheUrlArgument) {
   for (const char* other : {"HTTP_GET_JSON", " http_get_json", "http_get_json ", "http_get_jso",
                             "http_get_jsonx", ""}) {
     auto invocation = call(other, json::object(), answers, other);
-    EXPECT_FALSE(app::dispatch_command(invocation, runtime, echo)) << other;
+    EXPECT_FALSE(app::dispatch_command(invocation, runtime, {echo})) << other;
     EXPECT_TRUE(static_cast<bool>(invocation.responder)) << "took over " << other;
   }
   auto missing = call("http_get_json", json::object(), answers, "missing");
   auto wrong_type = call("http_get_json", {{"url", 7}}, answers, "wrong type");
-  ASSERT_TRUE(app::dispatch_command(missing, runtime, echo));
-  ASSERT_TRUE(app::dispatch_command(wrong_type, runtime, echo));
+  ASSERT_TRUE(app::dispatch_command(missing, runtime, {echo}));
+  ASSERT_TRUE(app::dispatch_command(wrong_type, runtime, {echo}));
   ASSERT_TRUE(pump_until([&] { return answers.size() == 2; }));
   for (const Answered& answered : answers) {
     ASSERT_FALSE(answered.answer.ok()) << answered.label;
@@ -112,7 +112,7 @@ TEST(HttpGetJsonDispatch, EndingTheRuntimeStopsPendingWorkAndDropsItsAnswer) {
   {
     AsyncRuntime runtime(g_main_context_default());
     auto pending = call("http_get_json", {{"url", "https://hangs.test/"}}, answers, "pending");
-    ASSERT_TRUE(app::dispatch_command(pending, runtime, never_answers));
+    ASSERT_TRUE(app::dispatch_command(pending, runtime, {never_answers}));
     ASSERT_TRUE(pump_until([&] { return started.load(); }));
     // The window closes: the runtime goes first.
   }

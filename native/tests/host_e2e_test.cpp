@@ -163,8 +163,11 @@ class HostWindow {
                                                   });
         },
     };
-    parts.commands = [body](Invocation& invocation, AsyncRuntime& runtime) {
-      return app::dispatch_command(invocation, runtime, body);
+    parts.commands = [body](const FacilityContext& shell) -> ApplicationCommands {
+      return [bodies = app::CommandBodies{body, shell.data_directory}](Invocation& invocation,
+                                                                       AsyncRuntime& runtime) {
+        return app::dispatch_command(invocation, runtime, bodies);
+      };
     };
     auto created = MainWindow::create(std::move(parts));
     if (!created) throw std::runtime_error(created.error());

@@ -2,18 +2,26 @@
 
 #include <string_view>
 
+#include "app/local_storage_disk.h"
+
 namespace fenwara::app {
 namespace {
 
 constexpr std::string_view kHttpGetJson = "http_get_json";
+constexpr std::string_view kLocalStorageDisk = "local_storage_disk";
 
 }  // namespace
 
-bool dispatch_command(Invocation& invocation, AsyncRuntime& runtime, const HttpGetJsonBody& body) {
+bool dispatch_command(Invocation& invocation, AsyncRuntime& runtime, const CommandBodies& bodies) {
   const std::string& name = invocation.command;
-  if (name.size() != kHttpGetJson.size() || name != kHttpGetJson) return false;
+  if (name == kLocalStorageDisk) {
+    invocation.responder(local_storage_disk(invocation.args, bodies.data_directory));
+    return true;
+  }
+  if (name != kHttpGetJson) return false;
   runtime.spawn(
-      [args = std::move(invocation.args), body](std::stop_token stop) -> Answer {
+      [args = std::move(invocation.args),
+       body = bodies.http_get_json](std::stop_token stop) -> Answer {
         auto url = text_argument(args, kHttpGetJson, "url");
         if (!url) return url.failure();
         return body(url.value(), stop);

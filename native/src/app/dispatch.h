@@ -1,15 +1,28 @@
 #pragma once
 
+#include <string>
+
 #include "app/http_get_json.h"
 #include "core/async_runtime.h"
 #include "core/command.h"
 
 namespace fenwara::app {
 
+// What the application's own commands run with.
+struct CommandBodies {
+  HttpGetJsonBody http_get_json = app::http_get_json;
+  // The web view's data folder: `local_storage_disk` speaks of its disk and keeps its marker
+  // file there.
+  std::string data_directory;
+};
+
 // The dispatcher for commands that are not facility commands. Takes over exactly
-// "http_get_json" (compared byte for byte, never trimmed or case-folded): the invocation moves
-// into a task on `runtime` and true comes back at once. Any other name gives false, untouched.
+// "http_get_json" and "local_storage_disk" (compared byte for byte, never trimmed or
+// case-folded) and gives true. An http_get_json call moves into a task on `runtime`; a
+// local_storage_disk call (a file-system query and a write of a few bytes to a local file) is
+// answered at once, so that a note the page sends as its window closes is in the file before the
+// window goes. Any other name gives false, untouched.
 bool dispatch_command(Invocation& invocation, AsyncRuntime& runtime,
-                      const HttpGetJsonBody& body = http_get_json);
+                      const CommandBodies& bodies = {});
 
 }  // namespace fenwara::app

@@ -79,8 +79,11 @@ void run_with(ShellHooks hooks) {
       .register_facility([](const FacilityContext& shell) {
         return std::make_unique<OpenerFacility>(shell.file_scope, launch_with_default_handler);
       });
-  builder.invoke_handler([](Invocation& invocation, AsyncRuntime& runtime) {
-    return dispatch_command(invocation, runtime);
+  builder.invoke_handler([](const FacilityContext& shell) -> ApplicationCommands {
+    return [bodies = CommandBodies{.data_directory = shell.data_directory}](Invocation& invocation,
+                                                                            AsyncRuntime& runtime) {
+      return dispatch_command(invocation, runtime, bodies);
+    };
   });
   builder.setup([](GtkApplication*) -> Result<void> { return {}; });
   builder.hooks(std::move(hooks));

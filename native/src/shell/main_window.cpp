@@ -183,9 +183,12 @@ Result<void> MainWindow::build() {
   }
   std::vector<Facility*> facility_list;
   for (const auto& facility : facilities_) facility_list.push_back(facility.get());
+  ApplicationCommands commands =
+      parts_.commands ? parts_.commands(facility_context) : ApplicationCommands();
   router_ = std::make_unique<CommandRouter>(
-      context.permission_authority, std::move(facility_list), [this](Invocation& invocation) {
-        return parts_.commands && parts_.commands(invocation, runtime());
+      context.permission_authority, std::move(facility_list),
+      [this, commands = std::move(commands)](Invocation& invocation) {
+        return commands && commands(invocation, runtime());
       });
 
   content_manager_ = adopt(webkit_user_content_manager_new());

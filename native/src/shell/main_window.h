@@ -32,6 +32,8 @@ using FacilityFactory = std::function<std::unique_ptr<Facility>(const FacilityCo
 
 // The application's own commands, with the runtime for those that run asynchronously.
 using ApplicationCommands = std::function<bool(Invocation&, AsyncRuntime&)>;
+// Makes them for a window, as a facility is made: they may hold on to its data folder.
+using ApplicationCommandsFactory = std::function<ApplicationCommands(const FacilityContext&)>;
 
 struct WebsiteDataPaths {
   std::string data_directory;
@@ -43,7 +45,7 @@ struct MainWindowParts {
   const WindowRecord* record = nullptr;
   WebsiteDataPaths website_data;
   std::vector<FacilityFactory> facilities;
-  ApplicationCommands commands;
+  ApplicationCommandsFactory commands;
   GtkApplication* application = nullptr;
 };
 

@@ -8,7 +8,7 @@ namespace {
 struct Running {
   ApplicationContext* context;
   std::vector<FacilityFactory>* facilities;
-  ApplicationCommands* commands;
+  ApplicationCommandsFactory* commands;
   SetupStep* setup;
   ShellHooks* hooks;
   std::unique_ptr<MainWindow> window;
@@ -48,7 +48,7 @@ ShellBuilder& ShellBuilder::register_facility(FacilityFactory factory) {
   return *this;
 }
 
-ShellBuilder& ShellBuilder::invoke_handler(ApplicationCommands handler) {
+ShellBuilder& ShellBuilder::invoke_handler(ApplicationCommandsFactory handler) {
   commands_ = std::move(handler);
   return *this;
 }

@@ -23,7 +23,7 @@ struct ShellHooks {
 class ShellBuilder {
  public:
   ShellBuilder& register_facility(FacilityFactory factory);
-  ShellBuilder& invoke_handler(ApplicationCommands handler);
+  ShellBuilder& invoke_handler(ApplicationCommandsFactory handler);
   ShellBuilder& setup(SetupStep step);
   ShellBuilder& hooks(ShellHooks hooks);
 
@@ -33,7 +33,7 @@ class ShellBuilder {
 
  private:
   std::vector<FacilityFactory> facilities_;
-  ApplicationCommands commands_;
+  ApplicationCommandsFactory commands_;
   SetupStep setup_;
   ShellHooks hooks_;
 };

@@ -110,7 +110,7 @@ TEST(HttpGetJsonOnTheRuntime, NineSlowTlsTransfersDoNotHoldUpAFastOne) {
     invocation.responder = Responder([&answers, path](Answer answer) {
       answers.push_back({path, std::move(answer), std::this_thread::get_id()});
     });
-    ASSERT_TRUE(fenwara::app::dispatch_command(invocation, runtime, body));
+    ASSERT_TRUE(fenwara::app::dispatch_command(invocation, runtime, {body}));
   };
 
   for (int i = 0; i < 9; ++i) call(slow, "/slow-" + std::to_string(i));
