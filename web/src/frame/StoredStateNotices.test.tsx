@@ -99,7 +99,11 @@ describe('the stored state notices', () => {
 
   it('says once at start that earlier edits were not kept, from when, until closed', async () => {
     const user = userEvent.setup();
-    act(() => notices.setState({ earlierEditsNotKept: { since: '2025-03-04T09:05:00.000Z' } }));
+    act(() =>
+      notices.setState({
+        earlierEditsNotKept: { since: '2025-03-04T09:05:00.000Z', certain: true },
+      }),
+    );
     render(<StoredStateNoticeBar />);
     const notice = await screen.findByRole('alert');
     expect(notice).toHaveTextContent(
@@ -108,6 +112,36 @@ describe('the stored state notices', () => {
     await user.click(screen.getByRole('button', { name: 'Close' }));
     expect(bands()).toEqual([]);
     expect(notices.getState().earlierEditsNotKept).toBeNull();
+  });
+
+  it.each<{ locale: Locale; shown: Partial<StoredStateNotices>; said: string | RegExp }>([
+    {
+      locale: 'en-US',
+      shown: { writeFailure: { kind: 'disk', full: true } },
+      said: 'Your edits are not being kept: the disk that holds the local storage is full.',
+    },
+    {
+      locale: 'zh-CN',
+      shown: { writeFailure: { kind: 'disk', full: false } },
+      said: lookupText('zh-CN', 'storage.writeDiskNearlyFull'),
+    },
+    {
+      locale: 'en-US',
+      shown: { earlierEditsNotKept: { since: '2025-03-04T09:05:00.000Z', certain: false } },
+      said: /^Edits of an earlier session, made since .*2025.*, may not have been kept: the disk/,
+    },
+    {
+      locale: 'zh-CN',
+      shown: { earlierEditsNotKept: { since: null, certain: false } },
+      said: lookupText('zh-CN', 'storage.earlierEditsAtRiskNoTime'),
+    },
+  ])('says in $locale that the disk under the storage is full', async ({ locale, shown, said }) => {
+    act(() => {
+      useAppStore.getState().setLocale(locale);
+      notices.setState(shown);
+    });
+    render(<StoredStateNoticeBar />);
+    expect(await screen.findByRole('alert')).toHaveTextContent(said);
   });
 
   it('says where an unreadable state is kept and saves its text to a file of the user’s choice', async () => {

@@ -56,6 +56,9 @@ function Notice({ warning, message, actions, onClose, closeLabel, slot }: Notice
 
 function writeFailureText(text: Text, failure: StateWriteFailure): string {
   if (failure.kind === 'notKept') return text('storage.writeNotKept');
+  if (failure.kind === 'disk') {
+    return text(failure.full ? 'storage.writeDiskFull' : 'storage.writeDiskNearlyFull');
+  }
   if (failure.full) return text('storage.writeFailedFull');
   return text('storage.writeRefused', { reason: failure.message });
 }
@@ -167,6 +170,7 @@ function StoredStateNotices() {
   const text: Text = (key, params) => lookupText(locale, key, params);
   const { writeFailure, earlierEditsNotKept, unreadable } = notices;
   const since = earlierEditsNotKept?.since;
+  const certain = earlierEditsNotKept?.certain ?? true;
 
   return (
     <section
@@ -193,8 +197,14 @@ function StoredStateNotices() {
           warning
           message={
             since
-              ? text('storage.earlierEditsNotKept', { time: formatTime(locale, since) })
-              : text('storage.earlierEditsNotKeptNoTime')
+              ? text(certain ? 'storage.earlierEditsNotKept' : 'storage.earlierEditsAtRisk', {
+                  time: formatTime(locale, since),
+                })
+              : text(
+                  certain
+                    ? 'storage.earlierEditsNotKeptNoTime'
+                    : 'storage.earlierEditsAtRiskNoTime',
+                )
           }
           onClose={control.dismissEarlierEdits}
           closeLabel={text('common.close')}

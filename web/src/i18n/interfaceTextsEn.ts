@@ -46,11 +46,19 @@ export const enUSTexts = {
     'Your edits are not being kept: the local storage refused them ({reason}). Save the project to a file to keep them.',
   'storage.writeNotKept':
     'Your edits are not being kept: the local storage did not keep them, and the disk may be full. Save the project to a file to keep them.',
+  'storage.writeDiskFull':
+    'Your edits are not being kept: the disk that holds the local storage is full. Save the project to a file to keep them.',
+  'storage.writeDiskNearlyFull':
+    'Your edits may not be kept: the disk that holds the local storage is nearly full. Save the project to a file to keep them.',
   'storage.saveProject': 'Save to File…',
   'storage.earlierEditsNotKept':
     'Edits of an earlier session, made since {time}, were not kept: the local storage could not hold them. The project shown is the one stored before them. If you saved those edits to a file, open it with File > Open.',
   'storage.earlierEditsNotKeptNoTime':
     'The last edits of an earlier session were not kept: the local storage could not hold them. The project shown is the one stored before them. If you saved those edits to a file, open it with File > Open.',
+  'storage.earlierEditsAtRisk':
+    'Edits of an earlier session, made since {time}, may not have been kept: the disk that holds the local storage was full or nearly full. If the project shown lacks them and you saved them to a file, open it with File > Open.',
+  'storage.earlierEditsAtRiskNoTime':
+    'The last edits of an earlier session may not have been kept: the disk that holds the local storage was full or nearly full. If the project shown lacks them and you saved them to a file, open it with File > Open.',
   'storage.unreadableKeptAside':
     'The stored state could not be read at start, so a new project is shown. Its text is kept in the local storage under “{key}”.',
   'storage.unreadableHeld':

@@ -47,11 +47,19 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
     '你的修改没有被保留：本地存储拒绝了写入（{reason}）。请将项目保存到文件以保留修改。',
   'storage.writeNotKept':
     '你的修改没有被保留：本地存储未能保存它们，磁盘可能已满。请将项目保存到文件以保留修改。',
+  'storage.writeDiskFull':
+    '你的修改没有被保留：存放本地存储的磁盘已满。请将项目保存到文件以保留修改。',
+  'storage.writeDiskNearlyFull':
+    '你的修改可能没有被保留：存放本地存储的磁盘快满了。请将项目保存到文件以保留修改。',
   'storage.saveProject': '保存到文件…',
   'storage.earlierEditsNotKept':
     '上次会话中自 {time} 起所做的修改没有被保留：本地存储无法容纳它们。当前显示的是此前存储的项目。如果你曾将这些修改保存到文件，请通过「文件 > 打开」打开该文件。',
   'storage.earlierEditsNotKeptNoTime':
     '上次会话中最后的修改没有被保留：本地存储无法容纳它们。当前显示的是此前存储的项目。如果你曾将这些修改保存到文件，请通过「文件 > 打开」打开该文件。',
+  'storage.earlierEditsAtRisk':
+    '上次会话中自 {time} 起所做的修改可能没有被保留：存放本地存储的磁盘当时已满或快满了。如果当前显示的项目缺少这些修改，而你曾将它们保存到文件，请通过「文件 > 打开」打开该文件。',
+  'storage.earlierEditsAtRiskNoTime':
+    '上次会话中最后的修改可能没有被保留：存放本地存储的磁盘当时已满或快满了。如果当前显示的项目缺少这些修改，而你曾将它们保存到文件，请通过「文件 > 打开」打开该文件。',
   'storage.unreadableKeptAside':
     '启动时无法读取已存储的状态，因此显示了一个新项目。其原文保存在本地存储的“{key}”键下。',
   'storage.unreadableHeld':

@@ -5,6 +5,7 @@ import { open, save } from './dialog';
 import { readTextFile, writeTextFile } from './fs';
 import { httpGetJson, openExternalUrl } from './desktopShell';
 import { getCurrentWindow } from './window';
+import { askLocalStorageDisk } from './localStorageDisk';
 
 type Call = { command: string; args?: InvokeBody; options?: InvokeOptions };
 const host = globalThis as typeof globalThis & Partial<Window>;
@@ -130,6 +131,39 @@ describe('inside the host', () => {
       ['plugin:opener|open_url', { url: 'mailto:a@b.test' }],
       ['plugin:window|set_title', { label: 'main', value: '芬瓦拉计算' }],
       ['http_get_json', { url: 'https://example.test/m.json' }],
+    ]);
+  });
+});
+
+describe('local_storage_disk', () => {
+  it('sends only the arguments given, and reads an answer of any shape into its record', async () => {
+    const answers: unknown[] = [
+      { freeBytes: 4096, found: 'kept   2025-01-31T08:15:00.000Z', noted: true },
+      { freeBytes: null, found: null, noted: false, noteFailure: 'cannot open: No space' },
+      { freeBytes: 'lots', found: 7 },
+      null,
+    ];
+    const calls = installHost(() => answers.shift());
+    const marker = 'unsure 2025-01-31T08:15:00.000Z';
+    await expect(askLocalStorageDisk({ note: marker, onlyIfFreeBelow: 300_000 })).resolves.toEqual({
+      freeBytes: 4096,
+      found: 'kept   2025-01-31T08:15:00.000Z',
+      noted: true,
+    });
+    await expect(askLocalStorageDisk({ note: marker })).resolves.toEqual({
+      freeBytes: null,
+      found: null,
+      noted: false,
+      noteFailure: 'cannot open: No space',
+    });
+    const nothing = { freeBytes: null, found: null, noted: false };
+    await expect(askLocalStorageDisk({})).resolves.toEqual(nothing);
+    await expect(askLocalStorageDisk({})).resolves.toEqual(nothing);
+    expect(calls.map(({ command, args }) => [command, args])).toEqual([
+      ['local_storage_disk', { note: marker, onlyIfFreeBelow: 300_000 }],
+      ['local_storage_disk', { note: marker }],
+      ['local_storage_disk', {}],
+      ['local_storage_disk', {}],
     ]);
   });
 });

@@ -1,10 +1,16 @@
+import { isDesktopShell } from '../platform/desktopShell';
+import { askLocalStorageDisk } from '../platform/localStorageDisk';
 import { flushOnPageExit } from './coalescedWrites';
 import { createAppStore, onStoreRestoreFinished, storeHasRestored } from './createAppStore';
 import { appStorageKey } from './restoredLayout';
 import type { AppState } from './types';
 
-// Created, and restored from local storage, when the interface's script is first loaded.
-export const useAppStore = createAppStore(() => window.localStorage);
+// Created, and restored from local storage, when the interface's script is first loaded. Inside
+// the desktop host the host also tells when the disk under that storage has no room.
+export const useAppStore = createAppStore(
+  () => window.localStorage,
+  isDesktopShell() ? askLocalStorageDisk : undefined,
+);
 
 // A state still waiting for its write goes to storage before the page is hidden, left or closed.
 flushOnPageExit(window, useAppStore.flushStoredState);

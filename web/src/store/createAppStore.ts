@@ -1,5 +1,6 @@
 import { create } from 'zustand';
 import { persist } from 'zustand/middleware';
+import type { AskDisk } from './diskRoom';
 import { createDocumentSlice } from './documentSlice';
 import { createLayoutSlice } from './layoutSlice';
 import {
@@ -16,10 +17,11 @@ import type { AppState } from './types';
 
 /**
  * One store made of the document and layout slices, persisted under "fenwara-app". Its writes
- * wait for a pause in the changes; `flushStoredState` writes a waiting state at once.
+ * wait for a pause in the changes; `flushStoredState` writes a waiting state at once. `askDisk`
+ * is the desktop host's word on the disk under the storage.
  */
-export function createAppStore(getStorage: () => AppStorage | null | undefined) {
-  const storage = appStateStorage(getStorage);
+export function createAppStore(getStorage: () => AppStorage | null | undefined, askDisk?: AskDisk) {
+  const storage = appStateStorage(getStorage, askDisk);
   const store = create<AppState>()(
     persist(
       (set, get) => ({

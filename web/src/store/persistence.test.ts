@@ -6,6 +6,8 @@ import { createAppStore, storeHasRestored } from './createAppStore';
 import { persistedPart, writeCheckDelayMs } from './persistence';
 import { memoryStorage, quotaStorage, type MemoryStorage } from '../test/testStorage';
 import { writeMarkerKey } from './writeMarker';
+import { diskCheckIntervalMs, type DiskRoom } from './diskRoom';
+import { fakeDisk } from '../test/fakeDisk';
 import type { AppState } from './types';
 
 let error: MockInstance<typeof console.error>;
@@ -258,6 +260,121 @@ describe('telling when the stored state is not kept', () => {
     store.storedState.changedElsewhere();
     vi.advanceTimersByTime(writeCheckDelayMs);
     expect(notices(store).writeFailure).toBeNull();
+  });
+});
+
+describe('inside the desktop host, with the disk under the storage full', () => {
+  const notices = (store: ReturnType<typeof createAppStore>) =>
+    store.storedState.notices.getState();
+  const editNotes = async (store: ReturnType<typeof createAppStore>, notes: string) => {
+    store.getState().setHeader({ notes });
+    store.flushStoredState();
+    await vi.advanceTimersByTimeAsync(0);
+  };
+  const storedNotes = (storage: MemoryStorage) =>
+    JSON.parse(storage.value()!).state.project.chains[0].header.notes;
+
+  beforeEach(() => {
+    vi.useFakeTimers();
+    vi.setSystemTime(new Date('2025-03-04T09:00:00.000Z'));
+  });
+
+  it('says that edits are not kept, and at the next start that they may be lost, until a write is kept with room', async () => {
+    const disk = fakeDisk(10_000_000);
+    const store = createAppStore(() => disk.storage, disk.ask);
+    await editNotes(store, 'kept');
+    expect(notices(store).writeFailure).toBeNull();
+
+    vi.setSystemTime(new Date('2025-03-04T09:10:00.000Z'));
+    disk.free = 1_000;
+    await editNotes(store, 'lost with the disk full');
+    // The web view raised nothing and its copy holds the edit: only the host tells.
+    expect(storedNotes(disk.storage)).toBe('lost with the disk full');
+    expect(notices(store).writeFailure).toEqual({ kind: 'disk', full: true });
+    expect(disk.marker).toBe('unsure 2025-03-04T09:10:00.000Z');
+    vi.setSystemTime(new Date('2025-03-04T09:20:00.000Z'));
+    await editNotes(store, 'lost as well');
+    expect(disk.marker).toBe('unsure 2025-03-04T09:10:00.000Z');
+
+    // The next start, the disk still full: the state stored before, and a word for each.
+    const restarted = createAppStore(() => disk.restart(), disk.ask);
+    expect(restarted.getState().header.notes).toBe('kept');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(notices(restarted).earlierEditsNotKept).toEqual({
+      since: '2025-03-04T09:10:00.000Z',
+      certain: false,
+    });
+    expect(notices(restarted).writeFailure).toEqual({ kind: 'disk', full: true });
+
+    // Room again: the next write is kept, and the band goes.
+    disk.free = 10_000_000;
+    await editNotes(restarted, 'kept again');
+    expect(notices(restarted).writeFailure).toBeNull();
+    expect(disk.marker).toMatch(/^kept {3}/);
+
+    // Said once.
+    const third = createAppStore(() => disk.restart(), disk.ask);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(third.getState().header.notes).toBe('kept again');
+    expect(notices(third).earlierEditsNotKept).toBeNull();
+    expect(notices(third).writeFailure).toBeNull();
+  });
+
+  it.each<[string, number, DiskRoom]>([
+    ['full', 100_000, 'full'],
+    ['nearly full', 400_000, 'nearlyFull'],
+  ])('a disk %s for the state says so', async (_, free, room) => {
+    const disk = fakeDisk(10_000_000);
+    const store = createAppStore(() => disk.storage, disk.ask);
+    await editNotes(store, 'n'.repeat(40_000));
+    disk.free = free;
+    await editNotes(store, 'm'.repeat(40_000));
+    expect(notices(store).writeFailure).toEqual({ kind: 'disk', full: room === 'full' });
+  });
+
+  it('asks the host only after writes, at most every few seconds while edits go on', async () => {
+    const disk = fakeDisk(10_000_000);
+    const store = createAppStore(() => disk.storage, disk.ask);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(disk.calls).toHaveLength(1);
+    for (let key = 0; key < 40; key += 1) {
+      store.getState().updateChainRow(store.getState().chainRows[0].id, { nominalDim: key });
+      await vi.advanceTimersByTimeAsync(300);
+    }
+    expect(disk.calls.length - 1).toBeGreaterThanOrEqual(3);
+    expect(disk.calls.length - 1).toBeLessThanOrEqual(Math.ceil(12_000 / diskCheckIntervalMs));
+  });
+
+  it('tells it as certain when the local storage marked the same run unkept, from the earlier time', async () => {
+    const disk = fakeDisk(10_000_000);
+    disk.storage.setItem(writeMarkerKey, 'unkept 2025-03-04T08:30:00.000Z');
+    disk.marker = 'unsure 2025-03-04T08:20:00.000Z';
+    const store = createAppStore(() => disk.storage, disk.ask);
+    expect(notices(store).earlierEditsNotKept).toEqual({
+      since: '2025-03-04T08:30:00.000Z',
+      certain: true,
+    });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(notices(store).earlierEditsNotKept).toEqual({
+      since: '2025-03-04T08:20:00.000Z',
+      certain: true,
+    });
+    expect(disk.storage.getItem(writeMarkerKey)).toMatch(/^kept {3}/);
+    expect(disk.marker).toMatch(/^kept {3}/);
+  });
+
+  it('notes in the host a write that the storage did not keep, as its own marker may be lost too', async () => {
+    const disk = fakeDisk(10_000_000);
+    // A large state on a full disk: the page's copy goes back to the value stored before.
+    const store = createAppStore(() => disk.storage, disk.ask);
+    await editNotes(store, 'kept');
+    const before = disk.storage.value()!;
+    disk.storage.setItem = () => {};
+    await editNotes(store, 'dropped');
+    expect(disk.storage.value()).toBe(before);
+    await vi.advanceTimersByTimeAsync(writeCheckDelayMs);
+    expect(notices(store).writeFailure).toEqual({ kind: 'notKept' });
+    expect(disk.marker).toMatch(/^unkept /);
   });
 });
 

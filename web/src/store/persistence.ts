@@ -8,16 +8,18 @@ import type {
 import { isHelpTopicId } from '../help/topicIds';
 import { createDefaultProject, normalizeProject } from '../model';
 import { coalesceWrites, type WriteTiming } from './coalescedWrites';
+import { createDiskWatch, type AskDisk, type DiskRoom } from './diskRoom';
 import { activateChain } from './documentSlice';
 import { appStorageKey, frameLayoutOf, persistedStateVersion } from './restoredLayout';
 import { persistedKeys, type AppState, type PersistedFields } from './types';
 import {
   createStoredStateNotices,
+  type EarlierEditsNotKept,
   type StateWriteFailure,
   type StoredStateNoticesStore,
 } from './storedStateNotices';
 import { keepUnreadableState } from './unreadableState';
-import { readWriteMarker, writeWriteMarker } from './writeMarker';
+import { readWriteMarker, writeWriteMarker, type WriteMarker } from './writeMarker';
 
 export { appStorageKey };
 
@@ -84,10 +86,35 @@ function messageOf(error: unknown): string {
   return typeof message === 'string' ? message : '';
 }
 
+type Refusal = Extract<StateWriteFailure, { kind: 'refused' }>;
+
+function sameFailure(a: StateWriteFailure | null, b: StateWriteFailure | null): boolean {
+  return JSON.stringify(a) === JSON.stringify(b);
+}
+
+function earliest(a: string | null, b: string | null): string | null {
+  if (a === null || b === null) return a ?? b;
+  return Date.parse(b) < Date.parse(a) ? b : a;
+}
+
+/** What an earlier run's marker adds to what the window already says about that run. */
+function withEarlierMarker(
+  said: EarlierEditsNotKept | null,
+  marker: WriteMarker,
+): EarlierEditsNotKept {
+  return {
+    since: said ? earliest(said.since, marker.at) : marker.at,
+    certain: (said?.certain ?? false) || marker.state === 'unkept',
+  };
+}
+
 // Without storage (getStorage throws or gives nothing) the store runs unpersisted: zustand's
-// persist then warns on every change and never restores.
+// persist then warns on every change and never restores. `askDisk` is the desktop host's word on
+// the disk under the storage, which a full disk makes drop writes without an error; a plain
+// browser has none.
 export function appStateStorage(
   getStorage: () => AppStorage | null | undefined,
+  askDisk?: AskDisk,
 ): AppStateStorage | undefined {
   let storage: AppStorage | null | undefined;
   try {
@@ -102,31 +129,66 @@ export function appStateStorage(
   // A write that failed in an earlier run left the marker unkept: the state restored now is older
   // than what the user last saw. Said once: from now on the stored state is what this run shows.
   let marker = readWriteMarker(target);
-  if (marker && !marker.kept) {
-    notices.setState({ earlierEditsNotKept: { since: marker.at } });
-    marker = { kept: true, at: null };
+  if (marker && marker.state !== 'kept') {
+    notices.setState({ earlierEditsNotKept: withEarlierMarker(null, marker) });
+    marker = { state: 'kept', at: null };
     writeWriteMarker(target, marker);
   }
 
-  const writeFailed = (failure: StateWriteFailure) => {
-    notices.setState({ writeFailure: failure });
-    if (marker?.kept === false) return;
-    // With no marker yet, one is still tried: a refusal of the state need not refuse a few bytes.
-    marker = { kept: false, at: new Date().toISOString() };
-    writeWriteMarker(target, marker);
+  // Why the writes are not kept now, each until it ends: the storage refused the last one, one was
+  // read back as not kept, or the disk under the storage has no room for the state.
+  let refusal: Refusal | null = null;
+  let dropped = false;
+  let diskRoom: DiskRoom = 'room';
+  const publish = () => {
+    const failure: StateWriteFailure | null =
+      refusal ??
+      (diskRoom !== 'room' ? { kind: 'disk', full: diskRoom === 'full' } : null) ??
+      (dropped ? { kind: 'notKept' } : null);
+    if (!sameFailure(notices.getState().writeFailure, failure)) {
+      notices.setState({ writeFailure: failure });
+    }
   };
+  const allKept = () => refusal === null && !dropped && diskRoom === 'room';
+
   const markKept = () => {
-    if (marker?.kept) return;
-    marker = { kept: true, at: new Date().toISOString() };
+    disk?.note('kept');
+    if (marker?.state === 'kept') return;
+    marker = { state: 'kept', at: new Date().toISOString() };
     if (!writeWriteMarker(target, marker)) marker = null;
   };
+  const writeFailed = () => {
+    publish();
+    if (marker?.state === 'unkept') return;
+    // With no marker yet, one is still tried: a refusal of the state need not refuse a few bytes.
+    marker = { state: 'unkept', at: new Date().toISOString() };
+    writeWriteMarker(target, marker);
+    disk?.note('unkept', marker.at ?? undefined);
+  };
+
+  const disk = askDisk
+    ? createDiskWatch(askDisk, {
+        room: (room) => {
+          diskRoom = room;
+          publish();
+          if (allKept()) markKept();
+        },
+        earlier: (found) =>
+          notices.setState(({ earlierEditsNotKept }) => ({
+            earlierEditsNotKept: withEarlierMarker(earlierEditsNotKept, found),
+          })),
+      })
+    : undefined;
+  let diskStarted = false;
+
   // A write the storage raised nothing for counts as kept, unless writes have been dropped
-  // unseen: then only reading one back tells.
+  // unseen or the disk has no room: then only reading one back, or the host, tells.
   const writeTaken = () => {
-    const failure = notices.getState().writeFailure;
-    if (failure?.kind === 'notKept') return;
-    if (failure) notices.setState({ writeFailure: null });
-    markKept();
+    if (refusal) {
+      refusal = null;
+      publish();
+    }
+    if (allKept()) markKept();
   };
 
   // The last write that raised nothing, until it has been read back.
@@ -145,10 +207,12 @@ export function appStateStorage(
     }
     if (now !== last.text) {
       console.error(`The storage did not keep the application state written under "${last.name}".`);
-      writeFailed({ kind: 'notKept' });
-    } else if (notices.getState().writeFailure?.kind === 'notKept') {
-      notices.setState({ writeFailure: null });
-      markKept();
+      dropped = true;
+      writeFailed();
+    } else if (dropped) {
+      dropped = false;
+      publish();
+      if (allKept()) markKept();
     }
   };
 
@@ -179,10 +243,12 @@ export function appStateStorage(
       target.setItem(name, text);
     } catch (error) {
       console.error(`Cannot store the application state under "${name}":`, error);
-      writeFailed({ kind: 'refused', full: isQuotaError(error), message: messageOf(error) });
+      refusal = { kind: 'refused', full: isQuotaError(error), message: messageOf(error) };
+      writeFailed();
       return;
     }
     writeTaken();
+    disk?.written(text.length);
     unchecked = { name, text };
     checkTimer = setTimeout(checkLastWrite, writeCheckDelayMs);
   };
@@ -193,6 +259,10 @@ export function appStateStorage(
     // merging; persist then leaves restoring unfinished. Either text is kept first.
     getItem: (name) => {
       const text = target.getItem(name) as string | null;
+      if (!diskStarted) {
+        diskStarted = true;
+        disk?.start(text?.length ?? 0);
+      }
       if (text === null) return null;
       let envelope: StorageValue<PersistedFields>;
       try {
@@ -209,7 +279,10 @@ export function appStateStorage(
     removeItem: (name) => {
       target.removeItem(name);
     },
-    flush: writer.flush,
+    flush: () => {
+      writer.flush();
+      disk?.checkNow();
+    },
     notices,
     writeNow: (name, value) => {
       writer.queue({ name, value });

@@ -8,7 +8,19 @@ export type StateWriteFailure =
   /** The storage refused the write; `full` when it has no room (its quota) for it. */
   | { kind: 'refused'; full: boolean; message: string }
   /** The write raised nothing, but the storage did not keep it (the disk under it may be full). */
-  | { kind: 'notKept' };
+  | { kind: 'notKept' }
+  /**
+   * The disk under the storage has no room for the state (`full`), or too little to be sure of
+   * it: the storage then drops a write without an error.
+   */
+  | { kind: 'disk'; full: boolean };
+
+/** At start: edits of an earlier run made from `since` on were not kept. */
+export interface EarlierEditsNotKept {
+  since: string | null;
+  /** False when they were only at risk on a disk short of room, and may have been kept. */
+  certain: boolean;
+}
 
 /** A stored state found at start that could not be read. */
 export type UnreadableStoredState =
@@ -25,8 +37,8 @@ export type UnreadableStoredState =
 export interface StoredStateNotices {
   /** Set while the writes of the state fail; cleared by the next write that is kept. */
   writeFailure: StateWriteFailure | null;
-  /** At this start: edits of an earlier run made from `since` on were not kept. */
-  earlierEditsNotKept: { since: string | null } | null;
+  /** At this start: edits of an earlier run were not kept, or may not have been. */
+  earlierEditsNotKept: EarlierEditsNotKept | null;
   /** At this start: the stored state could not be read. */
   unreadable: UnreadableStoredState | null;
 }

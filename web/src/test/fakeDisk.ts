@@ -1,0 +1,82 @@
+// A stand-in for the desktop host's `local_storage_disk` command, with the host's rules: the free
+// bytes of a disk the test sets, and a marker file whose conditional note waits for a disk short
+// of room and never replaces a marker that already tells of writes at risk. Its storage loses a
+// write, as the web view's does, when the disk has no room for it: the page's copy takes it, and
+// the next start finds the value stored before.
+import type { LocalStorageDiskRequest } from '../platform/localStorageDisk';
+import type { AskDisk } from '../store/diskRoom';
+import type { MemoryStorage } from './testStorage';
+
+export interface FakeDisk {
+  /** Free bytes of the disk; the test sets them. */
+  free: number;
+  /** The marker file's text; null while there is none. */
+  marker: string | null;
+  /** Every call of the command, in order. */
+  calls: LocalStorageDiskRequest[];
+  ask: AskDisk;
+  /** The web view's storage on this disk, as the page sees it. */
+  storage: MemoryStorage;
+  /** What a restart finds in the storage: what was committed to the disk. */
+  restart: () => MemoryStorage;
+}
+
+// What a write takes on the disk, as measured in the program.
+const journalBytes = (value: string) => 2 * value.length + 30 * 1024;
+
+function storageOf(disk: FakeDisk, committed: Map<string, string>): MemoryStorage {
+  const items = new Map(committed);
+  const storage: MemoryStorage = {
+    writes: [],
+    value: () => items.get('fenwara-app') ?? null,
+    getItem: (name) => items.get(name) ?? null,
+    setItem: (name, value) => {
+      if (name === 'fenwara-app') storage.writes.push(value);
+      items.set(name, value);
+      if (disk.free < journalBytes(value)) return;
+      disk.free -= journalBytes(value);
+      committed.set(name, value);
+    },
+    removeItem: (name) => {
+      items.delete(name);
+      committed.delete(name);
+    },
+  };
+  return storage;
+}
+
+export function fakeDisk(free: number, stored: string | null = null): FakeDisk {
+  const committed = new Map<string, string>();
+  if (stored !== null) committed.set('fenwara-app', stored);
+  const disk: FakeDisk = {
+    free,
+    marker: null,
+    calls: [],
+    ask: async (request) => {
+      disk.calls.push(request);
+      const found = disk.marker;
+      const atRisk = found !== null && !found.startsWith('kept ');
+      const wanted =
+        request.note !== undefined &&
+        (request.onlyIfFreeBelow === undefined || (disk.free < request.onlyIfFreeBelow && !atRisk));
+      // Made only while there is room; later overwritten in place.
+      if (wanted && found === null && disk.free < 4096) {
+        return {
+          freeBytes: disk.free,
+          found,
+          noted: false,
+          noteFailure: 'No space left on device',
+        };
+      }
+      if (wanted) disk.marker = request.note!;
+      return { freeBytes: disk.free, found, noted: wanted };
+    },
+    storage: undefined as unknown as MemoryStorage,
+    restart: () => {
+      disk.storage = storageOf(disk, committed);
+      return disk.storage;
+    },
+  };
+  disk.storage = storageOf(disk, committed);
+  return disk;
+}
