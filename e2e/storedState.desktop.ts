@@ -149,15 +149,108 @@ describe('the program with a local storage that is full', () => {
 });
 
 describe('the program with a full disk under its data folder', () => {
-  // The web view raises nothing then. A state larger than its database's page cache (about a
-  // million characters) is read back as the value stored before; a smaller one is lost unseen.
+  // The web view raises nothing then: a write of the state stays in the page's copy and is gone
+  // at the next start. The host tells the page the disk's room and keeps a marker that outlives
+  // the full disk.
+  const diskFull =
+    'Your edits are not being kept: the disk that holds the local storage is full. ' +
+    'Save the project to a file to keep them.Save to File…';
+
+  /** A home whose data folder is a small file system of its own. */
+  function homeWithSmallDisk(): { home: string; data: string } {
+    const home = newHome();
+    const data = join(home, '.local/share/com.fenwara.desktop');
+    mkdirSync(data, { recursive: true });
+    execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=12m', 'tmpfs', data]);
+    return { home, data };
+  }
+
+  function fillDisk(data: string) {
+    try {
+      execFileSync('dd', ['if=/dev/zero', `of=${join(data, 'filler')}`, 'bs=4k'], {
+        stdio: 'ignore',
+      });
+    } catch {
+      // dd stops when the disk is full, as it should.
+    }
+  }
+
+  async function closeAndUnmount(data: string) {
+    for (const probe of running) await probe.close();
+    running = [];
+    execFileSync('umount', [data]);
+  }
+
   test.skipIf(process.getuid?.() !== 0)(
-    'says that edits are not kept once a write is read back as not kept',
+    'says that edits of a project of normal size are not kept, and at the next start that they may be lost',
     async () => {
-      const home = newHome();
-      const data = join(home, '.local/share/com.fenwara.desktop');
-      mkdirSync(data, { recursive: true });
-      execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=12m', 'tmpfs', data]);
+      const { home, data } = homeWithSmallDisk();
+      try {
+        let shown = await start(home);
+        await clickElement(shown, button('Add Tolerance Chain'));
+        await shown.probe.until(storedChainsAre(2));
+        // The web view commits a write about half a second after the page made it.
+        await sleep(1500);
+        fillDisk(data);
+
+        await clickElement(shown, button('Add Tolerance Chain'));
+        expect(await shown.probe.until(noticeText('state-write-failure'), 20_000)).toBe(diskFull);
+        // The page's copy holds the edit: the web view said nothing.
+        expect(await shown.probe.run(storedChains)).toBe(3);
+        expect(readFileSync(join(data, 'local-storage-kept'), 'utf8')).toMatch(
+          /^unsure \d{4}-\d\d-\d\dT[\d:.]{12}Z$/,
+        );
+        shot('program-disk-full-small-en', shown.window);
+        await chooseLanguage(shown, 'Chinese');
+        expect(await shown.probe.run(noticeText('state-write-failure'))).toBe(
+          '你的修改没有被保留：存放本地存储的磁盘已满。请将项目保存到文件以保留修改。保存到文件…',
+        );
+        shot('program-disk-full-small-zh', shown.window);
+        await stop(shown);
+
+        // Room again: the project stored before, and a word that later edits may be lost.
+        rmSync(join(data, 'filler'));
+        shown = await start(home);
+        expect(await shown.probe.run(storedChains)).toBe(2);
+        const lost = await shown.probe.until<string>(noticeText('earlier-edits-not-kept'));
+        expect(lost).toMatch(
+          /^Edits of an earlier session, made since .+, may not have been kept: the disk that holds the local storage was full or nearly full\./,
+        );
+        expect(await shown.probe.run(noticeText('state-write-failure'))).toBeNull();
+        shot('program-disk-full-lost-edits-en', shown.window);
+        await chooseLanguage(shown, 'Chinese');
+        expect(await shown.probe.run(noticeText('earlier-edits-not-kept'))).toMatch(
+          /^上次会话中自 .+ 起所做的修改可能没有被保留：存放本地存储的磁盘当时已满或快满了。/,
+        );
+        shot('program-disk-full-lost-edits-zh', shown.window);
+        await clickElement(
+          shown,
+          `document.querySelector('[data-slot=earlier-edits-not-kept] button[aria-label]')`,
+        );
+        await sleep(300);
+        expect(await shown.probe.run(noticeText('earlier-edits-not-kept'))).toBeNull();
+        await stop(shown);
+
+        // Said once; the language chosen with room is kept.
+        shown = await start(home);
+        await sleep(1000);
+        expect(await shown.probe.run(noticeText('earlier-edits-not-kept'))).toBeNull();
+        expect(await shown.probe.run(noticeText('state-write-failure'))).toBeNull();
+        expect(
+          await shown.probe.run(
+            `return JSON.parse(localStorage.getItem('fenwara-app')).state.locale`,
+          ),
+        ).toBe('zh-CN');
+      } finally {
+        await closeAndUnmount(data);
+      }
+    },
+  );
+
+  test.skipIf(process.getuid?.() !== 0)(
+    'says so for a large state too, which the web view reads back as the value stored before',
+    async () => {
+      const { home, data } = homeWithSmallDisk();
       try {
         let shown = await start(home);
         await clickElement(shown, button('Add Tolerance Chain'));
@@ -171,24 +264,17 @@ describe('the program with a full disk under its data folder', () => {
         );
         await stop(shown);
         shown = await start(home);
-        try {
-          execFileSync('dd', ['if=/dev/zero', `of=${join(data, 'filler')}`, 'bs=4k'], {
-            stdio: 'ignore',
-          });
-        } catch {
-          // dd stops when the disk is full, as it should.
-        }
+        fillDisk(data);
         await clickElement(shown, button('Add Tolerance Chain'));
-        expect(await shown.probe.until(noticeText('state-write-failure'), 20_000)).toBe(
-          'Your edits are not being kept: the local storage did not keep them, and the disk ' +
-            'may be full. Save the project to a file to keep them.Save to File…',
+        // Read back as not kept first, perhaps: then the host's word on the disk.
+        await shown.probe.until(
+          `return document.querySelector('[data-slot=state-write-failure]')?.textContent === ${JSON.stringify(diskFull)}`,
+          20_000,
         );
-        expect(await shown.probe.run(storedChains)).toBe(2);
+        await shown.probe.until(storedChainsAre(2), 20_000);
         shot('program-disk-full-en', shown.window);
       } finally {
-        for (const probe of running) await probe.close();
-        running = [];
-        execFileSync('umount', [data]);
+        await closeAndUnmount(data);
       }
     },
   );

@@ -5,6 +5,7 @@ import {
   createDiskWatch,
   diskCheckIntervalMs,
   diskRoomFor,
+  writeCommitDelayMs,
   type DiskRoom,
 } from './diskRoom';
 import type { WriteMarker } from './writeMarker';
@@ -93,9 +94,11 @@ describe('watching the disk', () => {
     expect(rooms).toEqual(['room']);
 
     await vi.advanceTimersByTimeAsync(10_000);
-    disk.free = 10_000;
     watch.written(1_000);
-    await vi.advanceTimersByTimeAsync(0);
+    // The disk fills before the web view commits the write: the check waits for the commit.
+    await vi.advanceTimersByTimeAsync(writeCommitDelayMs / 2);
+    disk.free = 10_000;
+    await vi.advanceTimersByTimeAsync(writeCommitDelayMs / 2);
     expect(rooms.at(-1)).toBe('full');
     expect(disk.marker).toBe('unsure 2025-03-04T09:00:10.000Z');
     // Later writes at risk keep the time of the first.
@@ -109,6 +112,7 @@ describe('watching the disk', () => {
     watch.written(1_000);
     await vi.advanceTimersByTimeAsync(diskCheckIntervalMs);
     expect(rooms.at(-1)).toBe('room');
+    expect(disk.calls.at(-1)?.note).toBe('unsure 2025-03-04T09:00:10.000Z');
     watch.note('kept');
     await vi.advanceTimersByTimeAsync(0);
     expect(disk.marker).toMatch(/^kept {3}/);

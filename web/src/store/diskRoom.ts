@@ -44,6 +44,13 @@ export function diskRoomFor(freeBytes: number | null, length: number): DiskRoom 
 /** How often the room is asked for while edits go on. */
 export const diskCheckIntervalMs = 3000;
 
+/**
+ * How long after a write the room is asked for. The web view's storage commits a write about half
+ * a second after it was made (measured); a disk that fills in that time loses it, so the room is
+ * asked for once the commit is done.
+ */
+export const writeCommitDelayMs = 1000;
+
 export interface DiskWatchEvents {
   /** What a check found for the newest write (or, at start, for the restored state). */
   room: (room: DiskRoom) => void;
@@ -68,10 +75,10 @@ function earlier(a: string | null, b: string | null): string | null {
 }
 
 /**
- * Asks the host after writes of the state, at most every `diskCheckIntervalMs`. Each check also
- * asks the host to note "unsure" from the first write not yet found to have room, should the disk
- * be short of it: the question and the note are one call, so the note is in place even when the
- * check is the last thing the page does.
+ * Asks the host after writes of the state, once their commit is done, and at most every
+ * `diskCheckIntervalMs`. Each check also asks the host to note "unsure" from the first write not
+ * yet found to have room, should the disk be short of it: the question and the note are one call,
+ * so the note is in place even when the check is the last thing the page does.
  */
 export function createDiskWatch(ask: AskDisk, events: DiskWatchEvents): DiskWatch {
   const call = (request: LocalStorageDiskRequest) =>
@@ -89,11 +96,11 @@ export function createDiskWatch(ask: AskDisk, events: DiskWatchEvents): DiskWatc
     );
 
   let length = 0;
-  // A write waits for a check; when the first such write was handed over.
-  let unchecked = false;
-  let firstUncheckedAt = '';
-  // The first write that no check has found room for.
-  let atRiskSince: string | null = null;
+  // The writes that no check has found room for, oldest first.
+  let atRisk: { seq: number; at: number; iso: string }[] = [];
+  let writes = 0;
+  // The last write that was committed when a check asked.
+  let covered = 0;
   let lastCheck = Number.NEGATIVE_INFINITY;
   let inFlight = 0;
   let timer: ReturnType<typeof setTimeout> | undefined;
@@ -102,24 +109,34 @@ export function createDiskWatch(ask: AskDisk, events: DiskWatchEvents): DiskWatc
   let hostMarker: WriteMarkerState | null = null;
   let notesSent = 0;
 
-  const check = () => {
+  const uncovered = () => atRisk.find((write) => write.seq > covered);
+
+  // `committed`: every write made so far counts as committed (the page may be about to go, and
+  // will not ask again).
+  const check = (committed: boolean) => {
     clearTimeout(timer);
     timer = undefined;
-    if (!unchecked) return;
-    unchecked = false;
+    if (!uncovered()) return;
     const checked = length;
-    lastCheck = Date.now();
+    const now = Date.now();
+    for (const write of atRisk) {
+      if (committed || write.at <= now - writeCommitDelayMs) covered = Math.max(covered, write.seq);
+    }
+    const covers = covered;
+    // Of the writes a check covers, only the first tells anything: from when edits are at risk.
+    atRisk = atRisk.filter((write, index) => index === 0 || write.seq > covers);
+    lastCheck = now;
     inFlight += 1;
     const sent = (notesSent += 1);
     void call({
-      note: formatWriteMarker({ state: 'unsure', at: atRiskSince }),
+      note: formatWriteMarker({ state: 'unsure', at: atRisk[0].iso }),
       onlyIfFreeBelow: bytesToKeepSafely(checked),
     }).then((answer) => {
       inFlight -= 1;
       if (answer) {
         if (answer.noted && sent === notesSent) hostMarker = 'unsure';
         const room = diskRoomFor(answer.freeBytes, checked);
-        if (room === 'room') atRiskSince = unchecked ? firstUncheckedAt : null;
+        if (room === 'room') atRisk = atRisk.filter((write) => write.seq > covers);
         events.room(room);
       }
       schedule();
@@ -127,8 +144,10 @@ export function createDiskWatch(ask: AskDisk, events: DiskWatchEvents): DiskWatc
   };
 
   function schedule() {
-    if (!unchecked || inFlight > 0 || timer !== undefined) return;
-    timer = setTimeout(check, Math.max(0, lastCheck + diskCheckIntervalMs - Date.now()));
+    const first = uncovered();
+    if (!first || inFlight > 0 || timer !== undefined) return;
+    const when = Math.max(lastCheck + diskCheckIntervalMs, first.at + writeCommitDelayMs);
+    timer = setTimeout(() => check(false), Math.max(0, when - Date.now()));
   }
 
   return {
@@ -150,15 +169,15 @@ export function createDiskWatch(ask: AskDisk, events: DiskWatchEvents): DiskWatc
     },
     written: (written) => {
       length = written;
-      if (!unchecked) firstUncheckedAt = new Date().toISOString();
-      unchecked = true;
-      atRiskSince ??= firstUncheckedAt;
+      const at = Date.now();
+      writes += 1;
+      atRisk.push({ seq: writes, at, iso: new Date(at).toISOString() });
       schedule();
     },
-    checkNow: check,
+    checkNow: () => check(true),
     note: (state, since) => {
       if (state === hostMarker) return;
-      const at = state === 'kept' ? null : earlier(atRiskSince, since ?? null);
+      const at = state === 'kept' ? null : earlier(atRisk[0]?.iso ?? null, since ?? null);
       hostMarker = state;
       const sent = (notesSent += 1);
       void call({ note: formatWriteMarker({ state, at }) }).then((answer) => {

@@ -169,9 +169,10 @@ export function appStateStorage(
   const disk = askDisk
     ? createDiskWatch(askDisk, {
         room: (room) => {
+          const before = diskRoom;
           diskRoom = room;
           publish();
-          if (allKept()) markKept();
+          if (before !== 'room' && allKept()) markKept();
         },
         earlier: (found) =>
           notices.setState(({ earlierEditsNotKept }) => ({
