@@ -284,7 +284,13 @@ describe('a stored state that cannot be read at start', () => {
   /** Puts `text` under the state's key while the program runs, and ends the program. */
   async function storeDamaged(home: string, text: string) {
     const shown = await start(home);
-    await shown.probe.run(`localStorage.setItem('fenwara-app', ${JSON.stringify(text)}); return 1`);
+    // A write the page still had waiting from its start (slow on a busy machine) would land over
+    // the text, and so would the flush at closing: the text is stored again until it outlasts
+    // the page's longest wait between writes.
+    const stays = `localStorage.setItem('fenwara-app', ${JSON.stringify(text)});
+      await new Promise((settled) => setTimeout(settled, 3000));
+      return localStorage.getItem('fenwara-app').length === ${text.length}`;
+    await shown.probe.until(stays, 60_000);
     await stop(shown);
   }
 
