@@ -76,6 +76,27 @@ async function chooseLanguage(shown: ProbedProgramWindow, language: string) {
   await sleep(500);
 }
 
+/**
+ * Closes the word that an earlier session's edits were lost, ends the program and starts it
+ * again: the word is said once.
+ */
+async function dismissEarlierEditsAndRestart(
+  shown: ProbedProgramWindow,
+  home: string,
+): Promise<ProbedProgramWindow> {
+  await clickElement(
+    shown,
+    `document.querySelector('[data-slot=earlier-edits-not-kept] button[aria-label]')`,
+  );
+  await sleep(300);
+  expect(await shown.probe.run(noticeText('earlier-edits-not-kept'))).toBeNull();
+  await stop(shown);
+  const next = await start(home);
+  await sleep(1000);
+  expect(await next.probe.run(noticeText('earlier-edits-not-kept'))).toBeNull();
+  return next;
+}
+
 /** Fills the local storage to the last character with a key of its own. */
 const fillStorage = `
   let fits = 0;
@@ -133,18 +154,7 @@ describe('the program with a local storage that is full', () => {
       /^上次会话中自 .+ 起所做的修改没有被保留/,
     );
     shot('program-storage-lost-edits-zh', shown.window);
-    await clickElement(
-      shown,
-      `document.querySelector('[data-slot=earlier-edits-not-kept] button[aria-label]')`,
-    );
-    await sleep(300);
-    expect(await shown.probe.run(noticeText('earlier-edits-not-kept'))).toBeNull();
-    await stop(shown);
-
-    // Said once.
-    shown = await start(home);
-    await sleep(1000);
-    expect(await shown.probe.run(noticeText('earlier-edits-not-kept'))).toBeNull();
+    await dismissEarlierEditsAndRestart(shown, home);
   });
 });
 
@@ -223,18 +233,8 @@ describe('the program with a full disk under its data folder', () => {
           /^上次会话中自 .+ 起所做的修改可能没有被保留：存放本地存储的磁盘当时已满或快满了。/,
         );
         shot('program-disk-full-lost-edits-zh', shown.window);
-        await clickElement(
-          shown,
-          `document.querySelector('[data-slot=earlier-edits-not-kept] button[aria-label]')`,
-        );
-        await sleep(300);
-        expect(await shown.probe.run(noticeText('earlier-edits-not-kept'))).toBeNull();
-        await stop(shown);
-
-        // Said once; the language chosen with room is kept.
-        shown = await start(home);
-        await sleep(1000);
-        expect(await shown.probe.run(noticeText('earlier-edits-not-kept'))).toBeNull();
+        shown = await dismissEarlierEditsAndRestart(shown, home);
+        // The language chosen with room is kept.
         expect(await shown.probe.run(noticeText('state-write-failure'))).toBeNull();
         expect(
           await shown.probe.run(

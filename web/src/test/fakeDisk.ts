@@ -5,7 +5,7 @@
 // the next start finds the value stored before.
 import type { LocalStorageDiskRequest } from '../platform/localStorageDisk';
 import type { AskDisk } from '../store/diskRoom';
-import type { MemoryStorage } from './testStorage';
+import { memoryStorage, type MemoryStorage } from './testStorage';
 
 export interface FakeDisk {
   /** Free bytes of the disk; the test sets them. */
@@ -24,25 +24,25 @@ export interface FakeDisk {
 // What a write takes on the disk, as measured in the program.
 const journalBytes = (value: string) => 2 * value.length + 30 * 1024;
 
+// The page's copy is a memory storage; a write reaches the disk only when it has room.
 function storageOf(disk: FakeDisk, committed: Map<string, string>): MemoryStorage {
-  const items = new Map(committed);
-  const storage: MemoryStorage = {
-    writes: [],
-    value: () => items.get('fenwara-app') ?? null,
-    getItem: (name) => items.get(name) ?? null,
+  const page = memoryStorage();
+  for (const [name, value] of committed) page.setItem(name, value);
+  // What a start finds is no write of its own.
+  page.writes.length = 0;
+  return {
+    ...page,
     setItem: (name, value) => {
-      if (name === 'fenwara-app') storage.writes.push(value);
-      items.set(name, value);
+      page.setItem(name, value);
       if (disk.free < journalBytes(value)) return;
       disk.free -= journalBytes(value);
       committed.set(name, value);
     },
     removeItem: (name) => {
-      items.delete(name);
+      page.removeItem(name);
       committed.delete(name);
     },
   };
-  return storage;
 }
 
 export function fakeDisk(free: number, stored: string | null = null): FakeDisk {
