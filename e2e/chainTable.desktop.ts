@@ -1,9 +1,7 @@
 // The chain table in the shipped program's window at its default 800 × 600, used with real X
 // input: rows dragged with the mouse held down and moved in small steps with pauses, as a hand
 // moves it, and the tooltips of the controls that open a menu or a dialog.
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, rmSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
+import { rmSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import {
   chainOfRows,
@@ -23,8 +21,7 @@ import {
   xdotool,
   type ProbedProgramWindow,
 } from './support/desktop';
-
-const shotsDir = fileURLToPath(new URL('../test-results/', import.meta.url));
+import { windowShot } from './support/shots';
 
 const viewport = `document.querySelector('[data-slot=chain-input-table]').closest('[data-slot=scroll-area-viewport]')`;
 const handleOf = (index: number) =>
@@ -41,7 +38,6 @@ describe('the chain table in the desktop window at 800 × 600', () => {
     const window = await windowTitled('^Fenwara Calculator$');
     shown = { probe, window };
     await probe.until('return innerWidth === 800 && innerHeight === 600');
-    mkdirSync(shotsDir, { recursive: true });
   }, 60_000);
 
   afterAll(async () => {
@@ -89,8 +85,7 @@ describe('the chain table in the desktop window at 800 × 600', () => {
     shown.probe.run<string[]>(
       `return JSON.parse(localStorage.getItem('fenwara-app')).state.project.chains[0].chainRows.map((row) => row.id);`,
     );
-  const shot = (name: string) =>
-    execFileSync('import', ['-window', shown.window, `${shotsDir}desktop-table-${name}.png`]);
+  const shot = (name: string) => windowShot(`desktop-table-${name}`, shown.window);
 
   /** Presses the handle of the row at `index` and moves it far enough to start the drag. */
   async function pickUp(index: number): Promise<Point> {

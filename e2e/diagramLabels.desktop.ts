@@ -1,9 +1,7 @@
 // The chain diagram in the shipped program's own window and web view, at a laptop's 1366 × 768 and
 // the default 800 × 600: no label, as the web view's own font draws it, covers a block or fit other
 // than its own or another label, and the worst case and σ stay inside the panel.
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, rmSync } from 'node:fs';
-import { join } from 'node:path';
+import { rmSync } from 'node:fs';
 import { describe, expect, test } from 'vitest';
 import { linearRow, projectWithRows, shaftHoleRow, type StoredRow } from './support/chains';
 import {
@@ -15,7 +13,7 @@ import {
   windowTitled,
   xdotool,
 } from './support/desktop';
-import { shotsDir } from './support/session';
+import { windowShot } from './support/shots';
 
 const line = (no: number, partCode: string, nominalDim: number, direction: 1 | -1) =>
   linearRow(no, { partCode, description: partCode, nominalDim, direction });
@@ -123,12 +121,7 @@ describe('the chain diagram in the desktop window', () => {
             'await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));',
           );
           const measured = await probe.run<Measured>(measure);
-          mkdirSync(shotsDir, { recursive: true });
-          execFileSync('import', [
-            '-window',
-            window,
-            join(shotsDir, `desktop-diagram-${name}-${width}.png`),
-          ]);
+          windowShot(`desktop-diagram-${name}-${width}`, window);
           expect(measured.labels).toBeGreaterThanOrEqual(rows.length);
           expect(measured.collisions).toEqual([]);
           const { footer, panel } = measured;

@@ -2,7 +2,6 @@
 // are not Chromium's: the chain table's headers whole, each gasket label by its field, the project
 // summary's headers broken between words only, and the calendar's selected day readable under the
 // real pointer in both themes.
-import { execFileSync } from 'node:child_process';
 import { rmSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, test } from 'vitest';
 import { linearRow, projectWithRows, shaftHoleRow } from './support/chains';
@@ -18,7 +17,8 @@ import {
   xdotool,
   type ProbedProgramWindow,
 } from './support/desktop';
-import { shotsDir } from './support/session';
+import { windowShot } from './support/shots';
+import { summaryTableSpacing, type SummaryTableSpacing } from './support/summaryTable';
 
 const gasket = {
   objectiveType: 'gasket-compression',
@@ -74,8 +74,7 @@ describe('the chain editor in the desktop window', () => {
     await sleep(600);
   }
 
-  const shoot = (name: string) =>
-    execFileSync('import', ['-window', shown.window, `${shotsDir}desktop-${name}.png`]);
+  const shoot = (name: string) => windowShot(`desktop-${name}`, shown.window);
 
   beforeAll(async () => {
     const probe = new ProbedProgram(home);
@@ -134,45 +133,13 @@ describe('the chain editor in the desktop window', () => {
       );
       await shown.probe.until(`return document.querySelector('[role=dialog] table') !== null`);
       await sleep(600);
-      const broken = await shown.probe.run<string[]>(
-        `const broken = [];
-         for (const header of document.querySelectorAll('[role=dialog] th')) {
-           const text = header.firstChild;
-           const label = text.textContent;
-           const lineOf = [...label].map((_, index) => {
-             const range = document.createRange();
-             range.setStart(text, index);
-             range.setEnd(text, index + 1);
-             return Math.round(range.getBoundingClientRect().top);
-           });
-           for (let index = 1; index < label.length; index += 1) {
-             const between = /\\s/.test(label[index - 1]) || /\\s/.test(label[index]) || label[index - 1] === '-';
-             if (!between && lineOf[index] !== lineOf[index - 1]) broken.push(label);
-           }
-         }
-         return broken;`,
-      );
-      // The narrowest space between the figures of neighbouring columns.
-      const closest = await shown.probe.run<number>(
-        `let closest = Infinity;
-         for (const row of document.querySelectorAll('[role=dialog] tbody tr')) {
-           const extents = [...row.children].map((cell) => {
-             if (!cell.classList.contains('font-mono')) return null;
-             const range = document.createRange();
-             range.selectNodeContents(cell);
-             return range.getBoundingClientRect();
-           });
-           for (let index = 1; index < extents.length; index += 1) {
-             const [left, right] = [extents[index - 1], extents[index]];
-             if (left && right) closest = Math.min(closest, right.left - left.right);
-           }
-         }
-         return closest;`,
+      const { brokenWords, closest } = await shown.probe.run<SummaryTableSpacing>(
+        `return (${summaryTableSpacing})(document.querySelector('[role=dialog] table'))`,
       );
       shoot(`summary-${locale}`);
       xdotool('key', 'Escape');
       await shown.probe.until(`return document.querySelector('[role=dialog]') === null`);
-      expect(broken).toEqual([]);
+      expect(brokenWords).toEqual([]);
       expect(closest).toBeGreaterThanOrEqual(11.5);
     },
   );

@@ -3,13 +3,12 @@
 // workbench is live, and the live workbench takes them where they are given. The page's process is
 // held stopped to stand for a slow start (on this machine the frame shows for under a second).
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, rmSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
+import { rmSync } from 'node:fs';
 import { afterEach, describe, expect, test } from 'vitest';
 import { chainOfRows, projectWithRows } from './support/chains';
 import { fakeHome, ProbedProgram, sleep, windowTitled, xdotool } from './support/desktop';
+import { windowShot } from './support/shots';
 
-const shots = fileURLToPath(new URL('../test-results/', import.meta.url));
 const liveWorkbench = '[data-slot=workbench]:not([data-first-frame])';
 const project = projectWithRows(chainOfRows(2000));
 
@@ -26,12 +25,8 @@ afterEach(async () => {
   home = undefined;
 });
 
-function shot(name: string): string {
-  mkdirSync(shots, { recursive: true });
-  const file = `${shots}${name}.png`;
-  execFileSync('import', ['-window', 'root', '-crop', '800x600+0+0', file]);
-  return file;
-}
+/** The main window's corner of the screen, where the window opens. */
+const shot = (name: string) => windowShot(name, 'root', '-crop', '800x600+0+0');
 
 /** Whether a part of the picture holds more than one colour. */
 function inked(file: string, area: string): boolean {

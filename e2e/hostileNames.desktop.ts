@@ -2,10 +2,8 @@
 // File > Open whose name and chain ID hold a folder path, a line break, a tab and a right-to-left
 // override. Save As and the chain report propose a plain name in the dialog's own folder (the home
 // folder here), and Return writes there, wherever the name pointed.
-import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { describe, expect, test } from 'vitest';
 import {
   fileSettled,
@@ -19,8 +17,8 @@ import {
   xdotool,
 } from './support/desktop';
 import { linearRow } from './support/chains';
+import { windowShot } from './support/shots';
 
-const shotsDir = fileURLToPath(new URL('../test-results/', import.meta.url));
 const runs = programInFakeHome();
 
 function projectFile(projectName: string, interfaceId: string): string {
@@ -54,7 +52,7 @@ async function saveAsProposed(main: string, shot?: string): Promise<void> {
     await openFileMenu(main);
     xdotool('key', 'Down', 'Down', 'Down', 'Down', 'Down', 'Return');
   });
-  if (shot) execFileSync('import', ['-window', 'root', join(shotsDir, shot)]);
+  if (shot) windowShot(shot);
   xdotool('key', 'Return');
 }
 
@@ -63,14 +61,13 @@ async function exportChainReportProposed(main: string, shot?: string): Promise<v
   await untilDialog(main, '^Export PDF$', () => {
     xdotool('mousemove', '--window', main, '507', '62', 'click', '1');
   });
-  if (shot) execFileSync('import', ['-window', 'root', join(shotsDir, shot)]);
+  if (shot) windowShot(shot);
   xdotool('key', 'Return');
 }
 
 describe('names from a project file in the desktop program', () => {
   test('never pick the folder of Save As or of the chain report', async () => {
     expect(existsSync(program), `${program} is built by make native`).toBe(true);
-    mkdirSync(shotsDir, { recursive: true });
     // Started in projects/work, where the name's "../elsewhere" is a folder of the home.
     const { home, openedNote } = runs.start((home) => {
       mkdirSync(join(home, 'projects/elsewhere'), { recursive: true });
@@ -83,14 +80,14 @@ describe('names from a project file in the desktop program', () => {
     const main = await windowTitled('^Fenwara Calculator$');
     await openProject(main, join(home, 'projects/work/hostile.fenwara.json'));
 
-    await saveAsProposed(main, 'hostile-name-save-as.png');
+    await saveAsProposed(main, 'hostile-name-save-as');
     const saved = join(home, '___elsewhere_Rev B__fdp.exe.fenwara.json');
     await fileSettled(saved);
     expect(JSON.parse(readFileSync(saved, 'utf8')).projectName).toBe(
       '../elsewhere/Rev B\n\u202Efdp.exe',
     );
 
-    await exportChainReportProposed(main, 'hostile-name-export.png');
+    await exportChainReportProposed(main, 'hostile-name-export');
     const report = join(home, '___elsewhere_Rev B__fdp.exe____1_2_chain-report.pdf');
     await fileSettled(report);
     expect(await openedInViewer(openedNote)).toBe(report);

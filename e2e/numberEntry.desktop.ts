@@ -1,7 +1,6 @@
 // Numbers typed with real keys into the shipped program: a prefixed integer is named as text left
 // out rather than read in another base, a tolerance of 1e200 shows its σ in fixed-point within the
 // results panel, and a gasket tolerance as large as the thickness is said in the form.
-import { execFileSync } from 'node:child_process';
 import { rmSync } from 'node:fs';
 import { describe, expect, test } from 'vitest';
 import {
@@ -13,7 +12,7 @@ import {
   xdotool,
   type ProbedProgramWindow,
 } from './support/desktop';
-import { shotsDir } from './support/session';
+import { windowShot } from './support/shots';
 
 /** Clicks into the field the expression finds, replaces its text with the keys typed, and leaves it. */
 async function typeInto(shown: ProbedProgramWindow, field: string, text: string) {
@@ -73,7 +72,7 @@ describe('numbers typed into the desktop program', () => {
           .filter((element) => element.getBoundingClientRect().right > right + 0.5).length;`);
       expect(outside).toBe(0);
       await sleep(300);
-      execFileSync('import', ['-window', 'root', `${shotsDir}desktop-1e200.png`]);
+      windowShot('desktop-1e200');
 
       // A gasket 1 thick with a tolerance of ±5.
       await clickElement(
@@ -90,7 +89,7 @@ describe('numbers typed into the desktop program', () => {
         'Tolerance ±5.0000 ≥ thickness 1.0000: the least compression cannot be computed',
       );
       await sleep(300);
-      execFileSync('import', ['-window', 'root', `${shotsDir}desktop-gasket-tolerance.png`]);
+      windowShot('desktop-gasket-tolerance');
     } finally {
       await probe.close();
       rmSync(home, { recursive: true, force: true });

@@ -5,7 +5,6 @@
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { describe, expect, test } from 'vitest';
 import {
   fileSettled,
@@ -17,8 +16,7 @@ import {
   windowTitled,
   xdotool,
 } from './support/desktop';
-
-const shotsDir = fileURLToPath(new URL('../test-results/', import.meta.url));
+import { shotsDir, windowShot } from './support/shots';
 
 const runs = programInFakeHome();
 
@@ -39,8 +37,7 @@ describe('the project report in the desktop program', () => {
     xdotool('key', 'Return');
 
     await fileSettled(target);
-    mkdirSync(shotsDir, { recursive: true });
-    execFileSync('import', ['-window', 'root', join(shotsDir, 'desktop-window.png')]);
+    windowShot('desktop-window');
     // The file as written, and its pages, to be looked at.
     copyFileSync(target, join(shotsDir, 'desktop-report.pdf'));
     execFileSync('pdftoppm', ['-png', '-r', '60', target, join(shotsDir, 'desktop-report')]);

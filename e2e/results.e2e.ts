@@ -4,6 +4,7 @@ import { analyzeChain } from '../web/src/analysis';
 import { createDefaultProject, chainToWorkingCopy } from '../web/src/model';
 import { renderDistributionChartSvg } from '../web/src/results/distributionChartSvg';
 import { shotsDir, withBuiltPage } from './support/session';
+import { summaryTableSpacing } from './support/summaryTable';
 import {
   panelWidths,
   storedFlags,
@@ -384,42 +385,9 @@ describe('the project summary dialog', () => {
           const entry = locale === 'en-US' ? 'Project Summary…' : '项目汇总…';
           const dialog = await openSummary(page, locale === 'en-US' ? 'File' : '文件', entry);
           await page.evaluate(() => document.fonts.ready);
-          const { brokenWords, closest } = await dialog.locator('table').evaluate((table) => {
-            const brokenWords: string[] = [];
-            for (const header of Array.from(table.querySelectorAll('th'))) {
-              const text = header.firstChild!;
-              const label = text.textContent!;
-              // The line each character is drawn on, by its top.
-              const lineOf = Array.from(label, (_, index) => {
-                const range = document.createRange();
-                range.setStart(text, index);
-                range.setEnd(text, index + 1);
-                return Math.round(range.getBoundingClientRect().top);
-              });
-              for (let index = 1; index < label.length; index += 1) {
-                const between = /\s/.test(label[index - 1]) || /\s/.test(label[index]);
-                const afterHyphen = label[index - 1] === '-';
-                if (!between && !afterHyphen && lineOf[index] !== lineOf[index - 1]) {
-                  brokenWords.push(`${label} after "${label.slice(0, index)}"`);
-                }
-              }
-            }
-            // The narrowest space between the figures of two neighbouring columns of a row.
-            let closest = Infinity;
-            for (const row of Array.from(table.querySelectorAll('tbody tr'))) {
-              const extents = Array.from(row.children).map((cell) => {
-                if (!cell.classList.contains('font-mono')) return null;
-                const range = document.createRange();
-                range.selectNodeContents(cell);
-                return range.getBoundingClientRect();
-              });
-              for (let index = 1; index < extents.length; index += 1) {
-                const [left, right] = [extents[index - 1], extents[index]];
-                if (left && right) closest = Math.min(closest, right.left - left.right);
-              }
-            }
-            return { brokenWords, closest };
-          });
+          const { brokenWords, closest } = await dialog
+            .locator('table')
+            .evaluate(summaryTableSpacing);
           expect(brokenWords).toEqual([]);
           expect(closest).toBeGreaterThanOrEqual(11.5);
         },

@@ -5,7 +5,6 @@
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { afterEach, describe, expect, test } from 'vitest';
 import {
   clickElement,
@@ -18,14 +17,7 @@ import {
   xdotool,
   type ProbedProgramWindow,
 } from './support/desktop';
-
-const shotsDir = fileURLToPath(new URL('../test-results/', import.meta.url));
-
-/** A picture of the main window (or of the whole screen, to take in a dialog over it). */
-function shot(name: string, window?: string) {
-  mkdirSync(shotsDir, { recursive: true });
-  execFileSync('import', ['-window', window ?? 'root', join(shotsDir, `${name}.png`)]);
-}
+import { windowShot } from './support/shots';
 
 let homes: string[] = [];
 let running: ProbedProgram[] = [];
@@ -128,7 +120,7 @@ describe('the program with a local storage that is full', () => {
       'Your edits are not being kept: the local storage is full and cannot hold this project. ' +
         'Save the project to a file to keep them.Save to File…',
     );
-    shot('program-storage-full-en', shown.window);
+    windowShot('program-storage-full-en', shown.window);
     // One band, however many edits fail.
     await addChain();
     await sleep(600);
@@ -140,7 +132,7 @@ describe('the program with a local storage that is full', () => {
     expect(await shown.probe.run(noticeText('state-write-failure'))).toBe(
       '你的修改没有被保留：本地存储已满，无法容纳这个项目。请将项目保存到文件以保留修改。保存到文件…',
     );
-    shot('program-storage-full-zh', shown.window);
+    windowShot('program-storage-full-zh', shown.window);
     await stop(shown);
 
     // The state stored is the one of two chains, in English: the next start says so.
@@ -148,12 +140,12 @@ describe('the program with a local storage that is full', () => {
     expect(await shown.probe.run(storedChains)).toBe(2);
     const lost = await shown.probe.until<string>(noticeText('earlier-edits-not-kept'));
     expect(lost).toMatch(/^Edits of an earlier session, made since .+, were not kept: the local/);
-    shot('program-storage-lost-edits-en', shown.window);
+    windowShot('program-storage-lost-edits-en', shown.window);
     await chooseLanguage(shown, 'Chinese');
     expect(await shown.probe.run(noticeText('earlier-edits-not-kept'))).toMatch(
       /^上次会话中自 .+ 起所做的修改没有被保留/,
     );
-    shot('program-storage-lost-edits-zh', shown.window);
+    windowShot('program-storage-lost-edits-zh', shown.window);
     await dismissEarlierEditsAndRestart(shown, home);
   });
 });
@@ -210,12 +202,12 @@ describe('the program with a full disk under its data folder', () => {
         expect(readFileSync(join(data, 'local-storage-kept'), 'utf8')).toMatch(
           /^unsure \d{4}-\d\d-\d\dT[\d:.]{12}Z$/,
         );
-        shot('program-disk-full-small-en', shown.window);
+        windowShot('program-disk-full-small-en', shown.window);
         await chooseLanguage(shown, 'Chinese');
         expect(await shown.probe.run(noticeText('state-write-failure'))).toBe(
           '你的修改没有被保留：存放本地存储的磁盘已满。请将项目保存到文件以保留修改。保存到文件…',
         );
-        shot('program-disk-full-small-zh', shown.window);
+        windowShot('program-disk-full-small-zh', shown.window);
         await stop(shown);
 
         // Room again: the project stored before, and a word that later edits may be lost.
@@ -227,12 +219,12 @@ describe('the program with a full disk under its data folder', () => {
           /^Edits of an earlier session, made since .+, may not have been kept: the disk that holds the local storage was full or nearly full\./,
         );
         expect(await shown.probe.run(noticeText('state-write-failure'))).toBeNull();
-        shot('program-disk-full-lost-edits-en', shown.window);
+        windowShot('program-disk-full-lost-edits-en', shown.window);
         await chooseLanguage(shown, 'Chinese');
         expect(await shown.probe.run(noticeText('earlier-edits-not-kept'))).toMatch(
           /^上次会话中自 .+ 起所做的修改可能没有被保留：存放本地存储的磁盘当时已满或快满了。/,
         );
-        shot('program-disk-full-lost-edits-zh', shown.window);
+        windowShot('program-disk-full-lost-edits-zh', shown.window);
         shown = await dismissEarlierEditsAndRestart(shown, home);
         // The language chosen with room is kept.
         expect(await shown.probe.run(noticeText('state-write-failure'))).toBeNull();
@@ -272,7 +264,7 @@ describe('the program with a full disk under its data folder', () => {
           20_000,
         );
         await shown.probe.until(storedChainsAre(2), 20_000);
-        shot('program-disk-full-en', shown.window);
+        windowShot('program-disk-full-en', shown.window);
       } finally {
         await closeAndUnmount(data);
       }
@@ -301,12 +293,12 @@ describe('a stored state that cannot be read at start', () => {
     expect(await shown.probe.until(noticeText('unreadable-state'))).toContain(
       'Its text is kept in the local storage under “fenwara-app-unreadable”.',
     );
-    shot('program-unreadable-kept-aside-en', shown.window);
+    windowShot('program-unreadable-kept-aside-en', shown.window);
     await chooseLanguage(shown, 'Chinese');
     expect(await shown.probe.run(noticeText('unreadable-state'))).toContain(
       '其原文保存在本地存储的“fenwara-app-unreadable”键下。',
     );
-    shot('program-unreadable-kept-aside-zh', shown.window);
+    windowShot('program-unreadable-kept-aside-zh', shown.window);
   });
 
   test('too large to keep aside: nothing is stored until its text is saved to a file', async () => {
@@ -318,7 +310,7 @@ describe('a stored state that cannot be read at start', () => {
     expect(await shown.probe.until(noticeText('unreadable-state'), 60_000)).toMatch(
       /no room to keep its text aside/,
     );
-    shot('program-unreadable-held-en', shown.window);
+    windowShot('program-unreadable-held-en', shown.window);
     await clickElement(shown, button('Add Tolerance Chain'));
     await sleep(1000);
     expect(await shown.probe.run(`return localStorage.getItem('fenwara-app').length`)).toBe(size);
@@ -327,7 +319,7 @@ describe('a stored state that cannot be read at start', () => {
     expect(await shown.probe.run(noticeText('unreadable-state'))).toContain(
       '本地存储没有空间另存其原文',
     );
-    shot('program-unreadable-held-zh', shown.window);
+    windowShot('program-unreadable-held-zh', shown.window);
     await chooseLanguage(shown, 'English');
 
     const saved = join(home, 'kept-state.txt');
@@ -344,7 +336,7 @@ describe('a stored state that cannot be read at start', () => {
     expect(readFileSync(saved, 'utf8')).toBe('{'.repeat(size));
     // Stored again at once: the two chains on screen.
     expect(await shown.probe.until(storedChainsAre(2))).toBe(true);
-    shot('program-unreadable-saved-en', shown.window);
+    windowShot('program-unreadable-saved-en', shown.window);
     await stop(shown);
 
     shown = await start(home);
@@ -391,7 +383,7 @@ describe('File > Open with a damaged file', () => {
       'Could not open “damaged.fenwara.json”: line 5, column 38 holds NaN, which is no number ' +
         'a project file can hold. The open project stays as it is.',
     ]);
-    shot('program-open-failed-en');
+    windowShot('program-open-failed-en');
     xdotool('key', 'Return');
     await sleep(500);
 
@@ -400,7 +392,7 @@ describe('File > Open with a damaged file', () => {
     expect(await shown.probe.run(`return window.alerts[1]`)).toBe(
       '无法打开“damaged.fenwara.json”：第 5 行第 38 列是 NaN，项目文件中不能有这样的数值。当前打开的项目保持不变。',
     );
-    shot('program-open-failed-zh');
+    windowShot('program-open-failed-zh');
     xdotool('key', 'Return');
     expect(
       await shown.probe.run(`return document.querySelector('[data-slot=explorer]').textContent`),
@@ -446,7 +438,7 @@ describe('Save on a full disk', () => {
         expect(question).toContain(`The project could not be saved to “${onDisk}”:`);
         expect(question).toContain('No space left on device');
         await sleep(500);
-        shot('program-save-elsewhere-en', shown.window);
+        windowShot('program-save-elsewhere-en', shown.window);
         // No save dialog yet: the user is asked first.
         expect(() => xdotool('search', '--onlyvisible', '--name', '^Save Project$')).toThrow();
 
@@ -466,7 +458,7 @@ describe('Save on a full disk', () => {
           ),
         ).toContain(`项目无法保存到“${onDisk}”：`);
         await sleep(500);
-        shot('program-save-elsewhere-zh', shown.window);
+        windowShot('program-save-elsewhere-zh', shown.window);
         await clickElement(shown, button('取消'));
         await sleep(500);
         await chooseLanguage(shown, 'English');

@@ -1,13 +1,12 @@
 import { mkdirSync } from 'node:fs';
-import { fileURLToPath } from 'node:url';
 import type { Browser } from 'playwright-core';
 import { afterAll, beforeAll } from 'vitest';
 import { launchChromium } from './browser';
 import { serveTestPage } from './harness';
 import { serveBuiltPage, type ServedPage } from './server';
+import { shotsDir } from './shots';
 
-/** Screenshots land here, outside version control, to be looked at after a run. */
-export const shotsDir = fileURLToPath(new URL('../../test-results/', import.meta.url));
+export { shotsDir };
 
 export interface BuiltPageSession {
   readonly browser: Browser;
