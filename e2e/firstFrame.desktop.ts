@@ -6,10 +6,17 @@ import { execFileSync } from 'node:child_process';
 import { rmSync } from 'node:fs';
 import { afterEach, describe, expect, test } from 'vitest';
 import { chainOfRows, projectWithRows } from './support/chains';
-import { fakeHome, ProbedProgram, sleep, windowTitled, xdotool } from './support/desktop';
+import {
+  fakeHome,
+  liveWorkbench,
+  liveWorkbenchSelector,
+  ProbedProgram,
+  sleep,
+  windowTitled,
+  xdotool,
+} from './support/desktop';
 import { windowShot } from './support/shots';
 
-const liveWorkbench = '[data-slot=workbench]:not([data-first-frame])';
 const project = projectWithRows(chainOfRows(2000));
 
 let running: ProbedProgram | undefined;
@@ -83,7 +90,7 @@ interface Point {
 async function seed(into: string): Promise<{ typeButton: Point; partCode: Point }> {
   const probe = new ProbedProgram(into);
   try {
-    await probe.until(`return document.querySelector('${liveWorkbench}') !== null`);
+    await probe.until(`return ${liveWorkbench} !== null`);
     const stored = JSON.stringify({ state: { project, activeChainId: 'chain-1' }, version: 0 });
     await probe.run(
       `localStorage.setItem('fenwara-app', ${JSON.stringify(stored)});
@@ -93,7 +100,7 @@ async function seed(into: string): Promise<{ typeButton: Point; partCode: Point 
     await sleep(1000);
     return await probe.until(
       `const centre = (selector) => {
-         const box = document.querySelector('${liveWorkbench} ' + selector)?.getBoundingClientRect();
+         const box = document.querySelector('${liveWorkbenchSelector} ' + selector)?.getBoundingClientRect();
          return box && { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
        };
        const typeButton = centre('tbody[data-row-id="row-2"] [role="group"] button + button');
@@ -127,7 +134,7 @@ describe('the first frame of a 2,000-row project', () => {
     process.kill(page, 'SIGCONT');
 
     const probe = running;
-    await probe.until(`return document.querySelector('${liveWorkbench}') !== null`, 60_000);
+    await probe.until(`return ${liveWorkbench} !== null`, 60_000);
     await sleep(1500);
     shot('first-frame-desktop-live');
 

@@ -9,6 +9,7 @@ import { chainOfRows, projectWithRows } from './support/chains';
 import {
   clickElement,
   freshHome,
+  liveWorkbench,
   ProbedProgram,
   sleep,
   untilDialog,
@@ -16,8 +17,6 @@ import {
   xdotool,
   type ProbedProgramWindow,
 } from './support/desktop';
-
-const live = `document.querySelector('[data-slot="workbench"]:not([data-first-frame])')`;
 
 /** Readable, and as long as the part code of the project that froze the window. */
 const longCode = `HOUSING-${'4711-B/'.repeat(2_856)}`.slice(0, 20_000);
@@ -36,7 +35,7 @@ const storedChain = `const stored = JSON.parse(localStorage.getItem('fenwara-app
 async function untilDiagramShowsLongCode(probe: ProbedProgram): Promise<number> {
   const started = Date.now();
   await probe.until(
-    `return !!${live} && [...document.querySelectorAll('[data-chain-diagram] svg text')]
+    `return !!${liveWorkbench} && [...document.querySelectorAll('[data-chain-diagram] svg text')]
        .some((text) => text.textContent.startsWith('HOUSING-4711-B/'));`,
     180_000,
   );
@@ -59,7 +58,7 @@ describe('long texts in the desktop program', () => {
     let probe = new ProbedProgram(home);
     try {
       let window = await windowTitled('^Fenwara Calculator$');
-      await probe.until(`return !!${live}`);
+      await probe.until(`return !!${liveWorkbench}`);
       await untilDialog(window, '^Open Project$', () => {
         xdotool('key', 'ctrl+o');
       });
@@ -71,7 +70,7 @@ describe('long texts in the desktop program', () => {
       expect(await untilDiagramShowsLongCode(probe)).toBeLessThan(20_000);
 
       // Keys typed at once land where they were typed.
-      const upper = `${live}.querySelector('[data-field="upperLimit"] input')`;
+      const upper = `${liveWorkbench}.querySelector('[data-field="upperLimit"] input')`;
       await typeOver({ probe, window }, upper, '0.55');
       await probe.until(`return ${upper}.value === '0.55'`, 10_000);
       const edited = await probe.until<{ chainRows: { partCode: string }[] }>(
@@ -109,14 +108,17 @@ describe('long texts in the desktop program', () => {
     try {
       const window = await windowTitled('^Fenwara Calculator$');
       const shown = { probe, window };
-      await probe.until(`return !!${live}`);
+      await probe.until(`return !!${liveWorkbench}`);
       await probe.run(
         `localStorage.setItem('fenwara-app', ${JSON.stringify(state)});
          setTimeout(() => location.reload(), 50);`,
       );
       await sleep(1000);
-      await probe.until(`return !!${live}`, 120_000);
-      await clickElement(shown, `${live}.querySelector('button[aria-label="Chain Info"]')`);
+      await probe.until(`return !!${liveWorkbench}`, 120_000);
+      await clickElement(
+        shown,
+        `${liveWorkbench}.querySelector('button[aria-label="Chain Info"]')`,
+      );
       await probe.until(
         `return document.querySelector('#hdr-notes')?.value.length === ${notes.length}`,
         120_000,

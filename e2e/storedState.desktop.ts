@@ -9,6 +9,7 @@ import { afterEach, describe, expect, test } from 'vitest';
 import {
   clickElement,
   freshHome,
+  liveWorkbench,
   pageProbe,
   ProbedProgram,
   sleep,
@@ -33,8 +34,6 @@ function newHome(): string {
   homes.push(home);
   return home;
 }
-
-const liveWorkbench = `document.querySelector('[data-slot=workbench]:not([data-first-frame])')`;
 
 /** Starts the probed program in `home` and waits for its live workbench. */
 async function start(home: string): Promise<ProbedProgramWindow> {

@@ -23,6 +23,11 @@ export const pageProbe = fileURLToPath(
   new URL('../../build/native/tests/page_probe', import.meta.url),
 );
 
+/** The workbench that takes input, not the picture of it drawn before the page is live. */
+export const liveWorkbenchSelector = '[data-slot=workbench]:not([data-first-frame])';
+/** The page's expression for the live workbench: null until it is there. */
+export const liveWorkbench = `document.querySelector('${liveWorkbenchSelector}')`;
+
 export const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export function xdotool(...args: string[]): string {
