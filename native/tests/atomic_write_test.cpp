@@ -19,24 +19,16 @@
 #include "core/atomic_write.h"
 #include "core/fs_facility.h"
 #include "core/last_save_folder.h"
+#include "support/temporary_folder.h"
 
 namespace fenwara {
 namespace {
 
 namespace fs = std::filesystem;
 
-class AtomicWrite : public testing::Test {
+class AtomicWrite : public test_support::TemporaryFolder {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/fenwara-write-XXXXXX";
-    folder_ = fs::canonical(mkdtemp(pattern));
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  static std::string read(const fs::path& path) { return test_support::file_contents(path); }
   static Result<void> write(const fs::path& path, const std::string& text) {
     auto target = open_checked_target(path.string());
     if (!target) return target.failure();
@@ -81,8 +73,6 @@ class AtomicWrite : public testing::Test {
     const timespec times[2] = {time, time};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
   }
-
-  fs::path folder_;
 };
 
 TEST_F(AtomicWrite, CreatesAFileWithTheUsualPermissions) {

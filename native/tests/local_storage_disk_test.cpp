@@ -18,21 +18,19 @@
 #include "app/dispatch.h"
 #include "app/local_storage_disk.h"
 #include "core/kept_marker_file.h"
+#include "support/temporary_folder.h"
 
 namespace fenwara {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using test_support::file_contents;
+using test_support::TemporaryFolder;
 
 constexpr const char* kKept = "kept   2025-01-31T08:15:00.000Z";
 constexpr const char* kUnkept = "unkept 2025-01-31T08:16:30.250Z";
 constexpr const char* kUnsure = "unsure 2025-02-01T00:00:00.000Z";
-
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 void put(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -43,17 +41,6 @@ ino_t inode_of(const fs::path& path) {
   EXPECT_EQ(::stat(path.c_str(), &info), 0);
   return info.st_ino;
 }
-
-class TemporaryFolder : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/fenwara-marker-XXXXXX";
-    folder_ = fs::canonical(mkdtemp(pattern));
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  fs::path folder_;
-};
 
 TEST(KeptMarkerText, IsAStateWordAndAnIsoTimeOfOneLength) {
   for (const char* text : {kKept, kUnkept, kUnsure}) EXPECT_TRUE(is_kept_marker(text)) << text;
@@ -80,7 +67,7 @@ TEST_F(KeptMarker, IsMadeWithItsFolderAndThenOverwrittenInPlace) {
   EXPECT_EQ(marker.read(), std::nullopt);
 
   ASSERT_TRUE(marker.write(kKept));
-  EXPECT_EQ(contents(path), kKept);
+  EXPECT_EQ(file_contents(path), kKept);
   EXPECT_EQ(marker.read(), kKept);
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
@@ -104,7 +91,7 @@ TEST_F(KeptMarker, AShortLongerOrForeignFileReadsAsNoneAndIsWrittenWhole) {
     put(path, found);
     EXPECT_EQ(marker.read(), std::nullopt) << '"' << found << '"';
     ASSERT_TRUE(marker.write(kUnkept));
-    EXPECT_EQ(contents(path), kUnkept) << "after \"" << found << '"';
+    EXPECT_EQ(file_contents(path), kUnkept) << "after \"" << found << '"';
   }
 }
 
@@ -119,7 +106,7 @@ TEST_F(KeptMarker, RefusesATextThatIsNoMarkerAndALinkAtItsPlace) {
   fs::create_symlink(elsewhere, path);
   EXPECT_EQ(marker.read(), std::nullopt);
   EXPECT_FALSE(marker.write(kUnkept));
-  EXPECT_EQ(contents(elsewhere), kKept);
+  EXPECT_EQ(file_contents(elsewhere), kKept);
 }
 
 using LocalStorageDisk = TemporaryFolder;
@@ -144,7 +131,7 @@ TEST_F(LocalStorageDisk, TellsTheFreeBytesAndTheMarkerFoundBeforeItsNote) {
   EXPECT_NEAR(answer["freeBytes"].get<double>(), free, 64.0 * 1024 * 1024);
   EXPECT_EQ(answer["found"], nullptr);
   EXPECT_EQ(answer["noted"], true);
-  EXPECT_EQ(contents(file), kKept);
+  EXPECT_EQ(file_contents(file), kKept);
 
   answer = std::get<json>(disk_call(json::object(), data).value());
   EXPECT_EQ(answer["found"], kKept);
@@ -153,7 +140,7 @@ TEST_F(LocalStorageDisk, TellsTheFreeBytesAndTheMarkerFoundBeforeItsNote) {
   answer = std::get<json>(disk_call({{"note", kUnsure}}, data).value());
   EXPECT_EQ(answer["found"], kKept);
   EXPECT_EQ(answer["noted"], true);
-  EXPECT_EQ(contents(file), kUnsure);
+  EXPECT_EQ(file_contents(file), kUnsure);
   // Only its own file, whatever the page sends.
   EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 1);
 }
@@ -166,23 +153,23 @@ TEST_F(LocalStorageDisk, NotesOnlyIfTheDiskHasLessRoomThanAsked) {
   json answer =
       std::get<json>(disk_call({{"note", kUnsure}, {"onlyIfFreeBelow", 0}}, data).value());
   EXPECT_EQ(answer["noted"], false);
-  EXPECT_EQ(contents(file), kKept);
+  EXPECT_EQ(file_contents(file), kKept);
 
   answer = std::get<json>(disk_call({{"note", kUnsure}, {"onlyIfFreeBelow", 1e18}}, data).value());
   EXPECT_EQ(answer["noted"], true);
-  EXPECT_EQ(contents(file), kUnsure);
+  EXPECT_EQ(file_contents(file), kUnsure);
 
   // Writes at risk since the first time stay so; a later one does not move that time.
   for (const char* later : {"unsure 2025-02-01T00:00:09.000Z", "kept   2025-02-01T00:00:09.000Z"}) {
     answer = std::get<json>(disk_call({{"note", later}, {"onlyIfFreeBelow", 1e18}}, data).value());
     EXPECT_EQ(answer["noted"], false) << later;
-    EXPECT_EQ(contents(file), kUnsure);
+    EXPECT_EQ(file_contents(file), kUnsure);
   }
   // Said without a condition, a note is put over any marker.
   answer = std::get<json>(disk_call({{"note", kUnkept}}, data).value());
   EXPECT_EQ(answer["found"], kUnsure);
   EXPECT_EQ(answer["noted"], true);
-  EXPECT_EQ(contents(file), kUnkept);
+  EXPECT_EQ(file_contents(file), kUnkept);
 }
 
 TEST_F(LocalStorageDisk, RefusesArgumentsOfTheWrongShapeAndWritesNothing) {
@@ -233,7 +220,7 @@ TEST_F(LocalStorageDisk, IsAnsweredByTheDispatcherAtOnceUnderItsExactNameOnly) {
   ASSERT_TRUE(answered.has_value());
   ASSERT_TRUE(answered->ok()) << answered->error();
   EXPECT_EQ(std::get<json>(answered->value())["noted"], true);
-  EXPECT_EQ(contents(folder_ / app::kKeptMarkerFileName), kUnkept);
+  EXPECT_EQ(file_contents(folder_ / app::kKeptMarkerFileName), kUnkept);
 }
 
 // A file system of a few blocks, filled to the last one: the marker made while there was room
@@ -275,7 +262,7 @@ TEST_F(FullDisk, TheMarkerMadeWithRoomIsOverwrittenWhenTheDiskIsFull) {
   EXPECT_EQ(answer["freeBytes"], 0);
   EXPECT_EQ(answer["found"], kKept);
   EXPECT_EQ(answer["noted"], true) << answer;
-  EXPECT_EQ(contents(file), kUnkept);
+  EXPECT_EQ(file_contents(file), kUnkept);
 }
 
 TEST_F(FullDisk, AMarkerNotMadeBeforeTheDiskFilledCannotBeNoted) {

@@ -8,13 +8,12 @@ namespace fenwara::app {
 namespace {
 
 constexpr std::string_view kHttpGetJson = "http_get_json";
-constexpr std::string_view kLocalStorageDisk = "local_storage_disk";
 
 }  // namespace
 
 bool dispatch_command(Invocation& invocation, AsyncRuntime& runtime, const CommandBodies& bodies) {
   const std::string& name = invocation.command;
-  if (name == kLocalStorageDisk) {
+  if (name == kLocalStorageDiskCommand) {
     invocation.responder(local_storage_disk(invocation.args, bodies.data_directory));
     return true;
   }

@@ -2,16 +2,11 @@
 
 #include <gio/gio.h>
 
-#include <string_view>
-
 #include "core/gobject_ptr.h"
 #include "core/kept_marker_file.h"
 
 namespace fenwara::app {
 namespace {
-
-constexpr std::string_view kCommand = "local_storage_disk";
-constexpr std::string_view kKeptState = "kept ";
 
 std::optional<std::uint64_t> free_bytes_of(const std::string& folder) {
   GObjectPtr<GFile> file = adopt(g_file_new_for_path(folder.c_str()));
@@ -37,19 +32,21 @@ std::optional<std::uint64_t> free_bytes_under(const std::string& folder) {
 
 Answer local_storage_disk(const nlohmann::json& args, const std::string& data_directory) {
   if (!args.is_object()) {
-    return fail("invalid args for command `" + std::string(kCommand) + "`: not an object");
+    return fail("invalid args for command `" + std::string(kLocalStorageDiskCommand) +
+                "`: not an object");
   }
   std::optional<std::string> note;
   if (const auto found = args.find("note"); found != args.end()) {
     if (!found->is_string() || !is_kept_marker(found->get<std::string>())) {
-      return invalid_argument(kCommand, "note", "expected a marker text");
+      return invalid_argument(kLocalStorageDiskCommand, "note", "expected a marker text");
     }
     note = found->get<std::string>();
   }
   std::optional<double> limit;
   if (const auto found = args.find("onlyIfFreeBelow"); found != args.end()) {
     if (!found->is_number() || found->get<double>() < 0) {
-      return invalid_argument(kCommand, "onlyIfFreeBelow", "expected a number of bytes");
+      return invalid_argument(kLocalStorageDiskCommand, "onlyIfFreeBelow",
+                              "expected a number of bytes");
     }
     limit = found->get<double>();
   }
@@ -65,7 +62,7 @@ Answer local_storage_disk(const nlohmann::json& args, const std::string& data_di
   };
   // Without knowing the room there is no sign of a full disk. A marker that already tells of
   // writes at risk keeps the time of the first of them.
-  const bool at_risk_noted = before && !before->starts_with(kKeptState);
+  const bool at_risk_noted = before && !marker_says_kept(*before);
   const bool wanted =
       note && (!limit || (free && static_cast<double>(*free) < *limit && !at_risk_noted));
   if (wanted) {

@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "core/command.h"
 
 namespace fenwara::app {
+
+inline constexpr std::string_view kLocalStorageDiskCommand = "local_storage_disk";
 
 // The marker file's name in the web view's data folder.
 inline constexpr const char* kKeptMarkerFileName = "local-storage-kept";

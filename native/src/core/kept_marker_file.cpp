@@ -44,6 +44,8 @@ bool is_kept_marker(std::string_view text) {
   return false;
 }
 
+bool marker_says_kept(std::string_view marker) { return marker.starts_with(kStates[0]); }
+
 std::optional<std::string> KeptMarkerFile::read() const {
   UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (!fd.valid()) return std::nullopt;

@@ -19,6 +19,8 @@ namespace fenwara {
 // milliseconds: "kept   2025-01-31T08:15:00.000Z", "unkept ...", "unsure ...".
 inline constexpr std::size_t kKeptMarkerLength = 31;
 bool is_kept_marker(std::string_view text);
+// Whether a marker text says that the writes were kept.
+bool marker_says_kept(std::string_view marker);
 
 class KeptMarkerFile {
  public:

@@ -34,6 +34,7 @@ export {
 export {
   askSavePath,
   downloadTextFile,
+  messageOf,
   openProjectFile,
   pickTextFile,
   saveProjectFile,

@@ -42,8 +42,8 @@ const hostFiles = () => import('../platform/fs');
 // browsers before it has started.
 const downloadUrlLifetimeMs = 60_000;
 
-export function downloadTextFile(fileName: string, text: string): void {
-  const url = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
+export function downloadTextFile(fileName: string, text: string, type = 'application/json'): void {
+  const url = URL.createObjectURL(new Blob([text], { type }));
   const link = document.createElement('a');
   link.href = url;
   link.download = fileName;
@@ -95,8 +95,8 @@ export async function writeProjectText(path: string, text: string): Promise<void
   await writeTextFile(path, text);
 }
 
-// The host's failures are plain texts; anything else thrown has its own message, if any.
-function messageOf(error: unknown): string {
+/** The host's failures are plain texts; anything else thrown has its own message, if any. */
+export function messageOf(error: unknown): string {
   return typeof error === 'string' ? error : error instanceof Error ? error.message : '';
 }
 

@@ -4,6 +4,7 @@
 // back. The host also keeps a marker file that outlives a full disk, for the next start to read.
 import type { LocalStorageDiskAnswer, LocalStorageDiskRequest } from '../platform/localStorageDisk';
 import {
+  earlierTime,
   formatWriteMarker,
   parseWriteMarker,
   type WriteMarker,
@@ -67,11 +68,6 @@ export interface DiskWatch {
   checkNow: () => void;
   /** Notes in the host's marker that the writes are kept again, or that one failed at `since`. */
   note: (state: 'kept' | 'unkept', since?: string) => void;
-}
-
-function earlier(a: string | null, b: string | null): string | null {
-  if (a === null || b === null) return a ?? b;
-  return Date.parse(b) < Date.parse(a) ? b : a;
 }
 
 /**
@@ -177,7 +173,7 @@ export function createDiskWatch(ask: AskDisk, events: DiskWatchEvents): DiskWatc
     checkNow: () => check(true),
     note: (state, since) => {
       if (state === hostMarker) return;
-      const at = state === 'kept' ? null : earlier(atRisk[0]?.iso ?? null, since ?? null);
+      const at = state === 'kept' ? null : earlierTime(atRisk[0]?.iso ?? null, since ?? null);
       hostMarker = state;
       const sent = (notesSent += 1);
       void call({ note: formatWriteMarker({ state, at }) }).then((answer) => {

@@ -24,6 +24,19 @@ afterEach(() => {
 
 const envelope = (state: object, version: unknown = 0) => JSON.stringify({ state, version });
 
+/** The storage, refusing the writes that `refuses` picks as a full one does. */
+function refusing(storage: MemoryStorage, refuses: (name: string) => boolean): MemoryStorage {
+  return {
+    ...storage,
+    setItem: (name, value) => {
+      if (refuses(name)) {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      }
+      storage.setItem(name, value);
+    },
+  };
+}
+
 function storedProject() {
   const project = createProject('Stored', true, 'zh-CN');
   project.chains = [...project.chains, { ...createProject('x', false).chains[0] }];
@@ -106,15 +119,7 @@ describe('writing the persisted state', () => {
   it('logs a failing write as an error and keeps the change', () => {
     const storage = memoryStorage();
     let full = true;
-    const store = createAppStore(() => ({
-      ...storage,
-      setItem: (name: string, value: string) => {
-        if (full && name === 'fenwara-app') {
-          throw new DOMException('quota exceeded', 'QuotaExceededError');
-        }
-        storage.setItem(name, value);
-      },
-    }));
+    const store = createAppStore(() => refusing(storage, (name) => full && name === 'fenwara-app'));
     expect(() => store.getState().addChainRow()).not.toThrow();
     expect(() => store.flushStoredState()).not.toThrow();
     expect(store.getState().chainRows).toHaveLength(4);
@@ -151,15 +156,7 @@ describe('telling when the stored state is not kept', () => {
     vi.useFakeTimers();
     let full = false;
     const storage = memoryStorage();
-    const store = createAppStore(() => ({
-      ...storage,
-      setItem: (name: string, value: string) => {
-        if (full && name === 'fenwara-app') {
-          throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-        }
-        storage.setItem(name, value);
-      },
-    }));
+    const store = createAppStore(() => refusing(storage, (name) => full && name === 'fenwara-app'));
     editNotes(store, 'kept');
     expect(notices(store).writeFailure).toBeNull();
     expect(storage.getItem(writeMarkerKey)).toMatch(/^kept {3}\d{4}-/);
@@ -545,13 +542,7 @@ describe('an unreadable stored state', () => {
   it('is never written over when it cannot be kept, until the user releases it', () => {
     const text = damaged[1][1];
     const storage = memoryStorage(text);
-    const store = createAppStore(() => ({
-      ...storage,
-      setItem: (name: string, value: string) => {
-        if (name !== 'fenwara-app') throw new DOMException('quota exceeded', 'QuotaExceededError');
-        storage.setItem(name, value);
-      },
-    }));
+    const store = createAppStore(() => refusing(storage, (name) => name !== 'fenwara-app'));
     expect(error).toHaveBeenCalledTimes(1);
     expect(store.storedState.notices.getState().unreadable).toEqual({ kind: 'held', text });
     store.getState().addChainRow();

@@ -19,7 +19,7 @@ import {
   type StoredStateNoticesStore,
 } from './storedStateNotices';
 import { keepUnreadableState } from './unreadableState';
-import { readWriteMarker, writeWriteMarker, type WriteMarker } from './writeMarker';
+import { earlierTime, readWriteMarker, writeWriteMarker, type WriteMarker } from './writeMarker';
 
 export { appStorageKey };
 
@@ -92,18 +92,13 @@ function sameFailure(a: StateWriteFailure | null, b: StateWriteFailure | null): 
   return JSON.stringify(a) === JSON.stringify(b);
 }
 
-function earliest(a: string | null, b: string | null): string | null {
-  if (a === null || b === null) return a ?? b;
-  return Date.parse(b) < Date.parse(a) ? b : a;
-}
-
 /** What an earlier run's marker adds to what the window already says about that run. */
 function withEarlierMarker(
   said: EarlierEditsNotKept | null,
   marker: WriteMarker,
 ): EarlierEditsNotKept {
   return {
-    since: said ? earliest(said.since, marker.at) : marker.at,
+    since: earlierTime(said?.since ?? null, marker.at),
     certain: (said?.certain ?? false) || marker.state === 'unkept',
   };
 }

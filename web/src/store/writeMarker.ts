@@ -28,6 +28,12 @@ export interface WriteMarker {
   at: string | null;
 }
 
+/** The earlier of two marker times; an unknown one gives way to the other. */
+export function earlierTime(a: string | null, b: string | null): string | null {
+  if (a === null || b === null) return a ?? b;
+  return Date.parse(b) < Date.parse(a) ? b : a;
+}
+
 /** The marker's text; a marker without a time takes the present one. */
 export function formatWriteMarker(marker: WriteMarker): string {
   return `${prefixes[marker.state]}${marker.at ?? new Date().toISOString()}`;
