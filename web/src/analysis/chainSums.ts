@@ -1,6 +1,6 @@
 import type { ChainRow } from '../model/records';
 import { isEmpty } from './empty';
-import { plainRootHolds, scaledRootOfSquares } from './rootSumSquare';
+import { rootOfSquares } from './rootSumSquare';
 import {
   rowSigmaTerms,
   rowSign,
@@ -44,10 +44,7 @@ export function chainSums(rows: readonly ChainRow[]): ChainSums {
     variances.push(variance);
     varianceSum += variance;
   }
-  // The plain root to the last digit, unless the squares left the range of doubles.
-  const sigma = plainRootHolds(varianceSum)
-    ? Math.sqrt(varianceSum)
-    : scaledRootOfSquares(rows.flatMap((row) => rowSigmaTerms(row)));
+  const sigma = rootOfSquares(varianceSum, () => rows.flatMap((row) => rowSigmaTerms(row)));
   return { nominal, worstCase, sigma, variances };
 }
 

@@ -13,7 +13,7 @@ const leastExactSquareSum = 2 ** -969;
  * Whether the plain root of this sum of squares is the root to trust: a sum that neither
  * overflowed nor underflowed, or a NaN, which no scaling mends.
  */
-export function plainRootHolds(squareSum: number): boolean {
+function plainRootHolds(squareSum: number): boolean {
   return Number.isNaN(squareSum) || (squareSum >= leastExactSquareSum && squareSum < Infinity);
 }
 
@@ -21,7 +21,7 @@ export function plainRootHolds(squareSum: number): boolean {
  * The root of the sum of the terms' squares, the terms scaled by the largest of them first: the
  * result is infinite only when a term is, and 0 only when all are.
  */
-export function scaledRootOfSquares(terms: readonly number[]): number {
+function scaledRootOfSquares(terms: readonly number[]): number {
   let largest = 0;
   for (const term of terms) largest = Math.max(largest, Math.abs(term));
   if (largest === 0 || !Number.isFinite(largest)) return largest;
@@ -31,4 +31,12 @@ export function scaledRootOfSquares(terms: readonly number[]): number {
     sum += share * share;
   }
   return largest * Math.sqrt(sum);
+}
+
+/**
+ * The root of a sum of squares: the plain root of `squareSum` to the last digit, unless the
+ * squares left the range of doubles; then the root of the squares of `terms`, taken scaled.
+ */
+export function rootOfSquares(squareSum: number, terms: () => readonly number[]): number {
+  return plainRootHolds(squareSum) ? Math.sqrt(squareSum) : scaledRootOfSquares(terms());
 }

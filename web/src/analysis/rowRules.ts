@@ -1,7 +1,7 @@
 import type { ChainRow } from '../model/records';
 import { defaultCp, fitFactor, shaftHoleSensitivity } from './constants';
 import { isEmpty } from './empty';
-import { plainRootHolds, scaledRootOfSquares } from './rootSumSquare';
+import { rootOfSquares } from './rootSumSquare';
 import { shaftHoleAlignOf } from './shaftHoleGeometry';
 
 // A row may lack fields (hand-edited files), so every rule reads each field as possibly missing.
@@ -95,7 +95,7 @@ export function rowSigmaTerms(row: ChainRow): number[] {
 
 /** The square root of the row's variance, finite wherever its terms are. */
 export function rowStdDeviation(row: ChainRow, variance = rowVariance(row)): number {
-  return plainRootHolds(variance) ? Math.sqrt(variance) : scaledRootOfSquares(rowSigmaTerms(row));
+  return rootOfSquares(variance, () => rowSigmaTerms(row));
 }
 
 /** Only the sign of a direction counts; 0 and an empty direction add. */

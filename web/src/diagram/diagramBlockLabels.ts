@@ -4,6 +4,7 @@
 import {
   estimatedTextWidth,
   labelClearance,
+  leftEdge,
   type TextAnchor,
   type TextPlacement,
 } from './diagramLabels';
@@ -48,8 +49,8 @@ export interface RowLabels {
   lanes: number;
 }
 
-export const blockLabelFontSize = 8;
-export const fitLabelFontSize = 7;
+export const blockLabelSize = 8;
+export const fitLabelSize = 7;
 /** The room a label on its block keeps from the block's ends. */
 const insidePadding = 1;
 /** How far a label beside the row keeps from the row's end: a block's, a fit's. */
@@ -64,8 +65,8 @@ interface Span {
   right: number;
 }
 
-function spanOf({ x, anchor }: TextPlacement, width: number): Span {
-  const left = anchor === 'start' ? x : anchor === 'end' ? x - width : x - width / 2;
+function spanOf(placement: TextPlacement, width: number): Span {
+  const left = leftEdge(placement, width);
   return { left, right: left + width };
 }
 

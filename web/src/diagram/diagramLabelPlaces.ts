@@ -1,10 +1,6 @@
 // Where each of the chain diagram's labels stands and what it covers. The pieces draw their labels
 // here, and the guide lines that run down the whole drawing break off around these same boxes.
-import {
-  blockLabelFontSize,
-  fitLabelFontSize,
-  type BlockLabelArrangement,
-} from './diagramBlockLabels';
+import { blockLabelSize, fitLabelSize, type BlockLabelArrangement } from './diagramBlockLabels';
 import {
   centredPlacement,
   estimatedTextWidth,
@@ -16,8 +12,7 @@ import {
 import { labelLaneStep } from './diagramLayout';
 import { xmlSafeText } from './diagramText';
 
-export const blockLabelSize = blockLabelFontSize;
-export const fitLabelSize = fitLabelFontSize;
+export { blockLabelSize, fitLabelSize };
 export const dimensionLabelSize = 8;
 /** How far a dimension's sub-label stands after its label. */
 export const subLabelGap = 3;

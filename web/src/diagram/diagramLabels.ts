@@ -71,7 +71,7 @@ export function boxesMeet(a: TextBox, b: TextBox, gap = 0): boolean {
   return a.left < b.right + gap && b.left < a.right + gap && a.top < b.bottom && b.top < a.bottom;
 }
 
-function leftEdge({ x, anchor }: TextPlacement, width: number): number {
+export function leftEdge({ x, anchor }: TextPlacement, width: number): number {
   return anchor === 'start' ? x : anchor === 'end' ? x - width : x - width / 2;
 }
 

@@ -2,8 +2,8 @@ import { shaftHoleDiagramGeometry, type ShaftHoleGeometry } from '../analysis';
 import type { LimitValue } from '../model';
 import {
   arrangeRowLabels,
-  blockLabelFontSize,
-  fitLabelFontSize,
+  blockLabelSize,
+  fitLabelSize,
   type BlockBar,
   type BlockLabelArrangement,
 } from './diagramBlockLabels';
@@ -310,14 +310,14 @@ function arrangeBlockLabels(
       const [sx, ex] = [scale(visualStart), scale(visualEnd)];
       if (fit) {
         // The hole's outline, as the fit's symbol draws it around the hole's centre.
-        const half = fitOutlineWidth(sx, ex) / 2;
+        const half = fitOutlineWidth(Math.abs(ex - sx)) / 2;
         const centre = scale(fit.holeCenterMm);
         const text = xmlSafeText(fitLabel(segment));
         return {
           left: centre - half,
           right: centre + half,
           text,
-          fontSize: fitLabelFontSize,
+          fontSize: fitLabelSize,
           kind: 'fit',
         };
       }
@@ -327,7 +327,7 @@ function arrangeBlockLabels(
         left,
         right: left + blockDrawnWidth(sx, ex),
         text,
-        fontSize: blockLabelFontSize,
+        fontSize: blockLabelSize,
         kind: 'block',
       };
     });
@@ -350,8 +350,8 @@ export function shownDrawingHeight(layout: ChainDiagramLayout, withFooter: boole
 }
 
 /** A fit's hole is drawn at least 4 wide. */
-export function fitOutlineWidth(sx: number, ex: number): number {
-  return Math.max(Math.abs(ex - sx), 4);
+export function fitOutlineWidth(holeWidth: number): number {
+  return Math.max(holeWidth, 4);
 }
 
 /** A block is drawn at least 2 wide, so that even a block of almost nothing shows. */

@@ -7,11 +7,12 @@ import {
   blockLabelSize,
   dimensionLabelPlace,
   dimensionLabelSize,
+  fitSymbolHalfHeight,
   subLabelGap,
   sameLabel,
   type ArrangedLabelPlace,
 } from './diagramLabelPlaces';
-import { blockDrawnWidth } from './diagramLayout';
+import { blockDrawnWidth, fitOutlineWidth } from './diagramLayout';
 import type { DiagramSegment } from './diagramModel';
 
 type ArrowDirection = 'left' | 'right';
@@ -254,11 +255,11 @@ const FitSymbol = memo(function FitSymbol({
   holeNominal,
   shaftNominal,
 }: FitSymbolProps) {
-  const outerWidth = Math.max(holeWPx, 4);
+  const outerWidth = fitOutlineWidth(holeWPx);
   const innerWidth = outerWidth * shaftRatio(holeNominal, shaftNominal);
   const colour = isPositive ? diagramColors.red : diagramColors.blue;
-  const top = cy - 8;
-  const height = 16;
+  const top = cy - fitSymbolHalfHeight;
+  const height = 2 * fitSymbolHalfHeight;
   const outerLeft = cx - outerWidth / 2;
   const innerLeft =
     align === 'left'

@@ -3,9 +3,9 @@ import { CheckIcon, TriangleAlertIcon } from 'lucide-react';
 import { limitsReversed } from '../analysis';
 import { formatFixed, lookupText, type Locale, type TextKey } from '../i18n';
 import type { Specification } from '../model';
+import { GasketToleranceNote } from '../results/GasketToleranceNote';
 import { mergeClassNames } from '../ui/mergeClassNames';
 import { FormField } from './FormField';
-import { GasketToleranceNote } from './GasketToleranceNote';
 import { NumberField } from './NumberField';
 import {
   gasketModePatch,
@@ -136,7 +136,7 @@ function SpecificationForm({
           fields' row and one more. */}
       <div className="flex flex-col gap-2 lg:col-start-1 short:max-lg:col-span-2">
         {gasket && <DerivedLimits spec={spec} locale={locale} />}
-        <GasketToleranceNote spec={spec} locale={locale} />
+        <GasketToleranceNote specification={spec} locale={locale} brief />
         <label className="inline-flex w-fit items-center gap-2 text-xs">
           {/* Drawn here rather than by the engine, whose box all but vanishes in the dark theme: the
             border of the other fields, filled in the primary colour when ticked. */}

@@ -33,6 +33,7 @@ import {
   labelColon,
   pdfTableOptions,
   setFont,
+  widestLine,
   wrapCellText,
   wrapRunningText,
   type Document,
@@ -112,11 +113,6 @@ function columnTexts(rows: readonly RowInput[], columns: number): string[][] {
   return texts;
 }
 
-/** The widest of the texts in the document's current font. */
-function widestText(doc: Document, texts: readonly string[]): number {
-  return texts.reduce((most, text) => Math.max(most, doc.getTextWidth(text)), 0);
-}
-
 /**
  * The chain-input table's widths: the fixed ones while every text fits its column on one line;
  * otherwise a column too narrow for its longest text takes room from the columns that have more
@@ -127,9 +123,7 @@ function chainInputColumnWidths(doc: Document, head: readonly string[], body: Ro
   const texts = columnTexts(body, chainInputWidths.length);
   const needed = chainInputWidths.map(
     (_, column) =>
-      widestText(doc, [head[column], ...texts[column]].join('\n').split('\n')) +
-      2 * cellPaddingX +
-      columnBreathingRoom,
+      widestLine(doc, [head[column], ...texts[column]]) + 2 * cellPaddingX + columnBreathingRoom,
   );
   return fittedColumnWidths(chainInputWidths, needed);
 }
@@ -269,7 +263,7 @@ function drawResultsTable(doc: Document, input: ChainReportInput, y: number): nu
   // the others.
   setFont(doc, 'normal', fontSizes.body);
   const widest = (column: number) =>
-    widestText(
+    widestLine(
       doc,
       body.map((cells) => cells[column]),
     );

@@ -204,7 +204,7 @@ function layoutGrid(
     const preferred = Array.from({ length: row.columns }, () => contentWidth / row.columns);
     const needed = preferred.map((_, column) => {
       const cell = labelled[column];
-      return cell ? cell.labelWidth + 0.5 + widestLine(doc, cell.text) + gridColumnGap : 0;
+      return cell ? cell.labelWidth + 0.5 + widestLine(doc, [cell.text]) + gridColumnGap : 0;
     });
     const widths = fittedColumnWidths(preferred, needed);
     let x = marginLeft;
@@ -232,8 +232,13 @@ const gridValueGap = 1.5;
 /** The least distance from a value to the next column's label once columns are fitted. */
 const gridColumnGap = 4;
 
-function widestLine(doc: Document, text: string): number {
-  return Math.max(...text.split('\n').map((line) => doc.getTextWidth(line)));
+/** The widest line of the texts, each of which may hold several, in the document's current font. */
+export function widestLine(doc: Document, texts: readonly string[]): number {
+  let widest = 0;
+  for (const text of texts) {
+    for (const line of text.split('\n')) widest = Math.max(widest, doc.getTextWidth(line));
+  }
+  return widest;
 }
 
 /**

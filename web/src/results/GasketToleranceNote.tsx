@@ -1,27 +1,37 @@
-import { TriangleAlertIcon } from 'lucide-react';
 import { gasketToleranceExceedsThickness } from '../analysis';
 import { formatFixed, lookupText, type Locale } from '../i18n';
 import type { Specification } from '../model';
+import { WarningLine } from './WarningLine';
 
-/** Beside the compression lines: why the least compression reads NA. */
+/**
+ * Says why the least compression reads NA: a tolerance as large as the thickness leaves the
+ * thinnest gasket no thickness at all. `brief`: the short wording and small type of the limits
+ * form, beside its fields.
+ */
 function GasketToleranceNote({
   specification,
   locale,
+  brief = false,
 }: {
   specification: Specification;
   locale: Locale;
+  brief?: boolean;
 }) {
   if (!gasketToleranceExceedsThickness(specification)) return null;
   return (
-    <p data-slot="gasket-tolerance-note" className="flex gap-1.5 text-destructive">
-      <TriangleAlertIcon aria-hidden="true" className="mt-px size-3.5 shrink-0" />
-      <span>
-        {lookupText(locale, 'preview.toleranceExceedsThickness', {
+    <WarningLine
+      slot="gasket-tolerance-note"
+      className={brief ? 'items-start gap-1 text-xs font-medium' : undefined}
+    >
+      {lookupText(
+        locale,
+        brief ? 'objective.toleranceExceedsThickness' : 'preview.toleranceExceedsThickness',
+        {
           tolerance: formatFixed(Math.abs(specification.gasketTolerance ?? 0)),
           nominal: formatFixed(specification.gasketNominalGap),
-        })}
-      </span>
-    </p>
+        },
+      )}
+    </WarningLine>
   );
 }
 
