@@ -46,6 +46,79 @@ describe('default file names made from a name that comes from a file', () => {
     ).toBe(`P_${stem}_chain-report.pdf`);
   });
 
+  // The GTK file chooser trims blanks from the name it is given and reads a leading "~" as a
+  // home folder: such a name would be saved elsewhere, or hidden.
+  it.each<[string, string, string[]]>([
+    [
+      'a user home',
+      '~root',
+      [
+        '_root.fenwara.json',
+        '_root_1_chain-report.pdf',
+        '_root_1_尺寸链.pdf',
+        '_root_项目公差分析.pdf',
+      ],
+    ],
+    [
+      'a bare tilde',
+      '~',
+      ['_.fenwara.json', '__1_chain-report.pdf', '__1_尺寸链.pdf', '__项目公差分析.pdf'],
+    ],
+    [
+      'a home folder path',
+      '~/Desktop',
+      [
+        '__Desktop.fenwara.json',
+        '__Desktop_1_chain-report.pdf',
+        '__Desktop_1_尺寸链.pdf',
+        '__Desktop_项目公差分析.pdf',
+      ],
+    ],
+    [
+      'blanks before a tilde or a dot',
+      '  ~.x',
+      ['  __x.fenwara.json', '__x_1_chain-report.pdf', '__x_1_尺寸链.pdf', '__x_项目公差分析.pdf'],
+    ],
+    [
+      'blanks only, which would leave the hidden suffix',
+      '   ',
+      [
+        'Untitled Project.fenwara.json',
+        'Untitled Project_1_chain-report.pdf',
+        '未命名项目_1_尺寸链.pdf',
+        '未命名项目_项目公差分析.pdf',
+      ],
+    ],
+    [
+      'a tab and a line break only',
+      '\t\n',
+      [
+        'Untitled Project.fenwara.json',
+        'Untitled Project_1_chain-report.pdf',
+        '未命名项目_1_尺寸链.pdf',
+        '未命名项目_项目公差分析.pdf',
+      ],
+    ],
+  ])('never start with "~" nor are hidden once trimmed: %s', (_case, name, expected) => {
+    const names = defaultNames(name);
+    expect(names).toEqual(expected);
+    for (const fileName of names) expect(fileName.trim()).toMatch(/^[^.~\s]/);
+  });
+
+  it('fall back to the unnamed project of the language for a blank name', () => {
+    const project = { ...createProject('x'), projectName: '  ' };
+    expect(defaultProjectFileName(project, 'zh-CN')).toBe('未命名项目.fenwara.json');
+  });
+
+  it('keep a tilde inside the name or in the chain ID', () => {
+    expect(defaultNames('Rev~2', '~3')).toEqual([
+      'Rev~2.fenwara.json',
+      'Rev~2_~3_chain-report.pdf',
+      'Rev~2_~3_尺寸链.pdf',
+      'Rev~2_项目公差分析.pdf',
+    ]);
+  });
+
   it('keeps blanks, dots inside a name and letters of every script', () => {
     expect(defaultNames('  v1.2 泵 Dvořák  ', ' 7 ')).toEqual([
       '  v1.2 泵 Dvořák  .fenwara.json',

@@ -41,15 +41,27 @@ function cutToBytes(text: string, bytes: number): string {
 
 const underscores = (dots: string) => '_'.repeat(dots.length);
 
+// The GTK file chooser trims blanks from a typed name and reads a leading "~" as a home folder:
+// "~root.x" lands in root's home, " .x" becomes the hidden ".x".
+const leadingMarks = /^(\s*)([.~]+)/;
+
 /**
  * A plain file name for a save dialog's own folder: the parts made safe with `fileNamePart` and
  * joined with "_", then `suffix`, which is kept whole. When the name would be longer than a file
  * system accepts, the parts are cut at the end, each keeping at least its share of the room, and
  * never inside a character. No part starts with a dot: a part of only dots would stand for a
- * folder, and a name that starts with one would hide the file where the user saved it.
+ * folder, and a name that starts with one would hide the file where the user saved it. Nor does
+ * the name start with "~", blanks before it or not.
  */
 export function plainFileName(parts: readonly string[], suffix: string): string {
-  const safe = parts.map((part) => fileNamePart(part).replace(/^\.+/, underscores));
+  const safe = parts.map((part, index) =>
+    index === 0
+      ? fileNamePart(part).replace(
+          leadingMarks,
+          (_, blanks: string, marks: string) => `${blanks}${underscores(marks)}`,
+        )
+      : fileNamePart(part).replace(/^\.+/, underscores),
+  );
   const separators = Math.max(0, safe.length - 1);
   let room = maxFileNameBytes - byteLength(fileNamePart(suffix)) - separators;
   // Shortest parts first: a part that needs less than its share leaves the rest to the others.

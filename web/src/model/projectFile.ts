@@ -39,10 +39,14 @@ export function projectDialogOptions(
 
 /**
  * The project's name as a plain file name for the dialog's own folder: the name comes from a file,
- * and must not pick the folder the dialog opens in.
+ * and must not pick the folder the dialog opens in. A name of blanks only would be trimmed by the
+ * dialog into the bare, hidden suffix, so it counts as no name.
  */
 export function defaultProjectFileName(project: Project, locale: Locale): string {
-  const name = project.projectName || lookupText(locale, 'common.unnamedProject');
+  const name =
+    project.projectName.trim() === ''
+      ? lookupText(locale, 'common.unnamedProject')
+      : project.projectName;
   return plainFileName([name], projectFileSuffix);
 }
 
