@@ -153,6 +153,20 @@ describe('opening a file that is no project', () => {
       said: '无法打开“bad.fenwara.json”：第 3 行第 38 列是 NaN，项目文件中不能有这样的数值。当前打开的项目保持不变。',
     },
     {
+      name: 'a number too large for a double',
+      locale: 'en-US',
+      text: '{\n  "chains": [\n    {"chainRows": [{"nominalDim": 1e400}]}\n  ]\n}',
+      said:
+        'Could not open “bad.fenwara.json”: line 3, column 35 holds 1e400, a number too large ' +
+        'for the program to hold. The open project stays as it is.',
+    },
+    {
+      name: 'a number of 400 digits',
+      locale: 'zh-CN',
+      text: `{"chains": [{"specification": {"upperLimit": ${'9'.repeat(400)}}}]}`,
+      said: `无法打开“bad.fenwara.json”：第 1 行第 46 列是 ${'9'.repeat(39)}…，这个数值太大，程序无法保存。当前打开的项目保持不变。`,
+    },
+    {
       name: 'an empty file',
       locale: 'en-US',
       text: '',

@@ -1,5 +1,8 @@
 import { lookupText, type Locale } from '../i18n';
+import { shortenedText } from '../i18n/shortenedText';
 import type { ProjectFileProblem } from '../model';
+
+const longestNumberShown = 40;
 
 function reasonOf(locale: Locale, problem: ProjectFileProblem): string {
   switch (problem.kind) {
@@ -8,6 +11,13 @@ function reasonOf(locale: Locale, problem: ProjectFileProblem): string {
         line: problem.line,
         column: problem.column,
         token: problem.token,
+      });
+    case 'tooLarge':
+      return lookupText(locale, 'openFailure.tooLarge', {
+        line: problem.line,
+        column: problem.column,
+        // A number of a thousand digits is still too large; its start names it.
+        token: shortenedText(problem.token, longestNumberShown),
       });
     case 'syntax':
       return lookupText(locale, 'openFailure.syntax', {

@@ -82,10 +82,17 @@ export const enUSTexts = {
     'the file ends before the project does; it was cut off, perhaps while being written or copied.',
   'openFailure.notANumber':
     'line {line}, column {column} holds {token}, which is no number a project file can hold.',
+  'openFailure.tooLarge':
+    'line {line}, column {column} holds {token}, a number too large for the program to hold.',
   'openFailure.syntax': 'the text is not valid JSON at line {line}, column {column}.',
   'openFailure.notProject': 'the file holds no Fenwara project (it has no chain list).',
   'openFailure.noChains': 'the project in the file has no tolerance chain.',
   'openFailure.unreadable': 'the file could not be read ({reason}).',
+
+  'savedEmpty.title': 'Saved, Some Fields Empty',
+  'savedEmpty.description':
+    'The project is saved to “{file}”. A project file holds numbers only, so these fields, whose text is not a number, are written empty in it:',
+  'savedEmpty.keptHere': 'The texts stay in their fields here until you correct or clear them.',
 
   'saveElsewhere.title': 'Project Not Saved',
   'saveElsewhere.description': 'The project could not be saved to “{path}”: {reason}',

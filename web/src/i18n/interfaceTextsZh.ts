@@ -80,10 +80,16 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
   'openFailure.notText': '文件不是文本。',
   'openFailure.truncated': '文件在项目内容结束之前就中断了，可能在写入或复制时被截断。',
   'openFailure.notANumber': '第 {line} 行第 {column} 列是 {token}，项目文件中不能有这样的数值。',
+  'openFailure.tooLarge': '第 {line} 行第 {column} 列是 {token}，这个数值太大，程序无法保存。',
   'openFailure.syntax': '第 {line} 行第 {column} 列处的文本不是有效的 JSON。',
   'openFailure.notProject': '文件中没有芬瓦拉项目（缺少公差链列表）。',
   'openFailure.noChains': '文件中的项目没有任何公差链。',
   'openFailure.unreadable': '无法读取该文件（{reason}）。',
+
+  'savedEmpty.title': '已保存，部分字段为空',
+  'savedEmpty.description':
+    '项目已保存到“{file}”。项目文件只能保存数值，因此以下字段中不是数字的文本在文件中保存为空：',
+  'savedEmpty.keptHere': '这些文本仍保留在此处的字段中，直到你更正或清除它们。',
 
   'saveElsewhere.title': '项目未保存',
   'saveElsewhere.description': '项目无法保存到“{path}”：{reason}',

@@ -5,7 +5,7 @@ import { reportLocale, reportTexts } from './reportTexts';
 const placeholdersOf = (text: string) => [...text.matchAll(/\{[A-Za-z0-9_]+\}/g)].map((m) => m[0]);
 
 const tablePairs = [
-  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 240],
+  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 244],
   ['report', reportTexts('en-US'), reportTexts('zh-CN'), 69],
 ] as const;
 
@@ -59,7 +59,8 @@ describe('interface text keys', () => {
       topMenu: 2,
       dialog: 4,
       storage: 21,
-      openFailure: 11,
+      openFailure: 12,
+      savedEmpty: 3,
       saveElsewhere: 4,
       activity: 2,
       explorer: 4,

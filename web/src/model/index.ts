@@ -27,6 +27,7 @@ export {
   projectDialogOptions,
   projectFileSuffix,
   projectFormatError,
+  projectNumberTooLarge,
   serializeProject,
   type ProjectDialogMode,
   type ProjectDialogOptions,

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { normalizeLimit, normalizeRow } from './normalize';
-import { parseProjectFile } from './projectFile';
+import { normalizeLimit, normalizeProject, normalizeRow } from './normalize';
+import { parseProjectFile, projectNumberTooLarge } from './projectFile';
 import type { ChainRow } from './records';
 import fixtureText from './fixtures/legacy-malformed.json?raw';
 
@@ -20,7 +20,13 @@ const emptyValues = {
 };
 
 describe('a legacy and malformed project file', () => {
-  const project = parseProjectFile(fixtureText);
+  // Its numbers too large for a double (1e999) make the file as a whole refused; the normalisers
+  // still take whatever else reaches them.
+  const project = normalizeProject(JSON.parse(fixtureText));
+
+  it('is refused for its numbers too large for a double', () => {
+    expect(() => parseProjectFile(fixtureText)).toThrow(projectNumberTooLarge);
+  });
   const [first, second, third] = project.chains;
 
   it('reads the top level with its defaults and drops unknown keys', () => {

@@ -50,8 +50,21 @@ export function defaultProjectFileName(project: Project, locale: Locale): string
   return plainFileName([name], projectFileSuffix);
 }
 
+/**
+ * Raised for a number in the file too large for a double: JSON reads it as Infinity, which the
+ * normalisers would turn into an empty field without a word.
+ */
+export const projectNumberTooLarge = 'number too large for a double';
+
+function refuseInfinity(_key: string, value: unknown): unknown {
+  if (typeof value === 'number' && !Number.isFinite(value)) {
+    throw new Error(projectNumberTooLarge);
+  }
+  return value;
+}
+
 export function parseProjectFile(text: string): Project {
-  const value: unknown = JSON.parse(text);
+  const value: unknown = JSON.parse(text, refuseInfinity);
   if (typeof value !== 'object' || value === null || Array.isArray(value)) {
     throw new Error(projectFormatError);
   }

@@ -42,6 +42,12 @@ describe('why a file does not open as a project', () => {
   const withNaN = saved.replace('"upperLimit": 1,', '"upperLimit": NaN,');
   const withInfinity = saved.replace('"nominalDim": 8,', '"nominalDim": -Infinity,');
   const withComma = saved.replace('"version": 6,', '"version": 6,,');
+  const withHuge = saved.replace('"nominalDim": 8,', '"nominalDim": 1e400,');
+  const withHugeNegative = saved.replace('"upperLimit": 1,', `"upperLimit": -1${'0'.repeat(400)},`);
+  // Invalid JSON after it: the first problem in the text is the one named.
+  const hugeThenComma = withHuge
+    .replace('"version": 6,', '"version": 6,')
+    .replace('"direction": -1,', '"direction": -1,,');
 
   it.each<[string, string, ProjectFileProblem]>([
     ['an empty file', '', { kind: 'empty' }],
@@ -75,6 +81,21 @@ describe('why a file does not open as a project', () => {
       withInfinity,
       { kind: 'notANumber', token: '-Infinity', ...placeOf(withInfinity, '-Infinity') },
     ],
+    [
+      'a number too large for a double',
+      withHuge,
+      { kind: 'tooLarge', token: '1e400', ...placeOf(withHuge, '1e400') },
+    ],
+    [
+      'a negative number of 401 digits',
+      withHugeNegative,
+      { kind: 'tooLarge', token: `-1${'0'.repeat(400)}`, ...placeOf(withHugeNegative, '-1000') },
+    ],
+    [
+      'a number too large before a syntax error',
+      hugeThenComma,
+      { kind: 'tooLarge', token: '1e400', ...placeOf(hugeThenComma, '1e400') },
+    ],
     ['a doubled comma', withComma, { kind: 'syntax', ...placeOf(withComma, ',,', 1) }],
     ['JSON that is no object', '[1, 2]', { kind: 'notProject' }],
     ['an object without a chain list', '{"projectName": "x", "chains": 3}', { kind: 'notProject' }],
@@ -92,6 +113,8 @@ describe('finding where a text stops being JSON', () => {
     '"just a text"',
     '-0',
     '1E5',
+    // Close to the largest double, and rounded to 0: both read as numbers.
+    '[1.7976931348623157e308, 1e-400]',
   ])('finds nothing in the JSON %s', (text) => {
     expect(() => JSON.parse(text)).not.toThrow();
     expect(findJsonSyntaxProblem(text)).toBeNull();

@@ -1,7 +1,7 @@
 // Why a file's text could not be opened as a project, in terms a user can act on. Worked out only
 // after opening has failed (the engines' own JSON messages differ and name no line), so it is
 // loaded on first use.
-import { projectFormatError } from './projectFile';
+import { projectFormatError, projectNumberTooLarge } from './projectFile';
 
 export type ProjectFileProblem =
   | { kind: 'empty' }
@@ -12,6 +12,8 @@ export type ProjectFileProblem =
   | { kind: 'truncated' }
   /** A NaN or Infinity where a number should be. */
   | { kind: 'notANumber'; line: number; column: number; token: string }
+  /** A number too large for a double (1e400), which would read as Infinity. */
+  | { kind: 'tooLarge'; line: number; column: number; token: string }
   | { kind: 'syntax'; line: number; column: number }
   /** JSON, but not an object with a chain list. */
   | { kind: 'notProject' }
@@ -22,6 +24,7 @@ export type ProjectFileProblem =
 type JsonSyntaxProblem =
   | { kind: 'endsEarly' }
   | { kind: 'notANumber'; offset: number; token: string }
+  | { kind: 'tooLarge'; offset: number; token: string }
   | { kind: 'unexpected'; offset: number };
 
 const whitespace = new Set([' ', '\t', '\n', '\r']);
@@ -29,8 +32,9 @@ const notANumbers = ['NaN', 'Infinity', '-Infinity'];
 const literals = ['true', 'false', 'null'];
 
 /**
- * Where the text first stops being JSON, or null when it is JSON. Walks the text once with a
- * stack of open containers instead of recursing, so no nesting depth can exhaust the call stack.
+ * Where the text first stops being JSON, or holds a number too large for a double, or null when
+ * it is JSON a project can be read from. Walks the text once with a stack of open containers
+ * instead of recursing, so no nesting depth can exhaust the call stack.
  */
 export function findJsonSyntaxProblem(text: string): JsonSyntaxProblem | null {
   let at = 0;
@@ -78,6 +82,7 @@ export function findJsonSyntaxProblem(text: string): JsonSyntaxProblem | null {
   };
 
   const readNumber = (): JsonSyntaxProblem | null => {
+    const start = at;
     if (text[at] === '-') at += 1;
     if (at >= end) return { kind: 'endsEarly' };
     if (text[at] === '0') at += 1;
@@ -91,7 +96,8 @@ export function findJsonSyntaxProblem(text: string): JsonSyntaxProblem | null {
       if (text[at] === '+' || text[at] === '-') at += 1;
       if (digitsFrom() === 0) return unexpected();
     }
-    return null;
+    const token = text.slice(start, at);
+    return Number.isFinite(Number(token)) ? null : { kind: 'tooLarge', offset: start, token };
   };
 
   // Reads a value that is no container; null when it is sound.
@@ -208,10 +214,13 @@ export function projectFileProblemOf(text: string, error: unknown): ProjectFileP
     return zeros * 3 >= text.length ? { kind: 'wideText' } : { kind: 'notText' };
   }
   if (error === null) return { kind: 'noChains' };
+  const problem = findJsonSyntaxProblem(text);
+  if (problem?.kind === 'tooLarge') {
+    return { kind: 'tooLarge', token: problem.token, ...placeOf(text, problem.offset) };
+  }
   if ((error instanceof Error && error.message === projectFormatError) || isJson(text)) {
     return { kind: 'notProject' };
   }
-  const problem = findJsonSyntaxProblem(text);
   if (problem?.kind === 'endsEarly') return { kind: 'truncated' };
   if (problem?.kind === 'notANumber') {
     return { kind: 'notANumber', token: problem.token, ...placeOf(text, problem.offset) };
