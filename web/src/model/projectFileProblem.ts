@@ -1,7 +1,7 @@
 // Why a file's text could not be opened as a project, in terms a user can act on. Worked out only
 // after opening has failed (the engines' own JSON messages differ and name no line), so it is
 // loaded on first use.
-import { projectFormatError, projectNumberTooLarge } from './projectFile';
+import { projectFormatError } from './projectFile';
 
 export type ProjectFileProblem =
   | { kind: 'empty' }

@@ -25,7 +25,7 @@ export function createAppStore(getStorage: () => AppStorage | null | undefined, 
   const store = create<AppState>()(
     persist(
       (set, get) => ({
-        ...createDocumentSlice(set, get),
+        ...createDocumentSlice(set, get, () => storage?.flush()),
         ...createLayoutSlice(set),
       }),
       persistOptions(storage),

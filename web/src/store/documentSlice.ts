@@ -27,6 +27,7 @@ import type { AppData, AppState, DocumentActions, DocumentData, SaveOutcome } fr
 import {
   keptUnreadableTexts,
   noUnreadableTexts,
+  unreadableTextsByChain,
   withUnreadableText,
   type NumberFieldPlace,
 } from './unreadableTexts';
@@ -186,7 +187,16 @@ function withNewProject(state: AppState, name: string) {
   };
 }
 
-export function createDocumentSlice(set: SetState, get: GetState): DocumentData & DocumentActions {
+/**
+ * `storeNow` writes the stored state at once, past the pause its writes wait for: a project
+ * saved to a file and then stored late would, after a kill in between, come back older than its
+ * file, with that file's path, and the next save would write the older project over it.
+ */
+export function createDocumentSlice(
+  set: SetState,
+  get: GetState,
+  storeNow: () => void = () => {},
+): DocumentData & DocumentActions {
   // Saves run one at a time, each taking its snapshot only when it starts, so an older snapshot
   // can never land on disk after a newer one.
   let saveQueue: Promise<unknown> = Promise.resolve();
@@ -212,8 +222,13 @@ export function createDocumentSlice(set: SetState, get: GetState): DocumentData 
             ? { project: snapshot, projectFilePath: result.path, isDirty: false }
             : { projectFilePath: result.path },
         );
+        storeNow();
       }
-      return { status: 'saved' };
+      return {
+        status: 'saved',
+        path: result.path,
+        leftEmpty: unreadableTextsByChain(state.unreadableTexts, snapshot),
+      };
     };
     const run = saveQueue.then(job);
     saveQueue = run.catch(() => undefined);

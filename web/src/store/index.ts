@@ -20,6 +20,8 @@ export type {
 } from './types';
 export {
   hasUnreadableTexts,
+  unreadableTextsByChain,
+  type ChainUnreadableTexts,
   unreadableTextLines,
   unreadableTextOf,
   type NumberFieldPlace,

@@ -11,7 +11,7 @@ import { coalesceWrites, type WriteTiming } from './coalescedWrites';
 import { createDiskWatch, type AskDisk, type DiskRoom } from './diskRoom';
 import { activateChain } from './documentSlice';
 import { appStorageKey, frameLayoutOf, persistedStateVersion } from './restoredLayout';
-import { persistedKeys, type AppState, type PersistedFields } from './types';
+import { persistedKeys, type AppState, type DocumentData, type PersistedFields } from './types';
 import {
   createStoredStateNotices,
   type EarlierEditsNotKept,
@@ -19,6 +19,7 @@ import {
   type StoredStateNoticesStore,
 } from './storedStateNotices';
 import { keepUnreadableState } from './unreadableState';
+import { restoredUnreadableTexts, storedUnreadableTexts } from './unreadableTexts';
 import { earlierTime, readWriteMarker, writeWriteMarker, type WriteMarker } from './writeMarker';
 
 export { appStorageKey };
@@ -312,6 +313,8 @@ export function appStateStorage(
 export function persistedPart(state: AppState): PersistedFields {
   const fields = {} as Record<string, unknown>;
   for (const key of persistedKeys) fields[key] = state[key];
+  const unreadableTexts = storedUnreadableTexts(state.unreadableTexts);
+  if (unreadableTexts) fields.unreadableTexts = unreadableTexts;
   return fields as PersistedFields;
 }
 
@@ -339,10 +342,12 @@ export function restoreAppState(stored: unknown, current: AppState): AppState {
   const active =
     project.chains.find((chain) => chain.id === saved.activeChainId) ?? project.chains[0];
   if (!active) return current;
+  const document = activateChain(project, active) as DocumentData;
 
   return {
     ...current,
-    ...activateChain(project, active),
+    ...document,
+    unreadableTexts: restoredUnreadableTexts(saved.unreadableTexts, project, active.id, document),
     ...layout,
     projectFilePath:
       typeof saved.projectFilePath === 'string' && saved.projectFilePath !== ''

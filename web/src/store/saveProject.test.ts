@@ -111,7 +111,11 @@ describe('save actions', () => {
     const edited = store.getState();
     write.open();
 
-    await expect(saving).resolves.toEqual({ status: 'saved' });
+    await expect(saving).resolves.toEqual({
+      status: 'saved',
+      path: '/p/new.fenwara.json',
+      leftEmpty: [],
+    });
     const after = store.getState();
     expect(after.project).toBe(edited.project);
     expect(after.project.projectName).toBe('Renamed');
@@ -143,10 +147,8 @@ describe('save actions', () => {
     expect(host.calls).toHaveLength(2);
     first.open();
 
-    await expect(Promise.all([saving, second])).resolves.toEqual([
-      { status: 'saved' },
-      { status: 'saved' },
-    ]);
+    const saved = { status: 'saved', path: '/p/b.fenwara.json', leftEmpty: [] };
+    await expect(Promise.all([saving, second])).resolves.toEqual([saved, saved]);
     expect(written).toEqual(['Bracket', 'Second']);
     expect(savedName(host.files.get('/p/b.fenwara.json'))).toBe('Second');
     // The second save used the path the first one recorded, without asking again.
@@ -167,8 +169,67 @@ describe('save actions', () => {
     store.getState().newProject('Fresh');
     write.open();
 
-    await expect(saving).resolves.toEqual({ status: 'saved' });
+    await expect(saving).resolves.toMatchObject({ status: 'saved', path: '/p/old.fenwara.json' });
     expect(store.getState().project.projectName).toBe('Fresh');
     expect(store.getState()).toMatchObject({ projectFilePath: null, isDirty: true });
+  });
+
+  it.each<['saveProject' | 'saveProjectAs', string | null]>([
+    ['saveProject', '/p/b.fenwara.json'],
+    ['saveProjectAs', null],
+  ])(
+    'stores the saved state at once after %s, so a kill right after it cannot bring back an older one',
+    async (action, known) => {
+      vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] });
+      try {
+        installFakeHost({ save: () => '/p/c.fenwara.json' });
+        const { store, storage } = storeWithPath(known);
+        store.getState().updateChainRow(store.getState().chainRows[0].id, { nominalDim: 9 });
+        // The edit waits for a pause in the changes: nothing stored yet.
+        expect(storage.writes).toEqual([]);
+        const outcome = await store.getState()[action]();
+        expect(outcome).toMatchObject({ status: 'saved' });
+        // Stored with no timer run: the edit, the file's path and no unsaved changes.
+        expect(storage.writes).toHaveLength(1);
+        const { state } = JSON.parse(storage.value()!);
+        expect(state.project.chains[0].chainRows[0].nominalDim).toBe(9);
+        expect(state.projectFilePath).toBe(known ?? '/p/c.fenwara.json');
+      } finally {
+        vi.useRealTimers();
+      }
+    },
+  );
+
+  it('names the texts that are no number, which the file holds as empty fields, chain by chain', async () => {
+    const host = installFakeHost({});
+    const { store } = storeWithPath('/p/b.fenwara.json');
+    const typed = (rowIndex: number, field: 'dimTolerance' | 'nominalDim', text: string) => {
+      const rowId = store.getState().chainRows[rowIndex].id;
+      store.getState().updateChainRow(rowId, { [field]: null });
+      store.getState().setUnreadableText({ rowId, field }, text);
+    };
+    typed(1, 'dimTolerance', '0,005');
+    store.getState().addToleranceChain();
+    store.getState().addChainRow();
+    typed(0, 'nominalDim', 'ten');
+    store.getState().addToleranceChain();
+    const [first, second] = store.getState().project.chains.map((chain) => chain.id);
+
+    const outcome = await store.getState().saveProject();
+    if (outcome.status !== 'saved') throw new Error(outcome.status);
+    expect(
+      outcome.leftEmpty.map(({ chain, lines }) => [
+        chain.id,
+        lines.map((line) => `${line.rowNumber} ${line.field} ${line.text}`),
+      ]),
+    ).toEqual([
+      [first, ['2 dimTolerance 0,005']],
+      [second, ['1 nominalDim ten']],
+    ]);
+    const file = host.files.get('/p/b.fenwara.json')!;
+    expect(file).not.toContain('0,005');
+    expect(parseProjectFile(file).chains[0].chainRows[1].dimTolerance).toBeNull();
+    // The texts stay in their fields after the save.
+    expect(Object.keys(store.getState().unreadableTexts)).toHaveLength(2);
   });
 });

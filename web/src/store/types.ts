@@ -2,13 +2,23 @@ import type { AnalysisResult } from '../analysis';
 import type { HelpTopicId } from '../help/topicIds';
 import type { Locale } from '../i18n';
 import type { BeforeSaveDialog, ChainHeader, ChainRow, Project, Specification } from '../model';
-import type { NumberFieldPlace, UnreadableTexts } from './unreadableTexts';
+import type {
+  ChainUnreadableTexts,
+  NumberFieldPlace,
+  StoredUnreadableText,
+  UnreadableTexts,
+} from './unreadableTexts';
 
 export type ActiveView = 'explorer' | 'help';
 
-/** How a save ended; a failure carries its own text for the user (it may be empty). */
+/**
+ * How a save ended; a failure carries its own text for the user (it may be empty). A save names
+ * where it wrote, and the kept texts that are no number, which the file holds as empty fields.
+ */
 export type SaveOutcome =
-  { status: 'saved' } | { status: 'cancelled' } | { status: 'failed'; message: string };
+  | { status: 'saved'; path: string; leftEmpty: ChainUnreadableTexts[] }
+  | { status: 'cancelled' }
+  | { status: 'failed'; message: string };
 
 export interface LayoutBeforeHelp {
   sidebarVisible: boolean;
@@ -26,7 +36,7 @@ export interface DocumentData {
   specification: Specification;
   chainRows: ChainRow[];
   analysis: AnalysisResult;
-  /** Texts in the chains' number fields that read as no number, per chain; never stored. */
+  /** Texts in the chains' number fields that read as no number, per chain; never in files. */
   unreadableTexts: UnreadableTexts;
 }
 
@@ -99,7 +109,13 @@ export const persistedKeys = [
   'activeHelpTopic',
 ] as const satisfies readonly (keyof AppData)[];
 
-export type PersistedFields = Pick<AppData, (typeof persistedKeys)[number]>;
+/**
+ * The stored part: the nine keys, and the kept texts that are no number when there are any (a
+ * state stored before they were kept has none, and an older start passes them by).
+ */
+export type PersistedFields = Pick<AppData, (typeof persistedKeys)[number]> & {
+  unreadableTexts?: StoredUnreadableText[];
+};
 
 /** What is stored under "fenwara-app". */
 export interface PersistedAppState {

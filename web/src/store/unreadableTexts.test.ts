@@ -1,7 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import { memoryStorage } from '../test/testStorage';
-import { createAppStore } from './createAppStore';
-import type { AppState } from './types';
+import { serializeProject } from '../model';
+import { createAppStore, storeHasRestored } from './createAppStore';
+import { restoredFrameLayout } from './restoredLayout';
+import { persistedKeys, type AppState } from './types';
 import { hasUnreadableTexts, unreadableTextLines, type NumberFieldPlace } from './unreadableTexts';
 
 type Step = (state: AppState) => void;
@@ -221,18 +223,6 @@ describe('texts that read as no number, kept for the results', () => {
     expect(named(store.getState())).toEqual([]);
   });
 
-  it('are never written to storage', () => {
-    const { storage, store } = run(twoRows);
-    store.getState().setHeader({ notes: 'flush' });
-    store.flushStoredState();
-    expect(storage.value()).not.toBeNull();
-    expect(storage.value()).not.toContain('0,05');
-    expect(storage.value()).not.toContain('unreadable');
-    // A state restored from that storage has none.
-    const restored = createAppStore(() => memoryStorage(storage.value()));
-    expect(restored.getState().unreadableTexts).toEqual({});
-  });
-
   it('leave the store as it was when nothing changes', () => {
     const { store } = run(twoRows);
     const before = store.getState();
@@ -240,5 +230,121 @@ describe('texts that read as no number, kept for the results', () => {
     before.setUnreadableText(inRow(1, 'cp')(before), null);
     before.updateChainRow(row(before, 1), { partCode: 'B2' });
     expect(store.getState().unreadableTexts).toBe(before.unreadableTexts);
+  });
+});
+
+/** The stored text of the steps' state, as the page leaves it. */
+function storedAfter(steps: Step[]): string {
+  const { storage, store } = run(steps);
+  store.getState().setHeader({ notes: 'stored' });
+  store.flushStoredState();
+  return storage.value()!;
+}
+
+function restoredFrom(text: string) {
+  const store = createAppStore(() => memoryStorage(text));
+  expect(storeHasRestored(store)).toBe(true);
+  return store.getState();
+}
+
+/** The stored text with its state changed by `change`. */
+function editedState(text: string, change: (state: Record<string, unknown>) => void): string {
+  const envelope = JSON.parse(text) as { state: Record<string, unknown> };
+  change(envelope.state);
+  return JSON.stringify(envelope);
+}
+
+describe('texts that read as no number, kept with the stored state', () => {
+  const twoRows = [typed(inRow(1, 'dimTolerance'), '0,05'), typed(inRow(0, 'nominalDim'), 'abc')];
+  const inBothChains: Step[] = [
+    ...twoRows,
+    typed(inSpecification('upperLimit'), '1,5'),
+    (s) => s.addToleranceChain(),
+    (s) => s.addChainRow(),
+    typed(inRow(0, 'dimTolerance'), 'c'),
+    (s) => s.selectChain(s.project.chains[0].id),
+  ];
+
+  it('come back after a restart, for every chain, and never in the project', () => {
+    const { storage, store } = run(inBothChains);
+    const before = store.getState();
+    store.flushStoredState();
+    const text = storage.value()!;
+    const after = restoredFrom(text);
+    expect(after.unreadableTexts).toEqual(before.unreadableTexts);
+    expect(named(after)).toEqual(['- upperLimit 1,5', '1 nominalDim abc', '2 dimTolerance 0,05']);
+    expect(hasUnreadableTexts(after.unreadableTexts, after.project.chains[1].id)).toBe(true);
+    // The figures still leave the fields out: they are empty in the restored project.
+    expect(after.chainRows[1].dimTolerance).toBeNull();
+    const { state } = JSON.parse(text) as { state: Record<string, unknown> };
+    expect(JSON.stringify(state.project)).not.toContain('0,05');
+    expect(serializeProject(after.project)).not.toContain('0,05');
+  });
+
+  it('are stored after the nine keys, which stay as they were, and only while there are any', () => {
+    const text = storedAfter(twoRows);
+    const { state, version } = JSON.parse(text) as { state: object; version: number };
+    expect(version).toBe(0);
+    expect(Object.keys(state)).toEqual([...persistedKeys, 'unreadableTexts']);
+    expect(restoredFrameLayout(text)).toEqual(restoredFrameLayout(storedAfter([])));
+    // Gone once the field is corrected or cleared, and with a new or loaded project.
+    const one = typed(inRow(0, 'nominalDim'), 'abc');
+    for (const step of [
+      (s: AppState) => s.updateChainRow(row(s, 0), { nominalDim: 8 }),
+      (s: AppState) => s.setUnreadableText(inRow(0, 'nominalDim')(s), null),
+      (s: AppState) => s.newProject('Next'),
+      (s: AppState) => s.loadProject(null, s.project),
+    ]) {
+      const after = JSON.parse(storedAfter([one, step])) as { state: object };
+      expect(Object.keys(after.state)).toEqual([...persistedKeys]);
+    }
+  });
+
+  it('are none for a state stored before they were kept, which restores as before', () => {
+    const text = editedState(storedAfter(twoRows), (state) => delete state.unreadableTexts);
+    const after = restoredFrom(text);
+    expect(after.unreadableTexts).toEqual({});
+    expect(after.chainRows[0].nominalDim).toBeNull();
+    expect(after.project.chains[0].header.notes).toBe('stored');
+  });
+
+  it.each<[string, (entries: Record<string, unknown>[]) => unknown]>([
+    ['not a list', () => ({ text: 'abc' })],
+    ['a text', () => 'abc'],
+    ['null', () => null],
+    ['entries of the wrong kind', () => [null, 5, 'abc', [1]]],
+    ['a text that reads as a number', (entries) => entries.map((e) => ({ ...e, text: ' 5 ' }))],
+    ['a blank text', (entries) => entries.map((e) => ({ ...e, text: '  ' }))],
+    ['a text that is no text', (entries) => entries.map((e) => ({ ...e, text: 12 }))],
+    ['a field no number field is', (entries) => entries.map((e) => ({ ...e, field: 'partCode' }))],
+    [
+      "a row's field named for the specification",
+      (entries) => entries.map((e) => ({ ...e, rowId: null })),
+    ],
+    ['a row that is gone', (entries) => entries.map((e) => ({ ...e, rowId: 'gone' }))],
+    ['a chain that is gone', (entries) => entries.map((e) => ({ ...e, chainId: 'gone' }))],
+    ['no chain', (entries) => entries.map((e) => ({ ...e, chainId: undefined }))],
+  ])('are left out when damaged (%s), and the rest of the state restores', (_name, damage) => {
+    const text = editedState(storedAfter([typed(inRow(0, 'nominalDim'), 'abc')]), (state) => {
+      state.unreadableTexts = damage(state.unreadableTexts as Record<string, unknown>[]);
+    });
+    const after = restoredFrom(text);
+    expect(after.unreadableTexts).toEqual({});
+    expect(after.project.chains[0].header.notes).toBe('stored');
+  });
+
+  it('keep the sound entries beside damaged ones', () => {
+    const text = editedState(storedAfter(twoRows), (state) => {
+      state.unreadableTexts = [null, ...(state.unreadableTexts as unknown[]), { field: 'cp' }];
+    });
+    expect(named(restoredFrom(text))).toEqual(['1 nominalDim abc', '2 dimTolerance 0,05']);
+  });
+
+  it('are left out for a field the stored project fills in', () => {
+    const text = editedState(storedAfter(twoRows), (state) => {
+      const project = state.project as { chains: { chainRows: { nominalDim: number }[] }[] };
+      project.chains[0].chainRows[0].nominalDim = 8;
+    });
+    expect(named(restoredFrom(text))).toEqual(['2 dimTolerance 0,05']);
   });
 });

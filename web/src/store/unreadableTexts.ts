@@ -2,8 +2,10 @@
 // field out (its stored value stays empty), so the results and the reports must be able to say
 // which fields they are. The texts live here rather than in the fields: a row scrolled out of the
 // table's view is unmounted, and a chain switched away from and back to shows its texts again;
-// they outlive both. They are never written to files or storage.
-import type { ChainRow, ChainWorkingCopy, Project, Specification } from '../model';
+// they outlive both, and a restart, kept with the stored state. A project file holds numbers only:
+// they are never written there.
+import { isUnreadableNumber } from '../editor/numberText';
+import type { ChainRow, ChainWorkingCopy, Project, Specification, ToleranceChain } from '../model';
 
 export type RowNumberField = keyof Pick<
   ChainRow,
@@ -202,4 +204,75 @@ export function unreadableTextLines(
   );
   placed.sort((a, b) => a.place[0] - b.place[0] || a.place[1] - b.place[1]);
   return placed.map(({ line }) => line);
+}
+
+/** One kept text as the stored state holds it. */
+export interface StoredUnreadableText {
+  chainId: string;
+  rowId: string | null;
+  field: string;
+  text: string;
+}
+
+/** The texts as the stored state holds them; absent when there are none, as in older states. */
+export function storedUnreadableTexts(texts: UnreadableTexts): StoredUnreadableText[] | undefined {
+  const entries = Object.values(texts);
+  if (entries.length === 0) return undefined;
+  return entries.map(({ chainId, rowId, field, text }) => ({ chainId, rowId, field, text }));
+}
+
+const rowFieldNames: readonly string[] = [...linearFields, ...holeFields, ...shaftFields];
+const specificationFieldNames: readonly string[] = [...limitFields, ...gasketFields, 'targetCpk'];
+
+/** A stored entry as a kept text, or null when it is none (a hand edit, a damaged state). */
+function restoredEntry(stored: unknown): UnreadableText | null {
+  if (typeof stored !== 'object' || stored === null) return null;
+  const { chainId, rowId, field, text } = stored as Partial<Record<string, unknown>>;
+  if (typeof chainId !== 'string' || typeof field !== 'string') return null;
+  // Text that reads as a number would be named as none while the field stays empty.
+  if (typeof text !== 'string' || !isUnreadableNumber(text)) return null;
+  if (rowId === null && specificationFieldNames.includes(field)) {
+    return { chainId, rowId, field: field as SpecificationNumberField, text };
+  }
+  if (typeof rowId === 'string' && rowFieldNames.includes(field)) {
+    return { chainId, rowId, field: field as RowNumberField, text };
+  }
+  return null;
+}
+
+/**
+ * The texts of a stored state, for the project it restores: entries that are no kept text are
+ * left out, and so is every text whose field the restored project shows with a value or not at all.
+ */
+export function restoredUnreadableTexts(
+  stored: unknown,
+  project: Pick<Project, 'chains'>,
+  activeChainId: string,
+  workingCopy: NumberFields,
+): UnreadableTexts {
+  if (!Array.isArray(stored)) return noUnreadableTexts;
+  let texts = noUnreadableTexts;
+  for (const entry of stored) {
+    const restored = restoredEntry(entry);
+    if (restored) texts = withUnreadableText(texts, restored.chainId, restored, restored.text);
+  }
+  return keptUnreadableTexts(texts, project, activeChainId, workingCopy);
+}
+
+/** A chain's kept texts that a save wrote as empty fields, named as the results name them. */
+export interface ChainUnreadableTexts {
+  chain: ToleranceChain;
+  lines: UnreadableTextLine[];
+}
+
+/** Every chain's kept texts, in the order of the chains, for the project as it is written. */
+export function unreadableTextsByChain(
+  texts: UnreadableTexts,
+  project: Pick<Project, 'chains'>,
+): ChainUnreadableTexts[] {
+  if (texts === noUnreadableTexts) return [];
+  return project.chains.flatMap((chain) => {
+    const lines = unreadableTextLines(texts, chain.id, chain);
+    return lines.length === 0 ? [] : [{ chain, lines }];
+  });
 }
