@@ -473,3 +473,86 @@ describe('Help > Check for Updates', () => {
     expect(host.calls.map((call) => call.command)).toEqual(['http_get_json']);
   });
 });
+
+describe('a save that writes typed texts that are no number as empty fields', () => {
+  /** Row 3 of the seeded chain holds a hole tolerance text; a second chain a nominal one. */
+  function typeTexts() {
+    const state = useAppStore.getState();
+    const hole = state.chainRows[2].id;
+    state.updateChainRow(hole, { holeTolerance: null });
+    state.setUnreadableText({ rowId: hole, field: 'holeTolerance' }, '0,005');
+    state.addToleranceChain();
+    state.setHeader({ calculatedInterface: 'Gap' });
+    state.addChainRow();
+    const row = useAppStore.getState().chainRows[0].id;
+    useAppStore.getState().setUnreadableText({ rowId: row, field: 'nominalDim' }, '12 mm');
+  }
+
+  it.each<{ locale: Locale; action: 'Save' | 'Save As'; said: string[] }>([
+    {
+      locale: 'en-US',
+      action: 'Save',
+      said: [
+        `The project is saved to “${knownPath}”.`,
+        'ID 1',
+        'Row 3, hole tolerance: "0,005" is not a number and is left out',
+        'ID 2 - Gap',
+        'Row 1, nominal: "12 mm" is not a number and is left out',
+      ],
+    },
+    {
+      locale: 'zh-CN',
+      action: 'Save As',
+      said: [
+        '项目已保存到“/home/u/elsewhere.fenwara.json”。',
+        '编号 1',
+        '第 3 行，孔公差：“0,005”不是数字，未计入计算',
+        '编号 2 — Gap',
+        '第 1 行，名义尺寸：“12 mm”不是数字，未计入计算',
+      ],
+    },
+  ])(
+    'names each of them in the window once saved ($locale, $action)',
+    async ({ locale, action, said }) => {
+      const host = installFakeHost({ save: () => '/home/u/elsewhere.fenwara.json' });
+      useAppStore.setState({ locale, projectFilePath: knownPath });
+      typeTexts();
+      renderMenu();
+      if (action === 'Save') fireEvent.keyDown(document.body, { key: 's', ctrlKey: true });
+      else {
+        const user = userEvent.setup();
+        await openMenu(user, lookupText(locale, 'menu.file'));
+        await user.click(screen.getByRole('menuitem', { name: lookupText(locale, 'menu.saveAs') }));
+      }
+
+      const notice = await screen.findByRole('dialog');
+      expect(notice).toHaveTextContent(lookupText(locale, 'savedEmpty.title'));
+      let from = 0;
+      for (const part of said) {
+        const at = notice.textContent!.indexOf(part, from);
+        expect(at, part).toBeGreaterThanOrEqual(from);
+        from = at + part.length;
+      }
+      // The file was written, with the fields empty, and the texts stay in the window.
+      const written = [...host.files.values()];
+      expect(written).toHaveLength(1);
+      expect(written[0]).not.toContain('0,005');
+      expect(useAppStore.getState().isDirty).toBe(false);
+      expect(Object.keys(useAppStore.getState().unreadableTexts)).toHaveLength(2);
+      expect(alert).not.toHaveBeenCalled();
+
+      fireEvent.click(screen.getByRole('button', { name: lookupText(locale, 'common.ok') }));
+      await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    },
+  );
+
+  it('says nothing when every field holds a number', async () => {
+    const host = installFakeHost({});
+    useAppStore.setState({ projectFilePath: knownPath });
+    renderMenu();
+    fireEvent.keyDown(document.body, { key: 's', ctrlKey: true });
+    await waitFor(() => expect(host.files.has(knownPath)).toBe(true));
+    await act(async () => {});
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+});

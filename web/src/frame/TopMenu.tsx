@@ -32,6 +32,11 @@ import { LayoutControls } from './LayoutControls';
 import { NewProjectDialog } from './NewProjectDialog';
 import { ProjectSettingsDialog } from './ProjectSettingsDialog';
 import { loadSaveElsewhereDialog, usePendingSaveElsewhereQuestion } from './saveElsewhereQuestion';
+import {
+  dismissSavedEmptyFields,
+  loadSavedEmptyFieldsDialog,
+  useSavedEmptyFields,
+} from './savedEmptyFields';
 
 // Each dialog keeps a render error to itself: the menus and everything else go on working.
 const NewProject = withDialogBoundary(NewProjectDialog, 'New Project dialog');
@@ -42,6 +47,12 @@ const Update = withDialogBoundary(LazyUpdateDialog, 'update dialog');
 const SaveElsewhere = withDialogBoundary(
   lazy(() => loadSaveElsewhereDialog().then((module) => ({ default: module.SaveElsewhereDialog }))),
   'save elsewhere question',
+);
+const SavedEmptyFields = withDialogBoundary(
+  lazy(() =>
+    loadSavedEmptyFieldsDialog().then((module) => ({ default: module.SavedEmptyFieldsDialog })),
+  ),
+  'saved empty fields notice',
 );
 
 function TopMenu() {
@@ -56,6 +67,7 @@ function TopMenu() {
   const setActiveHelpTopic = useAppStore((state) => state.setActiveHelpTopic);
   const setLocale = useAppStore((state) => state.setLocale);
   const saveElsewhereQuestion = usePendingSaveElsewhereQuestion();
+  const savedEmptyFields = useSavedEmptyFields();
 
   const [newProjectOpen, setNewProjectOpen] = useState(false);
   const [aboutOpen, setAboutOpen] = useState(false);
@@ -177,6 +189,16 @@ function TopMenu() {
             open
             onOpenChange={(open) => !open && saveElsewhereQuestion.answer(false)}
             question={saveElsewhereQuestion}
+            locale={locale}
+          />
+        </Suspense>
+      )}
+      {savedEmptyFields && (
+        <Suspense fallback={null}>
+          <SavedEmptyFields
+            open
+            onOpenChange={(open) => !open && dismissSavedEmptyFields()}
+            saved={savedEmptyFields}
             locale={locale}
           />
         </Suspense>

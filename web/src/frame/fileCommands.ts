@@ -11,6 +11,7 @@ import type { UpdateAvailableResult, UpdateCheckResult } from '../update/types';
 import { alertFailure } from './alerts';
 import { openFailureMessage } from './openFailureMessage';
 import { askToSaveElsewhere } from './saveElsewhereQuestion';
+import { tellSavedEmptyFields } from './savedEmptyFields';
 
 const store = () => useAppStore.getState();
 
@@ -36,6 +37,8 @@ async function runSave(
     outcome = { status: 'failed', message: error instanceof Error ? error.message : '' };
   }
   if (outcome.status === 'failed') alertOf(outcome.message);
+  // The save stands; what the file could not hold is said beside it.
+  if (outcome.status === 'saved') tellSavedEmptyFields(outcome);
 }
 
 const saveFailedText = () => lookupText(store().locale, 'topMenu.saveFailed');
