@@ -263,6 +263,35 @@ describe('figures of another chain that leave typed text out', () => {
   });
 });
 
+describe('the panel scrolled down', () => {
+  const viewport = () =>
+    document.querySelector<HTMLElement>(
+      '[data-slot="results-preview"] [data-slot="scroll-area-viewport"]',
+    )!;
+
+  it('keeps its place through edits, and shows every other chain from the top', () => {
+    render(<ResultsPreview />);
+    const first = useAppStore.getState().activeChainId;
+    viewport().scrollTop = 400;
+    act(() =>
+      useAppStore
+        .getState()
+        .updateChainRow(useAppStore.getState().chainRows[0].id, { nominalDim: 9 }),
+    );
+    act(() => useAppStore.getState().selectChain(first));
+    expect(viewport().scrollTop).toBe(400);
+
+    act(() => useAppStore.getState().addToleranceChain());
+    expect(viewport().scrollTop).toBe(0);
+    viewport().scrollTop = 250;
+    act(() => useAppStore.getState().selectChain(first));
+    expect(viewport().scrollTop).toBe(0);
+    viewport().scrollTop = 250;
+    act(() => useAppStore.getState().newProject('Next'));
+    expect(viewport().scrollTop).toBe(0);
+  });
+});
+
 describe('a gasket joint whose thinnest gasket decides', () => {
   // Groove 2.5 ±0.05 (+), cover boss 0.1 ±0.03 (−): μ 2.4, WC 0.08.
   function gasketJoint(tolerance: number): [ChainRow[], Partial<Specification>] {

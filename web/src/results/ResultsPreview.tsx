@@ -1,4 +1,4 @@
-import { Fragment, memo, type ReactNode } from 'react';
+import { Fragment, memo, useLayoutEffect, useRef, type ReactNode } from 'react';
 import { ChevronLeft, ChevronRight } from 'lucide-react';
 import type { AnalysisResult } from '../analysis';
 import {
@@ -206,6 +206,20 @@ function gasketRows(specification: Specification, analysis: AnalysisResult) {
   ] as const;
 }
 
+/**
+ * Another chain's results start at the top, where its verdict is: the scroll area would keep the
+ * place the previous chain's results were left at, often past the verdict.
+ */
+function useTopForEachChain() {
+  const contentRef = useRef<HTMLDivElement>(null);
+  const activeChainId = useAppStore((state) => state.activeChainId);
+  useLayoutEffect(() => {
+    const viewport = contentRef.current?.closest('[data-slot=scroll-area-viewport]');
+    if (viewport) viewport.scrollTop = 0;
+  }, [activeChainId]);
+  return contentRef;
+}
+
 function ResultsPreview() {
   const previewOpen = useAppStore((state) => state.previewOpen);
   const togglePreview = useAppStore((state) => state.togglePreview);
@@ -214,6 +228,7 @@ function ResultsPreview() {
   const specification = useAppStore((state) => state.specification);
   const locale = useAppStore((state) => state.locale);
   const text = (key: TextKey) => lookupText(locale, key);
+  const contentRef = useTopForEachChain();
 
   if (!previewOpen) return <CollapsedStrip locale={locale} onExpand={togglePreview} />;
 
@@ -292,7 +307,7 @@ function ResultsPreview() {
         </Button>
       </div>
       <ScrollArea tabStop className="min-h-0 flex-1">
-        <div className="flex flex-col gap-4 p-3 text-xs">
+        <div ref={contentRef} className="flex flex-col gap-4 p-3 text-xs">
           {sections.map(([title, content], index) => (
             <Fragment key={title}>
               {index > 0 && <Separator />}
