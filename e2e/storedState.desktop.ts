@@ -485,3 +485,94 @@ describe('Save on a full disk', () => {
     },
   );
 });
+
+describe('a text typed into a number field that is no number, and a save just before a kill', () => {
+  const rowField = (row: number, label: string) =>
+    `document.querySelectorAll('[data-slot=chain-input-table] tbody')[${row}]?.querySelector('input[aria-label=${JSON.stringify(label)}]')`;
+  const tolerance = rowField(1, 'Dimension tolerance ±');
+  const nominal = rowField(0, 'Nominal dimension');
+
+  /** Clicks into the field and replaces its text with the keys typed; `then` follows at once. */
+  async function typeInto(shown: ProbedProgramWindow, field: string, text: string, then = 'Tab') {
+    await shown.probe.until(`const field = ${field};
+      if (!field) return false;
+      field.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      return true;`);
+    await sleep(200);
+    await clickElement(shown, field);
+    xdotool('key', 'ctrl+a');
+    xdotool('type', '--delay', '30', text);
+    xdotool('key', then);
+  }
+
+  const said = 'Row 2, tolerance: "0,005" is not a number and is left out';
+  const savedEmptyFields = `return document.querySelector('[role=dialog]')?.textContent ?? null`;
+  const shownAfterRestart = `return {
+    tolerance: ${tolerance}?.value,
+    invalid: ${tolerance}?.getAttribute('aria-invalid'),
+    nominal: ${nominal}?.value,
+    notice: document.querySelector('[data-slot=incomplete-figures-notice]')?.textContent,
+    mark: document.querySelector('[data-slot=verdict-badge] [data-slot=incomplete-figures-mark]')?.getAttribute('aria-label'),
+  }`;
+
+  test('Save names the text in the window; a kill within 0.4 s of Ctrl+S loses neither the saved edit nor the text', async () => {
+    const home = newHome();
+    const file = join(home, 'Bracket.fenwara.json');
+    let shown = await start(home);
+    // Saved once through the dialog: Ctrl+S then writes the file at once.
+    await untilDialog(shown.window, '^Save Project$', () => {
+      xdotool('key', 'ctrl+s');
+    });
+    xdotool('key', 'ctrl+a');
+    xdotool('type', '--delay', '20', file);
+    xdotool('key', 'Return');
+    await shown.probe.until(
+      `return localStorage.getItem('fenwara-app')?.includes(${JSON.stringify(file)}) ?? false`,
+    );
+
+    await typeInto(shown, tolerance, '0,005');
+    await shown.probe.until(
+      `return document.querySelector('[data-slot=incomplete-figures-notice]')?.textContent === ${JSON.stringify(said)}`,
+    );
+    xdotool('key', 'ctrl+s');
+    const notice = await shown.probe.until<string>(savedEmptyFields, 15_000);
+    expect(notice).toContain(`The project is saved to “${file}”.`);
+    expect(notice).toContain(`ID 1${said}`);
+    expect(JSON.parse(readFileSync(file, 'utf8')).chains[0].chainRows[1].dimTolerance).toBeNull();
+    await sleep(500);
+    windowShot('program-saved-empty-fields-en', shown.window);
+    await clickElement(shown, button('OK'));
+    await shown.probe.until(`return document.querySelector('[role=dialog]') === null`);
+
+    // The last edit and Ctrl+S at once, then the program killed soon after the file holds it:
+    // before the stored state's usual pause is over.
+    await typeInto(shown, nominal, '8.25', 'ctrl+s');
+    const pressed = Date.now();
+    const savedEdit = () =>
+      JSON.parse(readFileSync(file, 'utf8')).chains[0].chainRows[0].nominalDim === 8.25;
+    while (!savedEdit() && Date.now() - pressed < 400) await sleep(5);
+    expect(savedEdit()).toBe(true);
+    await sleep(150);
+    expect(Date.now() - pressed).toBeLessThan(400);
+    const killed = shown.probe;
+    running = running.filter((probe) => probe !== killed);
+    process.kill(killed.pid, 'SIGKILL');
+    await sleep(1000);
+
+    shown = await start(home);
+    expect(await shown.probe.until(shownAfterRestart)).toEqual({
+      tolerance: '0,005',
+      invalid: 'true',
+      nominal: '8.25',
+      notice: said,
+      mark: 'Figures incomplete: text typed into a field that is not a number is left out',
+    });
+    await sleep(500);
+    windowShot('program-typed-text-after-kill-en', shown.window);
+    // The next save writes what the window shows over the file, not an older project.
+    xdotool('windowfocus', '--sync', shown.window);
+    xdotool('key', 'ctrl+s');
+    expect(await shown.probe.until(savedEmptyFields, 15_000)).toContain(said);
+    expect(savedEdit()).toBe(true);
+  });
+});

@@ -33,7 +33,7 @@ function SavedEmptyFieldsDialog({
 }: SavedEmptyFieldsDialogProps) {
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent data-slot="saved-empty-fields" className={projectDialogLook.content}>
+      <DialogContent className={projectDialogLook.content}>
         <DialogHeader className={projectDialogLook.header}>
           <DialogTitle>{lookupText(locale, 'savedEmpty.title')}</DialogTitle>
           <DialogDescription className="break-words">
