@@ -122,4 +122,31 @@ describe('names from a project file in the desktop program', () => {
     await fileSettled(join(home, saved));
     expect(JSON.parse(readFileSync(join(home, saved), 'utf8')).projectName).toBe(name);
   });
+
+  test('that the save dialog would read as a home folder, or trim to a hidden name, are offered safe', async () => {
+    const { home, openedNote } = runs.start((home) => {
+      writeFileSync(join(home, 'tilde.fenwara.json'), projectFile('~root', '1'));
+      writeFileSync(join(home, 'blank.fenwara.json'), projectFile('   ', '1'));
+    });
+    const main = await windowTitled('^Fenwara Calculator$');
+    await openProject(main, join(home, 'tilde.fenwara.json'));
+    await saveAsProposed(main, 'tilde-name-save-as');
+    const saved = join(home, '_root.fenwara.json');
+    await fileSettled(saved);
+    expect(JSON.parse(readFileSync(saved, 'utf8')).projectName).toBe('~root');
+    await exportChainReportProposed(main);
+    const report = join(home, '_root_1_chain-report.pdf');
+    await fileSettled(report);
+    expect(await openedInViewer(openedNote)).toBe(report);
+
+    // Blanks only: the dialog would trim them to the hidden ".fenwara.json".
+    await openProject(main, join(home, 'blank.fenwara.json'));
+    await saveAsProposed(main, 'blank-name-save-as');
+    const untitled = join(home, 'Untitled Project.fenwara.json');
+    await fileSettled(untitled);
+    expect(JSON.parse(readFileSync(untitled, 'utf8')).projectName).toBe('   ');
+    expect(
+      readdirSync(home).filter((entry) => /^[.~]|^\s/.test(entry) && entry.includes('fenwara')),
+    ).toEqual([]);
+  });
 });
