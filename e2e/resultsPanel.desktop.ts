@@ -41,7 +41,7 @@ const valuesOutside = `
   return { count: values.length, outside, panelRight: room.right, innerWidth };`;
 
 describe('the results panel in the desktop window', () => {
-  test('keeps every value inside the window after Chinese, English and a narrower window', async () => {
+  test('keeps every value inside the window after Chinese, English and a narrower window, and shows another chain from the top', async () => {
     const home = freshHome();
     const probe = new ProbedProgram(home);
     try {
@@ -73,6 +73,34 @@ describe('the results panel in the desktop window', () => {
       expect(measured.count).toBeGreaterThan(10);
       expect(measured.panelRight).toBeLessThanOrEqual(measured.innerWidth);
       expect(measured.outside).toEqual([]);
+
+      // Scrolled down with the wheel: another chain shows its results from the top, where its
+      // verdict is.
+      const scrolled = `return document.querySelector(
+        '[data-slot=results-preview] [data-slot=scroll-area-viewport]').scrollTop`;
+      const wheelDown = async () => {
+        const [x, y] = await probe.run<[number, number]>(`
+          const box = document.querySelector('[data-slot=results-preview] [data-slot=scroll-area-viewport]')
+            .getBoundingClientRect();
+          return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];`);
+        xdotool('mousemove', '--window', window, String(x), String(y));
+        await sleep(300);
+        xdotool('click', '--repeat', '3', '--delay', '80', '5');
+        await probe.until(`${scrolled.replace('return ', 'return (')}) > 20`);
+      };
+      await wheelDown();
+      await clickElement(
+        shown,
+        `[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Add Tolerance Chain')`,
+      );
+      await probe.until(`return document.querySelectorAll('[data-slot=explorer] li').length === 2`);
+      expect(await probe.run(scrolled)).toBe(0);
+      await wheelDown();
+      await clickElement(shown, `document.querySelector('[data-slot=explorer] li button')`);
+      await probe.until(
+        `return document.querySelector('[data-slot=explorer] li button')?.getAttribute('aria-current') === 'true'`,
+      );
+      expect(await probe.run(scrolled)).toBe(0);
     } finally {
       await probe.close();
       rmSync(home, { recursive: true, force: true });

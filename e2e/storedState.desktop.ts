@@ -361,12 +361,12 @@ describe('File > Open with a damaged file', () => {
        window.alert = (text) => { window.alerts.push(String(text)); show(text); };
        return 1`,
     );
-    const openDamaged = async (dialogTitle: string, windowTitle: string) => {
+    const openDamaged = async (dialogTitle: string, windowTitle: string, file = damaged) => {
       await untilDialog(shown.window, dialogTitle, () => {
         xdotool('key', 'ctrl+o');
       });
       xdotool('key', 'ctrl+a');
-      xdotool('type', '--delay', '20', damaged);
+      xdotool('type', '--delay', '20', file);
       xdotool('key', 'Return');
       // The message box is a window of its own, titled as the main one.
       const started = Date.now();
@@ -386,9 +386,23 @@ describe('File > Open with a damaged file', () => {
     xdotool('key', 'Return');
     await sleep(500);
 
+    // A number too large for a double would read as an empty field: refused the same way.
+    const huge = join(home, 'huge.fenwara.json');
+    writeFileSync(
+      huge,
+      '{\n  "chains": [\n    {"chainRows": [{"itemType": "linear", "nominalDim": 1e400}]}\n  ]\n}',
+    );
+    await openDamaged('^Open Project$', '^Fenwara Calculator$', huge);
+    expect(await shown.probe.run(`return window.alerts[1]`)).toBe(
+      'Could not open “huge.fenwara.json”: line 3, column 57 holds 1e400, a number too large ' +
+        'for the program to hold. The open project stays as it is.',
+    );
+    xdotool('key', 'Return');
+    await sleep(500);
+
     await chooseLanguage(shown, 'Chinese');
     await openDamaged('^打开项目$', '^芬瓦拉计算$');
-    expect(await shown.probe.run(`return window.alerts[1]`)).toBe(
+    expect(await shown.probe.run(`return window.alerts[2]`)).toBe(
       '无法打开“damaged.fenwara.json”：第 5 行第 38 列是 NaN，项目文件中不能有这样的数值。当前打开的项目保持不变。',
     );
     windowShot('program-open-failed-zh');
