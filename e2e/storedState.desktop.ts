@@ -583,10 +583,16 @@ describe('a text typed into a number field that is no number, and a save just be
     });
     await sleep(500);
     windowShot('program-typed-text-after-kill-en', shown.window);
-    // The next save writes what the window shows over the file, not an older project.
+    // The next save writes what the window shows over the file, not an older project; said in
+    // Chinese this time.
+    await chooseLanguage(shown, 'Chinese');
     xdotool('windowfocus', '--sync', shown.window);
     xdotool('key', 'ctrl+s');
-    expect(await shown.probe.until(savedEmptyFields, 15_000)).toContain(said);
+    const chinese = await shown.probe.until<string>(savedEmptyFields, 15_000);
+    expect(chinese).toContain(`项目已保存到“${file}”。`);
+    expect(chinese).toContain('编号 1第 2 行，公差：“0,005”不是数字，未计入计算');
     expect(savedEdit()).toBe(true);
+    await sleep(500);
+    windowShot('program-saved-empty-fields-zh', shown.window);
   });
 });
