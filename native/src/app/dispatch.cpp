@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/local_storage_disk.h"
+#include "app/other_windows.h"
 
 namespace fenwara::app {
 namespace {
@@ -15,6 +16,10 @@ bool dispatch_command(Invocation& invocation, AsyncRuntime& runtime, const Comma
   const std::string& name = invocation.command;
   if (name == kLocalStorageDiskCommand) {
     invocation.responder(local_storage_disk(invocation.args, bodies.data_directory));
+    return true;
+  }
+  if (name == kOtherWindowsCommand) {
+    invocation.responder(other_windows(invocation.args, bodies.instance_lock.get()));
     return true;
   }
   if (name != kHttpGetJson) return false;
