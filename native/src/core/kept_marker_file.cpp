@@ -1,7 +1,6 @@
 #include "core/kept_marker_file.h"
 
 #include <fcntl.h>
-#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

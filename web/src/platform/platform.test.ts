@@ -6,6 +6,7 @@ import { readTextFile, writeTextFile } from './fs';
 import { httpGetJson, openExternalUrl } from './desktopShell';
 import { getCurrentWindow } from './window';
 import { askLocalStorageDisk } from './localStorageDisk';
+import { askOtherWindows } from './otherWindows';
 
 type Call = { command: string; args?: InvokeBody; options?: InvokeOptions };
 const host = globalThis as typeof globalThis & Partial<Window>;
@@ -165,5 +166,18 @@ describe('local_storage_disk', () => {
       ['local_storage_disk', {}],
       ['local_storage_disk', {}],
     ]);
+  });
+});
+
+describe('other_windows', () => {
+  it('reads whether other windows are open, and an answer of another shape as cannot tell', async () => {
+    const answers: unknown[] = [{ others: true }, { others: false }, { others: null }, 'yes', null];
+    const calls = installHost(() => answers.shift());
+    const said = [];
+    for (let call = 0; call < 5; call += 1) said.push(await askOtherWindows());
+    expect(said).toEqual([true, false, null, null, null]);
+    expect(calls.map(({ command, args }) => [command, args])).toEqual(
+      Array(5).fill(['other_windows', {}]),
+    );
   });
 });
