@@ -117,49 +117,87 @@ TEST_F(InstanceLockTest, AFifoOrLinkAtItsNameIsReplacedNotWaitedOn) {
   }
 }
 
-TEST_F(InstanceLockTest, TheCommandTellsOtherWindowsAndIsAnsweredAtOnce) {
-  const std::string path = (folder_ / app::kInstanceLockFileName).string();
-  auto mine = InstanceLock::take(path);
-  ASSERT_TRUE(mine);
-  app::CommandBodies bodies{.data_directory = folder_.string()};
-  bodies.instance_lock = std::make_shared<const InstanceLock>(std::move(mine).value());
+using OtherWindowsCommand = TemporaryFolder;
+
+// A window's start on the data folder: its lock and its answers.
+std::shared_ptr<app::OtherWindows> window_on(const fs::path& folder) {
+  auto lock = InstanceLock::take((folder / app::kInstanceLockFileName).string());
+  EXPECT_TRUE(lock) << lock.error();
+  return std::make_shared<app::OtherWindows>(
+      folder.string(), lock ? std::optional<InstanceLock>(std::move(lock).value()) : std::nullopt);
+}
+
+// What the dispatcher answers for the window; answered before it returns.
+json asked(const std::shared_ptr<app::OtherWindows>& window, json args) {
   AsyncRuntime runtime(g_main_context_default());
+  app::CommandBodies bodies;
+  bodies.other_windows = window;
+  std::optional<Answer> answered;
+  Invocation invocation;
+  invocation.command = "other_windows";
+  invocation.args = std::move(args);
+  invocation.responder = Responder([&](Answer answer) { answered = std::move(answer); });
+  EXPECT_TRUE(app::dispatch_command(invocation, runtime, bodies));
+  if (!answered.has_value()) return "not answered at once";
+  if (!answered->ok()) return answered->error();
+  return std::get<json>(answered->value());
+}
 
-  const auto ask = [&](const app::CommandBodies& with, json args) -> std::optional<Answer> {
-    std::optional<Answer> answered;
-    Invocation invocation;
-    invocation.command = "other_windows";
-    invocation.args = std::move(args);
-    invocation.responder = Responder([&](Answer answer) { answered = std::move(answer); });
-    EXPECT_TRUE(app::dispatch_command(invocation, runtime, with));
-    return answered;
-  };
-  const auto others_said = [&](const app::CommandBodies& with) {
-    const std::optional<Answer> answer = ask(with, json::object());
-    EXPECT_TRUE(answer.has_value() && answer->ok());
-    return answer && answer->ok() ? std::get<json>(answer->value()) : json();
-  };
+const json kAtStart = {{"atStart", true}};
+const json kLater = json::object();
+json said(std::optional<bool> others, bool shared_before) {
+  return {{"others", others ? json(*others) : json(nullptr)}, {"sharedBefore", shared_before}};
+}
 
-  EXPECT_EQ(others_said(bodies), json({{"others", false}}));
+TEST_F(OtherWindowsCommand, TellsOthersWhileOpenAndTheNextStartAloneOnce) {
+  const fs::path note = folder_ / app::kSharedNoteFileName;
+  auto first = window_on(folder_);
+  EXPECT_EQ(asked(first, kAtStart), said(false, false));
+  EXPECT_FALSE(fs::exists(note));
   {
-    auto other = InstanceLock::take(path);
-    ASSERT_TRUE(other);
-    EXPECT_EQ(others_said(bodies), json({{"others", true}}));
+    auto second = window_on(folder_);
+    EXPECT_EQ(asked(second, kAtStart), said(true, false));
+    EXPECT_EQ(asked(first, kLater), said(true, false));
+    EXPECT_TRUE(fs::exists(note));
   }
-  EXPECT_EQ(others_said(bodies), json({{"others", false}}));
-  // Without a lock of its own the window cannot tell.
-  EXPECT_EQ(others_said(app::CommandBodies{.data_directory = folder_.string()}),
-            json({{"others", nullptr}}));
+  EXPECT_EQ(asked(first, kLater), said(false, false));
+  first.reset();
 
-  const std::optional<Answer> refused = ask(bodies, json::array());
-  ASSERT_TRUE(refused.has_value());
-  EXPECT_FALSE(refused->ok());
-  EXPECT_NE(refused->error().find("other_windows"), std::string::npos);
+  // A start beside another window leaves the note for the start after both.
+  {
+    auto alone = window_on(folder_);
+    auto beside = window_on(folder_);
+    EXPECT_EQ(asked(beside, kAtStart), said(true, false));
+    EXPECT_TRUE(fs::exists(note));
+  }
+  auto next = window_on(folder_);
+  EXPECT_EQ(asked(next, kAtStart), said(false, true));
+  EXPECT_FALSE(fs::exists(note));
+  EXPECT_EQ(asked(next, kAtStart), said(false, false));
+  next.reset();
+  EXPECT_EQ(asked(window_on(folder_), kAtStart), said(false, false));
+}
 
-  Invocation near_miss;
-  near_miss.command = "other_windows ";
-  near_miss.responder = Responder([](Answer) {});
-  EXPECT_FALSE(app::dispatch_command(near_miss, runtime, bodies));
+TEST_F(OtherWindowsCommand, CannotTellWithoutALockAndRefusesArgumentsOfTheWrongShape) {
+  EXPECT_EQ(asked(std::make_shared<app::OtherWindows>(folder_.string(), std::nullopt), kAtStart),
+            said(std::nullopt, false));
+  EXPECT_EQ(asked(nullptr, kLater), said(std::nullopt, false));
+
+  auto window = window_on(folder_);
+  for (const json& args : {json::array(), json{{"atStart", "yes"}}, json{{"atStart", 1}}}) {
+    const json answer = asked(window, args);
+    ASSERT_TRUE(answer.is_string()) << args;
+    EXPECT_NE(answer.get<std::string>().find("other_windows"), std::string::npos) << answer;
+  }
+  AsyncRuntime runtime(g_main_context_default());
+  app::CommandBodies bodies;
+  bodies.other_windows = window;
+  for (const char* other : {"other_windows ", "OTHER_WINDOWS", "other_window"}) {
+    Invocation invocation;
+    invocation.command = other;
+    invocation.responder = Responder([](Answer) {});
+    EXPECT_FALSE(app::dispatch_command(invocation, runtime, bodies)) << other;
+  }
 }
 
 }  // namespace

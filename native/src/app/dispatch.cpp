@@ -19,7 +19,9 @@ bool dispatch_command(Invocation& invocation, AsyncRuntime& runtime, const Comma
     return true;
   }
   if (name == kOtherWindowsCommand) {
-    invocation.responder(other_windows(invocation.args, bodies.instance_lock.get()));
+    invocation.responder(bodies.other_windows
+                             ? bodies.other_windows->answer(invocation.args)
+                             : OtherWindows("", std::nullopt).answer(invocation.args));
     return true;
   }
   if (name != kHttpGetJson) return false;

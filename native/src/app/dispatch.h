@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/http_get_json.h"
+#include "app/other_windows.h"
 #include "core/async_runtime.h"
 #include "core/command.h"
-#include "core/instance_lock.h"
 
 namespace fenwara::app {
 
@@ -16,9 +16,9 @@ struct CommandBodies {
   // The web view's data folder: `local_storage_disk` speaks of its disk and keeps its marker
   // file there.
   std::string data_directory;
-  // This window's lock on the data folder, which `other_windows` asks about; none when it could
-  // not be taken.
-  std::shared_ptr<const InstanceLock> instance_lock;
+  // This window's word on the others on its data folder, for `other_windows`; answers null
+  // when missing.
+  std::shared_ptr<OtherWindows> other_windows;
 };
 
 // The dispatcher for commands that are not facility commands. Takes over exactly

@@ -85,12 +85,14 @@ void run_with(ShellHooks hooks) {
     CommandBodies bodies;
     bodies.data_directory = shell.data_directory;
     // Held for the window's whole life: the commands live as long as the window does.
-    if (auto lock = InstanceLock::take(shell.data_directory + "/" + kInstanceLockFileName); lock) {
-      bodies.instance_lock = std::make_shared<const InstanceLock>(std::move(lock).value());
-    } else {
+    auto lock = InstanceLock::take(shell.data_directory + "/" + kInstanceLockFileName);
+    if (!lock) {
       std::fprintf(stderr, "fenwara: other windows on the data folder cannot be told: %s\n",
                    lock.error().c_str());
     }
+    bodies.other_windows = std::make_shared<OtherWindows>(
+        shell.data_directory,
+        lock ? std::optional<InstanceLock>(std::move(lock).value()) : std::nullopt);
     return [bodies = std::move(bodies)](Invocation& invocation, AsyncRuntime& runtime) {
       return dispatch_command(invocation, runtime, bodies);
     };

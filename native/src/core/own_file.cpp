@@ -73,7 +73,8 @@ Result<UniqueFd> replace_with_own_file(const std::string& path, int access,
       std::string(folder.get()) + "/." + name.get() + ".new-" + random_letters();
   const int create = (access == O_RDONLY ? O_RDWR : access) | O_CREAT | O_EXCL;
   UniqueFd fd(::open(fresh_path.c_str(), create | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
-  if (!fd.valid()) return failure("cannot make", fresh_path, errno);
+  // Named after the file it is to become: the passing name means nothing to the user.
+  if (!fd.valid()) return failure("cannot make", path, errno);
   PendingName fresh(fresh_path);
   if (!content.empty()) {
     const ssize_t put = ::pwrite(fd.get(), content.data(), content.size(), 0);

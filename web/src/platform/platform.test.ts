@@ -170,14 +170,27 @@ describe('local_storage_disk', () => {
 });
 
 describe('other_windows', () => {
-  it('reads whether other windows are open, and an answer of another shape as cannot tell', async () => {
-    const answers: unknown[] = [{ others: true }, { others: false }, { others: null }, 'yes', null];
+  it('asks as at start only when told, and reads an answer of another shape as cannot tell', async () => {
+    const answers: unknown[] = [
+      { others: false, sharedBefore: true },
+      { others: true, sharedBefore: false },
+      { others: 'yes', sharedBefore: 1 },
+      null,
+    ];
     const calls = installHost(() => answers.shift());
     const said = [];
-    for (let call = 0; call < 5; call += 1) said.push(await askOtherWindows());
-    expect(said).toEqual([true, false, null, null, null]);
-    expect(calls.map(({ command, args }) => [command, args])).toEqual(
-      Array(5).fill(['other_windows', {}]),
-    );
+    for (const atStart of [true, false, false, false]) said.push(await askOtherWindows(atStart));
+    expect(said).toEqual([
+      { others: false, sharedBefore: true },
+      { others: true, sharedBefore: false },
+      { others: null, sharedBefore: false },
+      { others: null, sharedBefore: false },
+    ]);
+    expect(calls.map(({ command, args }) => [command, args])).toEqual([
+      ['other_windows', { atStart: true }],
+      ['other_windows', {}],
+      ['other_windows', {}],
+      ['other_windows', {}],
+    ]);
   });
 });

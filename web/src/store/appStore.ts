@@ -19,7 +19,7 @@ flushOnPageExit(window, useAppStore.flushStoredState);
 
 // Other windows of the desktop program keep their state in the same storage.
 if (isDesktopShell()) {
-  watchOtherWindows(askOtherWindows, window.localStorage, useAppStore.storedState.notices);
+  watchOtherWindows(askOtherWindows, useAppStore.storedState.notices);
 }
 
 // A second tab of the page writes the same key; its value then says nothing of this page's write.
