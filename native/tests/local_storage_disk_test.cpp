@@ -20,7 +20,9 @@
 
 #include "app/dispatch.h"
 #include "app/local_storage_disk.h"
+#include "app/other_windows.h"
 #include "core/gobject_ptr.h"
+#include "core/instance_lock.h"
 #include "core/kept_marker_file.h"
 #include "support/temporary_folder.h"
 
@@ -397,6 +399,28 @@ TEST_F(ReadOnlyDisk, NoMarkerCanBeNotedAndTheAnswerSaysWhy) {
     ASSERT_EQ(::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
     fs::remove(folder_ / app::kKeptMarkerFileName);
   }
+}
+
+// The windows' lock needs only to read its file: one made while the folder could be written
+// serves on a read-only one, and none can be made there.
+TEST_F(ReadOnlyDisk, TheWindowsLockHoldsWhereItsFileWasMadeBefore) {
+  const std::string path = (folder_ / app::kInstanceLockFileName).string();
+  { ASSERT_TRUE(InstanceLock::take(path)); }
+  make_read_only();
+  {
+    auto first = InstanceLock::take(path);
+    ASSERT_TRUE(first) << first.error();
+    auto second = InstanceLock::take(path);
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_EQ(first.value().others_present().value(), true);
+  }
+
+  ASSERT_EQ(::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
+  fs::remove(path);
+  make_read_only();
+  const auto none = InstanceLock::take(path);
+  ASSERT_FALSE(none);
+  EXPECT_NE(none.error().find("Read-only file system"), std::string::npos) << none.error();
 }
 
 }  // namespace
