@@ -19,9 +19,10 @@ bool dispatch_command(Invocation& invocation, AsyncRuntime& runtime, const Comma
     return true;
   }
   if (name == kOtherWindowsCommand) {
+    // Without a word of its own on the data folder, the host cannot tell.
     invocation.responder(bodies.other_windows
                              ? bodies.other_windows->answer(invocation.args)
-                             : OtherWindows("", std::nullopt).answer(invocation.args));
+                             : OtherWindows({}, std::nullopt).answer(invocation.args));
     return true;
   }
   if (name != kHttpGetJson) return false;
