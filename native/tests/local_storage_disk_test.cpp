@@ -8,8 +8,11 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -17,6 +20,9 @@
 
 #include "app/dispatch.h"
 #include "app/local_storage_disk.h"
+#include "app/other_windows.h"
+#include "core/gobject_ptr.h"
+#include "core/instance_lock.h"
 #include "core/kept_marker_file.h"
 #include "support/temporary_folder.h"
 
@@ -95,18 +101,99 @@ TEST_F(KeptMarker, AShortLongerOrForeignFileReadsAsNoneAndIsWrittenWhole) {
   }
 }
 
-TEST_F(KeptMarker, RefusesATextThatIsNoMarkerAndALinkAtItsPlace) {
+TEST_F(KeptMarker, RefusesATextThatIsNoMarker) {
   const fs::path path = folder_ / "local-storage-kept";
   const KeptMarkerFile marker(path.string());
   EXPECT_FALSE(marker.write("kept"));
   EXPECT_FALSE(fs::exists(path));
+}
 
-  const fs::path elsewhere = folder_ / "elsewhere";
-  put(elsewhere, kKept);
-  fs::create_symlink(elsewhere, path);
-  EXPECT_EQ(marker.read(), std::nullopt);
-  EXPECT_FALSE(marker.write(kUnkept));
-  EXPECT_EQ(file_contents(elsewhere), kKept);
+// Whatever stands at the marker's name is never waited on, followed or written through: it reads
+// as no marker, and a note puts a fresh marker in its place (a folder is put aside whole).
+TEST_F(KeptMarker, AnythingButARegularFileWithOneLinkIsReplacedNeverWrittenThrough) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& at, const fs::path& other)> put;
+    std::function<void(const fs::path& folder, const fs::path& other)> untouched;
+  };
+  UniqueFd reader;
+  const auto precious = [](const fs::path&, const fs::path& other) {
+    EXPECT_EQ(file_contents(other), "precious");
+    EXPECT_EQ(fs::hard_link_count(other), 1u);
+  };
+  const std::vector<Case> cases = {
+      {"FIFO",
+       [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+       nullptr},
+      {"FIFO that a reader holds open",
+       [&](const fs::path& at, const fs::path&) {
+         ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+         reader.reset(::open(at.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+         ASSERT_TRUE(reader.valid());
+       },
+       nullptr},
+      {"hard link to another file",
+       [](const fs::path& at, const fs::path& other) {
+         put(other, "precious");
+         fs::create_hard_link(other, at);
+       },
+       precious},
+      {"hard link to another marker",
+       [](const fs::path& at, const fs::path& other) {
+         put(other, kKept);
+         fs::create_hard_link(other, at);
+       },
+       [](const fs::path&, const fs::path& other) { EXPECT_EQ(file_contents(other), kKept); }},
+      {"symbolic link to another file",
+       [](const fs::path& at, const fs::path& other) {
+         put(other, "precious");
+         fs::create_symlink(other, at);
+       },
+       precious},
+      {"symbolic link to nothing",
+       [](const fs::path& at, const fs::path& other) { fs::create_symlink(other, at); },
+       [](const fs::path&, const fs::path& other) {
+         EXPECT_FALSE(fs::exists(fs::symlink_status(other)));
+       }},
+      {"folder",
+       [](const fs::path& at, const fs::path&) {
+         fs::create_directory(at);
+         put(at / "inside", "precious");
+       },
+       [](const fs::path& folder, const fs::path&) {
+         std::vector<fs::path> aside;
+         for (const auto& entry : fs::directory_iterator(folder)) {
+           if (entry.path().filename().string().starts_with("local-storage-kept.aside-")) {
+             aside.push_back(entry.path());
+           }
+         }
+         ASSERT_EQ(aside.size(), 1u);
+         EXPECT_EQ(file_contents(aside[0] / "inside"), "precious");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = folder_ / c.name;
+    fs::create_directory(folder);
+    const fs::path path = folder / "local-storage-kept";
+    const fs::path other = folder / "other";
+    c.put(path, other);
+    const KeptMarkerFile marker(path.string());
+
+    EXPECT_EQ(marker.read(), std::nullopt);
+    ASSERT_TRUE(marker.write(kUnkept));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_EQ(fs::hard_link_count(path), 1u);
+    EXPECT_EQ(file_contents(path), kUnkept);
+    EXPECT_EQ(marker.read(), kUnkept);
+    if (c.untouched) c.untouched(folder, other);
+    // No fresh file is left under its passing name.
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".local-storage-kept"))
+          << entry.path();
+    }
+    reader.reset();
+  }
 }
 
 using LocalStorageDisk = TemporaryFolder;
@@ -272,6 +359,68 @@ TEST_F(FullDisk, AMarkerNotMadeBeforeTheDiskFilledCannotBeNoted) {
   EXPECT_NE(answer["noteFailure"].get<std::string>().find("No space left on device"),
             std::string::npos)
       << answer;
+}
+
+// A read-only file system under the data folder: no marker can be kept there, and the note says
+// why, whether a marker was made before or not. Root writes through a folder's mode bits, so only
+// a read-only mount shows it.
+class ReadOnlyDisk : public TemporaryFolder {
+ protected:
+  void SetUp() override {
+    TemporaryFolder::SetUp();
+    if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) ::umount(folder_.c_str());
+    TemporaryFolder::TearDown();
+  }
+  void make_read_only() {
+    ASSERT_EQ(::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+  }
+
+  bool mounted_ = false;
+};
+
+TEST_F(ReadOnlyDisk, NoMarkerCanBeNotedAndTheAnswerSaysWhy) {
+  for (const bool made_before : {true, false}) {
+    SCOPED_TRACE(made_before ? "marker made before" : "no marker");
+    if (made_before) ASSERT_TRUE(disk_call({{"note", kKept}}, folder_.string()).ok());
+    make_read_only();
+    const json answer = std::get<json>(disk_call({{"note", kUnkept}}, folder_.string()).value());
+    EXPECT_EQ(answer["noted"], false);
+    EXPECT_NE(answer["noteFailure"].get<std::string>().find("Read-only file system"),
+              std::string::npos)
+        << answer;
+    EXPECT_EQ(answer["found"], made_before ? json(kKept) : json(nullptr));
+    ASSERT_EQ(::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
+    fs::remove(folder_ / app::kKeptMarkerFileName);
+  }
+}
+
+// The windows' lock needs only to read its file: one made while the folder could be written
+// serves on a read-only one, and none can be made there.
+TEST_F(ReadOnlyDisk, TheWindowsLockHoldsWhereItsFileWasMadeBefore) {
+  const std::string path = (folder_ / app::kInstanceLockFileName).string();
+  { ASSERT_TRUE(InstanceLock::take(path)); }
+  make_read_only();
+  {
+    auto first = InstanceLock::take(path);
+    ASSERT_TRUE(first) << first.error();
+    auto second = InstanceLock::take(path);
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_EQ(first.value().others_present().value(), true);
+  }
+
+  ASSERT_EQ(::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
+  fs::remove(path);
+  make_read_only();
+  const auto none = InstanceLock::take(path);
+  ASSERT_FALSE(none);
+  EXPECT_NE(none.error().find("Read-only file system"), std::string::npos) << none.error();
 }
 
 }  // namespace

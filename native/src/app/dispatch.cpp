@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/local_storage_disk.h"
+#include "app/other_windows.h"
 
 namespace fenwara::app {
 namespace {
@@ -15,6 +16,13 @@ bool dispatch_command(Invocation& invocation, AsyncRuntime& runtime, const Comma
   const std::string& name = invocation.command;
   if (name == kLocalStorageDiskCommand) {
     invocation.responder(local_storage_disk(invocation.args, bodies.data_directory));
+    return true;
+  }
+  if (name == kOtherWindowsCommand) {
+    // Without a word of its own on the data folder, the host cannot tell.
+    invocation.responder(bodies.other_windows
+                             ? bodies.other_windows->answer(invocation.args)
+                             : OtherWindows({}, std::nullopt).answer(invocation.args));
     return true;
   }
   if (name != kHttpGetJson) return false;

@@ -2,11 +2,13 @@
 
 #include <pthread.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 
 #include "app/dispatch.h"
+#include "app/other_windows.h"
 #include "app/run_inner.h"
 #include "core/fs_facility.h"
 #include "core/opener_facility.h"
@@ -80,8 +82,18 @@ void run_with(ShellHooks hooks) {
         return std::make_unique<OpenerFacility>(shell.file_scope, launch_with_default_handler);
       });
   builder.invoke_handler([](const FacilityContext& shell) -> ApplicationCommands {
-    return [bodies = CommandBodies{.data_directory = shell.data_directory}](Invocation& invocation,
-                                                                            AsyncRuntime& runtime) {
+    CommandBodies bodies;
+    bodies.data_directory = shell.data_directory;
+    // Held for the window's whole life: the commands live as long as the window does.
+    auto lock = InstanceLock::take(shell.data_directory + "/" + kInstanceLockFileName);
+    if (!lock) {
+      std::fprintf(stderr, "fenwara: other windows on the data folder cannot be told: %s\n",
+                   lock.error().c_str());
+    }
+    bodies.other_windows = std::make_shared<OtherWindows>(
+        shell.data_directory,
+        lock ? std::optional<InstanceLock>(std::move(lock).value()) : std::nullopt);
+    return [bodies = std::move(bodies)](Invocation& invocation, AsyncRuntime& runtime) {
       return dispatch_command(invocation, runtime, bodies);
     };
   });

@@ -1,7 +1,6 @@
 #include "core/kept_marker_file.h"
 
 #include <fcntl.h>
-#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "core/gobject_ptr.h"
+#include "core/own_file.h"
 
 namespace fenwara {
 namespace {
@@ -47,8 +47,9 @@ bool is_kept_marker(std::string_view text) {
 bool marker_says_kept(std::string_view marker) { return marker.starts_with(kStates[0]); }
 
 std::optional<std::string> KeptMarkerFile::read() const {
-  UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-  if (!fd.valid()) return std::nullopt;
+  auto opened = open_own_file(path_, O_RDONLY);
+  if (!opened || opened.value().found != OwnFileFound::file) return std::nullopt;
+  const UniqueFd& fd = opened.value().fd;
   // One byte more than a marker tells a longer file from a marker.
   std::array<char, kKeptMarkerLength + 1> buffer{};
   const ssize_t got = ::pread(fd.get(), buffer.data(), buffer.size(), 0);
@@ -60,16 +61,17 @@ std::optional<std::string> KeptMarkerFile::read() const {
 
 Result<void> KeptMarkerFile::write(std::string_view marker) const {
   if (!is_kept_marker(marker)) return fail("not a marker text");
-  UniqueFd fd(::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
-  if (!fd.valid() && errno == ENOENT) {
-    GCharPtr folder(g_path_get_dirname(path_.c_str()));
-    g_mkdir_with_parents(folder.get(), 0700);
-    fd.reset(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+  auto opened = open_own_file(path_, O_WRONLY);
+  if (!opened) return opened.failure();
+  if (opened.value().found != OwnFileFound::file) {
+    // Made whole and flushed before it takes the name.
+    auto fresh = replace_with_own_file(path_, O_WRONLY, marker);
+    if (!fresh) return fresh.failure();
+    return {};
   }
-  if (!fd.valid()) return failure("cannot open", path_, errno);
+  UniqueFd fd = std::move(opened.value().fd);
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return failure("cannot examine", path_, errno);
-  if (!S_ISREG(info.st_mode)) return fail(path_ + " is not a regular file");
   // Shortening frees blocks and never needs one.
   if (info.st_size > static_cast<off_t>(kKeptMarkerLength) &&
       ::ftruncate(fd.get(), static_cast<off_t>(kKeptMarkerLength)) != 0) {

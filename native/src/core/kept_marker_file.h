@@ -26,10 +26,12 @@ class KeptMarkerFile {
  public:
   explicit KeptMarkerFile(std::string path) : path_(std::move(path)) {}
 
-  // The marker in the file; nothing when the file is missing, short, longer or holds no marker.
+  // The marker in the file; nothing when the file is missing, short, longer or holds no marker,
+  // or when anything but a regular file with one link stands at its name (see own_file.h).
   std::optional<std::string> read() const;
-  // Puts `marker` (a marker text) in the file, over the old one in place; creates the file (and
-  // its folder) when missing. A link at the file's place is refused, never followed.
+  // Puts `marker` (a marker text) in the file, over the old one in place; makes the file (and its
+  // folder) when missing. Anything else at its name (a link, a folder, a FIFO, a file with more
+  // links) is never followed nor written through: a fresh marker replaces it, where there is room.
   Result<void> write(std::string_view marker) const;
 
   const std::string& path() const { return path_; }

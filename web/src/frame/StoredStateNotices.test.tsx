@@ -13,6 +13,9 @@ const none: StoredStateNotices = {
   writeFailure: null,
   earlierEditsNotKept: null,
   unreadable: null,
+  keptMarkerFailure: null,
+  otherWindowOpen: false,
+  earlierOtherWindow: false,
 };
 
 // The band's content loads on first use; loaded once here, no test waits on the import.
@@ -143,6 +146,72 @@ describe('the stored state notices', () => {
     render(<StoredStateNoticeBar />);
     expect(await screen.findByRole('alert')).toHaveTextContent(said);
   });
+
+  it.each<{
+    locale: Locale;
+    shown: Partial<StoredStateNotices>;
+    said: string;
+    closed: Partial<StoredStateNotices> | null;
+  }>([
+    {
+      locale: 'en-US',
+      shown: { otherWindowOpen: true },
+      said: 'Another Fenwara window is open and keeps its project in the same local storage',
+      closed: null,
+    },
+    {
+      locale: 'zh-CN',
+      shown: { otherWindowOpen: true },
+      said: lookupText('zh-CN', 'storage.otherWindowOpen'),
+      closed: null,
+    },
+    {
+      locale: 'en-US',
+      shown: { earlierOtherWindow: true },
+      said: 'In an earlier session another Fenwara window was open on the same local storage',
+      closed: { earlierOtherWindow: false },
+    },
+    {
+      locale: 'en-US',
+      shown: { keptMarkerFailure: 'cannot open /d/local-storage-kept: Read-only file system' },
+      said:
+        'If the disk that holds the local storage fills up, the next start will not say that ' +
+        'edits were lost: the note of whether your edits were kept cannot be written in the ' +
+        'data folder (cannot open /d/local-storage-kept: Read-only file system).',
+      closed: { keptMarkerFailure: null },
+    },
+    {
+      locale: 'zh-CN',
+      shown: { keptMarkerFailure: 'x: Read-only file system' },
+      said: lookupText('zh-CN', 'storage.keptMarkerFailure', {
+        reason: 'x: Read-only file system',
+      }),
+      closed: { keptMarkerFailure: null },
+    },
+  ])(
+    'says in $locale what other windows or a marker not kept mean: $shown',
+    async ({ locale, shown, said, closed }) => {
+      const user = userEvent.setup();
+      act(() => {
+        useAppStore.getState().setLocale(locale);
+        notices.setState(shown);
+      });
+      render(<StoredStateNoticeBar />);
+      expect(await screen.findByRole('alert')).toHaveTextContent(said);
+      const close = screen.queryByRole('button', { name: lookupText(locale, 'common.close') });
+      if (closed === null) {
+        // It stands while the other window is open, with the way to keep the edits.
+        expect(close).toBeNull();
+        expect(
+          screen.getByRole('button', { name: lookupText(locale, 'storage.saveProject') }),
+        ).toBeInTheDocument();
+        return;
+      }
+      await user.click(close!);
+      expect(notices.getState()).toMatchObject(closed);
+      expect(bands()).toEqual([]);
+    },
+  );
 
   it('says where an unreadable state is kept and saves its text to a file of the user’s choice', async () => {
     const user = userEvent.setup();

@@ -168,7 +168,19 @@ function StoredStateNotices() {
   const control = useAppStore.storedState;
   const notices: Notices = useStore(control.notices);
   const text: Text = (key, params) => lookupText(locale, key, params);
-  const { writeFailure, earlierEditsNotKept, unreadable } = notices;
+  const {
+    writeFailure,
+    earlierEditsNotKept,
+    unreadable,
+    keptMarkerFailure,
+    otherWindowOpen,
+    earlierOtherWindow,
+  } = notices;
+  const saveProjectButton = (
+    <Button variant="outline" size="xs" onClick={() => void handleSave()}>
+      {text('storage.saveProject')}
+    </Button>
+  );
   const since = earlierEditsNotKept?.since;
   const certain = earlierEditsNotKept?.certain ?? true;
 
@@ -183,11 +195,7 @@ function StoredStateNotices() {
           slot="state-write-failure"
           warning
           message={writeFailureText(text, writeFailure)}
-          actions={
-            <Button variant="outline" size="xs" onClick={() => void handleSave()}>
-              {text('storage.saveProject')}
-            </Button>
-          }
+          actions={saveProjectButton}
           closeLabel={text('common.close')}
         />
       )}
@@ -207,6 +215,34 @@ function StoredStateNotices() {
                 )
           }
           onClose={control.dismissEarlierEdits}
+          closeLabel={text('common.close')}
+        />
+      )}
+      {otherWindowOpen && (
+        <Notice
+          slot="other-window-open"
+          warning
+          message={text('storage.otherWindowOpen')}
+          actions={saveProjectButton}
+          closeLabel={text('common.close')}
+        />
+      )}
+      {earlierOtherWindow && (
+        <Notice
+          slot="earlier-other-window"
+          warning
+          message={text('storage.earlierOtherWindow')}
+          onClose={control.dismissEarlierOtherWindow}
+          closeLabel={text('common.close')}
+        />
+      )}
+      {keptMarkerFailure !== null && (
+        <Notice
+          slot="kept-marker-failure"
+          warning
+          message={text('storage.keptMarkerFailure', { reason: keptMarkerFailure })}
+          actions={saveProjectButton}
+          onClose={control.dismissKeptMarkerFailure}
           closeLabel={text('common.close')}
         />
       )}

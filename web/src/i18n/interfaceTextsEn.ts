@@ -71,6 +71,12 @@ export const enUSTexts = {
   'storage.discardUnreadable': 'Discard…',
   'storage.discardQuestion': 'Discard the unreadable stored state? Its text is lost for good.',
   'storage.discardConfirm': 'Discard',
+  'storage.keptMarkerFailure':
+    'If the disk that holds the local storage fills up, the next start will not say that edits were lost: the note of whether your edits were kept cannot be written in the data folder ({reason}). Save the project to a file to be sure to keep your edits.',
+  'storage.otherWindowOpen':
+    'Another Fenwara window is open and keeps its project in the same local storage: the window that stores last replaces the other’s edits there. Save the project to a file to keep your edits.',
+  'storage.earlierOtherWindow':
+    'In an earlier session another Fenwara window was open on the same local storage: the project shown is the one stored last, and edits made in the other window may have been replaced. If you saved those edits to a file, open it with File > Open.',
 
   'openFailure.message': 'Could not open “{file}”: {reason} The open project stays as it is.',
   'openFailure.messageNoFile':

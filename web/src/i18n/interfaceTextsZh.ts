@@ -72,6 +72,12 @@ export const zhCNTexts: Readonly<Record<TextKey, string>> = {
   'storage.discardUnreadable': '丢弃…',
   'storage.discardQuestion': '要丢弃无法读取的已存储状态吗？其原文将永久丢失。',
   'storage.discardConfirm': '丢弃',
+  'storage.keptMarkerFailure':
+    '如果存放本地存储的磁盘写满，下次启动时将不会提示修改已丢失：无法在数据文件夹中写入记录修改是否已保留的标记（{reason}）。请将项目保存到文件以确保保留修改。',
+  'storage.otherWindowOpen':
+    '另一个芬瓦拉窗口已打开，并将其项目保存在同一本地存储中：最后存储的窗口会替换另一个窗口在其中的修改。请将项目保存到文件以保留修改。',
+  'storage.earlierOtherWindow':
+    '上次会话中另一个芬瓦拉窗口使用了同一本地存储：当前显示的是最后存储的项目，另一个窗口中所做的修改可能已被替换。如果你曾将这些修改保存到文件，请通过「文件 > 打开」打开该文件。',
 
   'openFailure.message': '无法打开“{file}”：{reason}当前打开的项目保持不变。',
   'openFailure.messageNoFile': '无法打开项目：{reason}当前打开的项目保持不变。',

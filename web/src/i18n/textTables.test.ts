@@ -5,7 +5,7 @@ import { reportLocale, reportTexts } from './reportTexts';
 const placeholdersOf = (text: string) => [...text.matchAll(/\{[A-Za-z0-9_]+\}/g)].map((m) => m[0]);
 
 const tablePairs = [
-  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 244],
+  ['interface', interfaceTexts['en-US'], interfaceTexts['zh-CN'], 247],
   ['report', reportTexts('en-US'), reportTexts('zh-CN'), 69],
 ] as const;
 
@@ -58,7 +58,7 @@ describe('interface text keys', () => {
       locale: 2,
       topMenu: 2,
       dialog: 4,
-      storage: 21,
+      storage: 24,
       openFailure: 12,
       savedEmpty: 3,
       saveElsewhere: 4,

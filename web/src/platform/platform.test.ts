@@ -6,6 +6,7 @@ import { readTextFile, writeTextFile } from './fs';
 import { httpGetJson, openExternalUrl } from './desktopShell';
 import { getCurrentWindow } from './window';
 import { askLocalStorageDisk } from './localStorageDisk';
+import { askOtherWindows } from './otherWindows';
 
 type Call = { command: string; args?: InvokeBody; options?: InvokeOptions };
 const host = globalThis as typeof globalThis & Partial<Window>;
@@ -164,6 +165,32 @@ describe('local_storage_disk', () => {
       ['local_storage_disk', { note: marker }],
       ['local_storage_disk', {}],
       ['local_storage_disk', {}],
+    ]);
+  });
+});
+
+describe('other_windows', () => {
+  it('asks as at start only when told, and reads an answer of another shape as cannot tell', async () => {
+    const answers: unknown[] = [
+      { others: false, sharedBefore: true },
+      { others: true, sharedBefore: false },
+      { others: 'yes', sharedBefore: 1 },
+      null,
+    ];
+    const calls = installHost(() => answers.shift());
+    const said = [];
+    for (const atStart of [true, false, false, false]) said.push(await askOtherWindows(atStart));
+    expect(said).toEqual([
+      { others: false, sharedBefore: true },
+      { others: true, sharedBefore: false },
+      { others: null, sharedBefore: false },
+      { others: null, sharedBefore: false },
+    ]);
+    expect(calls.map(({ command, args }) => [command, args])).toEqual([
+      ['other_windows', { atStart: true }],
+      ['other_windows', {}],
+      ['other_windows', {}],
+      ['other_windows', {}],
     ]);
   });
 });

@@ -1,7 +1,9 @@
 import { isDesktopShell } from '../platform/desktopShell';
 import { askLocalStorageDisk } from '../platform/localStorageDisk';
+import { askOtherWindows } from '../platform/otherWindows';
 import { flushOnPageExit } from './coalescedWrites';
 import { createAppStore, onStoreRestoreFinished, storeHasRestored } from './createAppStore';
+import { watchOtherWindows } from './otherWindows';
 import { appStorageKey } from './restoredLayout';
 import type { AppState } from './types';
 
@@ -14,6 +16,11 @@ export const useAppStore = createAppStore(
 
 // A state still waiting for its write goes to storage before the page is hidden, left or closed.
 flushOnPageExit(window, useAppStore.flushStoredState);
+
+// Other windows of the desktop program keep their state in the same storage.
+if (isDesktopShell()) {
+  watchOtherWindows(askOtherWindows, useAppStore.storedState.notices);
+}
 
 // A second tab of the page writes the same key; its value then says nothing of this page's write.
 window.addEventListener('storage', (event) => {

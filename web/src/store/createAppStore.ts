@@ -47,6 +47,8 @@ function storedStateControl(
   return {
     notices,
     dismissEarlierEdits: () => notices.setState({ earlierEditsNotKept: null }),
+    dismissKeptMarkerFailure: () => notices.setState({ keptMarkerFailure: null }),
+    dismissEarlierOtherWindow: () => notices.setState({ earlierOtherWindow: false }),
     dismissUnreadable: () => {
       if (notices.getState().unreadable?.kind !== 'held') notices.setState({ unreadable: null });
     },

@@ -51,6 +51,7 @@ describe('watching the disk', () => {
     const watch = createDiskWatch(disk.ask, {
       room: (room) => rooms.push(room),
       earlier: (marker) => earlier.push(marker),
+      marker: () => {},
     });
     return { disk, rooms, earlier, watch };
   }
@@ -137,6 +138,7 @@ describe('watching the disk', () => {
     const watch = createDiskWatch(() => Promise.reject('Command local_storage_disk not found'), {
       room: (room) => rooms.push(room),
       earlier: () => {},
+      marker: () => {},
     });
     watch.start(1_000);
     watch.written(2_000);

@@ -57,6 +57,8 @@ export interface DiskWatchEvents {
   room: (room: DiskRoom) => void;
   /** At start: the host's marker tells that writes of the last run were lost or at risk. */
   earlier: (marker: WriteMarker) => void;
+  /** A note was put in the host's marker (null), or could not be, for the reason given. */
+  marker: (failure: string | null) => void;
 }
 
 export interface DiskWatch {
@@ -82,6 +84,9 @@ export function createDiskWatch(ask: AskDisk, events: DiskWatchEvents): DiskWatc
       (answer) => {
         if (answer.noteFailure !== undefined) {
           console.error('The host could not note whether the state was kept:', answer.noteFailure);
+          events.marker(answer.noteFailure);
+        } else if (answer.noted) {
+          events.marker(null);
         }
         return answer;
       },
@@ -175,9 +180,10 @@ export function createDiskWatch(ask: AskDisk, events: DiskWatchEvents): DiskWatc
       if (state === hostMarker) return;
       const at = state === 'kept' ? null : earlierTime(atRisk[0]?.iso ?? null, since ?? null);
       hostMarker = state;
-      const sent = (notesSent += 1);
+      notesSent += 1;
       void call({ note: formatWriteMarker({ state, at }) }).then((answer) => {
-        if (!answer?.noted && sent === notesSent) hostMarker = null;
+        // A check sent meanwhile that noted nothing leaves the marker as this note left it.
+        if (!answer?.noted && hostMarker === state) hostMarker = null;
       });
     },
   };

@@ -375,6 +375,43 @@ describe('inside the desktop host, with the disk under the storage full', () => 
   });
 });
 
+describe('inside the desktop host, with no marker kept', () => {
+  beforeEach(() => vi.useFakeTimers());
+
+  it('says so at once, and once read not again until a marker is kept', async () => {
+    const disk = fakeDisk(10_000_000);
+    disk.markerFailure = 'cannot open /data/local-storage-kept: Read-only file system';
+    const store = createAppStore(() => disk.storage, disk.ask);
+    const failure = () => store.storedState.notices.getState().keptMarkerFailure;
+    const edit = async (notes: string) => {
+      store.getState().setHeader({ notes });
+      store.flushStoredState();
+      await vi.advanceTimersByTimeAsync(0);
+    };
+    await vi.advanceTimersByTimeAsync(0);
+    expect(failure()).toBe(disk.markerFailure);
+
+    const keptNotes = () => disk.calls.filter((call) => call.note?.startsWith('kept ')).length;
+    const tried = keptNotes();
+    store.storedState.dismissKeptMarkerFailure();
+    await edit('noted in vain');
+    expect(keptNotes()).toBeGreaterThan(tried);
+    expect(failure()).toBeNull();
+
+    disk.markerFailure = null;
+    await edit('noted');
+    expect(disk.marker).toMatch(/^kept {3}/);
+    expect(failure()).toBeNull();
+
+    // Failing again, after a marker was kept: said again.
+    disk.markerFailure = 'cannot open /data/local-storage-kept: Input/output error';
+    disk.storage.setItem = () => {};
+    await edit('dropped');
+    await vi.advanceTimersByTimeAsync(writeCheckDelayMs);
+    expect(failure()).toBe(disk.markerFailure);
+  });
+});
+
 describe('restoring', () => {
   it('brings back the project, the active chain, the locale, the path and the layout', () => {
     const storage = memoryStorage();

@@ -162,6 +162,7 @@ export function appStateStorage(
     disk?.note('unkept', marker.at ?? undefined);
   };
 
+  let markerNoted = true;
   const disk = askDisk
     ? createDiskWatch(askDisk, {
         room: (room) => {
@@ -174,6 +175,12 @@ export function appStateStorage(
           notices.setState(({ earlierEditsNotKept }) => ({
             earlierEditsNotKept: withEarlierMarker(earlierEditsNotKept, found),
           })),
+        // Said when notes start failing, and not again once read until one has been put.
+        marker: (failure) => {
+          if ((failure === null) === markerNoted) return;
+          markerNoted = failure === null;
+          notices.setState({ keptMarkerFailure: failure });
+        },
       })
     : undefined;
   let diskStarted = false;

@@ -1,5 +1,6 @@
 // What the user must hear about the stored state: writes that are not kept, edits of an earlier
-// run that were not kept, and a stored state that could not be read. The store's storage sets
+// run that were not kept, a stored state that could not be read, a marker of kept writes that the
+// desktop host cannot keep, and other windows that store the same state. The store's storage sets
 // these; the window shows them.
 import { createStore, type StoreApi } from 'zustand/vanilla';
 
@@ -41,6 +42,15 @@ export interface StoredStateNotices {
   earlierEditsNotKept: EarlierEditsNotKept | null;
   /** At this start: the stored state could not be read. */
   unreadable: UnreadableStoredState | null;
+  /**
+   * Why the desktop host cannot keep its marker of whether the writes were kept, which a full
+   * disk would otherwise leave the next start unaware of; null while it keeps one.
+   */
+  keptMarkerFailure: string | null;
+  /** Another window of the desktop program is open on the same stored state now. */
+  otherWindowOpen: boolean;
+  /** At this start: another window was open on the same stored state in an earlier session. */
+  earlierOtherWindow: boolean;
 }
 
 export type StoredStateNoticesStore = StoreApi<StoredStateNotices>;
@@ -50,6 +60,10 @@ export interface StoredStateControl {
   notices: StoredStateNoticesStore;
   /** The user has read that earlier edits were not kept. */
   dismissEarlierEdits: () => void;
+  /** The user has read that no marker can be kept. */
+  dismissKeptMarkerFailure: () => void;
+  /** The user has read that another window shared the stored state in an earlier session. */
+  dismissEarlierOtherWindow: () => void;
   /** The user has read about the unreadable state; a held state stays held. */
   dismissUnreadable: () => void;
   /** The text of the unreadable stored state, to be kept in a file; null when there is none. */
@@ -68,6 +82,9 @@ export function createStoredStateNotices(): StoredStateNoticesStore {
     writeFailure: null,
     earlierEditsNotKept: null,
     unreadable: null,
+    keptMarkerFailure: null,
+    otherWindowOpen: false,
+    earlierOtherWindow: false,
   }));
 }
 
@@ -76,6 +93,9 @@ export function hasStoredStateNotice(notices: StoredStateNotices): boolean {
   return (
     notices.writeFailure !== null ||
     notices.earlierEditsNotKept !== null ||
-    notices.unreadable !== null
+    notices.unreadable !== null ||
+    notices.keptMarkerFailure !== null ||
+    notices.otherWindowOpen ||
+    notices.earlierOtherWindow
   );
 }

@@ -12,6 +12,8 @@ export interface FakeDisk {
   free: number;
   /** The marker file's text; null while there is none. */
   marker: string | null;
+  /** Why no note can be put (a read-only disk, say); null while notes can be. */
+  markerFailure: string | null;
   /** Every call of the command, in order. */
   calls: LocalStorageDiskRequest[];
   ask: AskDisk;
@@ -51,6 +53,7 @@ export function fakeDisk(free: number, stored: string | null = null): FakeDisk {
   const disk: FakeDisk = {
     free,
     marker: null,
+    markerFailure: null,
     calls: [],
     ask: async (request) => {
       disk.calls.push(request);
@@ -59,6 +62,9 @@ export function fakeDisk(free: number, stored: string | null = null): FakeDisk {
       const wanted =
         request.note !== undefined &&
         (request.onlyIfFreeBelow === undefined || (disk.free < request.onlyIfFreeBelow && !atRisk));
+      if (wanted && disk.markerFailure !== null) {
+        return { freeBytes: disk.free, found, noted: false, noteFailure: disk.markerFailure };
+      }
       // Made only while there is room; later overwritten in place.
       if (wanted && found === null && disk.free < 4096) {
         return {
