@@ -172,7 +172,14 @@ describe('clicks where a tooltip lies, in the desktop window', () => {
       const tooltipsUp = () =>
         xdotool('search', '--onlyvisible', '--pid', String(probe.pid), '--name', '')
           .split('\n')
-          .map(geometry)
+          .flatMap((id) => {
+            // A window gone between the search and this look is no tooltip that is up.
+            try {
+              return [geometry(id)];
+            } catch {
+              return [];
+            }
+          })
           .filter(([, , w, h]) => w > 1 && h > 1 && w < main[2] && h < main[3]);
       const boxes = await probe.run<Box[]>(
         `return ${titles}.map((title) => { ${boxScript('title')} });`,
