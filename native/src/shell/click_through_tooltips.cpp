@@ -7,8 +7,8 @@
 namespace fenwara {
 namespace {
 
-// Every tooltip window, the toolkit's own (a private type) and any set with
-// gtk_widget_set_tooltip_window, is a popup with the tooltip type hint by the time it maps.
+// The toolkit's own tooltip window is of a private type; it carries the tooltip type hint by
+// the time it maps.
 bool is_tooltip_window(GtkWidget* widget) {
   return GTK_IS_WINDOW(widget) &&
          gtk_window_get_type_hint(GTK_WINDOW(widget)) == GDK_WINDOW_TYPE_HINT_TOOLTIP;
