@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
 #include "core/panic.h"
+#include "shell/click_through_tooltips.h"
 
 namespace fenwara {
 namespace {
@@ -75,6 +76,8 @@ Result<void> ShellBuilder::run(ApplicationContext context) {
   auto application = adopt(gtk_application_new(id, G_APPLICATION_NON_UNIQUE));
   if (!application) return fail("cannot create the GTK application");
 
+  // For as long as any window of the program can show a tooltip.
+  const ClickThroughTooltips tooltips;
   // Declared in the order they must go in reverse: the handler is disconnected first, then the
   // window is destroyed while the application object still holds it.
   Running running{&context, &facilities_, &commands_, &setup_, &hooks_, nullptr};

@@ -106,6 +106,22 @@ describe('Tooltip', () => {
     expect(trigger.getAttribute('data-state')).toMatch(opens ? /open$/ : /^closed$/);
   });
 
+  // It lies over other controls and takes no pointer itself: a pointer on its way over it, to a
+  // control under it, has left the trigger for good.
+  it('closes as the pointer leaves its trigger, toward the tooltip too', () => {
+    vi.useFakeTimers();
+    const trigger = renderTooltip();
+    fireEvent.pointerMove(trigger, { pointerType: 'mouse' });
+    act(() => vi.advanceTimersByTime(1));
+    const tooltip = screen.getByRole('tooltip');
+    const content = tooltip.closest('[data-slot=tooltip-content]')!;
+    fireEvent.pointerLeave(trigger, { pointerType: 'mouse', clientX: 10, clientY: 0 });
+    fireEvent.pointerMove(content, { pointerType: 'mouse', clientX: 10, clientY: -5 });
+    act(() => vi.advanceTimersByTime(200));
+    expect(screen.queryByRole('tooltip')).toBeNull();
+    expect(trigger).toHaveAttribute('data-state', 'closed');
+  });
+
   it('passes the child’s own handlers, ref and description through', () => {
     const focused = vi.fn();
     let element: HTMLButtonElement | null = null;

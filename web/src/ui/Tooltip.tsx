@@ -38,14 +38,19 @@ function useTooltipParts(part: string): TooltipParts {
   return parts;
 }
 
+// A tooltip lies over other controls (a number field's hint over the rows above it), so it takes
+// no pointer: a click there reaches what lies under it, and the tooltip closes as soon as the
+// pointer leaves its trigger, since the pointer can never be over the tooltip itself.
 function TooltipProvider({
   delayDuration = 0,
+  disableHoverableContent = true,
   ...props
 }: ComponentProps<typeof TooltipPrimitive.Provider>) {
   return (
     <TooltipPrimitive.Provider
       data-slot="tooltip-provider"
       delayDuration={delayDuration}
+      disableHoverableContent={disableHoverableContent}
       {...props}
     />
   );
@@ -166,7 +171,7 @@ function TooltipContent({
           data-slot="tooltip-content"
           sideOffset={sideOffset}
           className={mergeClassNames(
-            'z-50 inline-flex w-fit max-w-xs origin-(--radix-tooltip-content-transform-origin) items-center gap-1.5',
+            'pointer-events-none z-50 inline-flex w-fit max-w-xs origin-(--radix-tooltip-content-transform-origin) items-center gap-1.5',
             'rounded-none bg-foreground px-3 py-1.5 text-xs text-background',
             'animate-in fade-in-0 zoom-in-95',
             'data-[side=bottom]:slide-in-from-top-2 data-[side=left]:slide-in-from-right-2',
