@@ -1,0 +1,54 @@
+#include "shell/input_ledger.h"
+
+#include <algorithm>
+
+namespace fenwara {
+
+void InputLedger::handed(Channel channel, Clock::time_point now) {
+  count(channel).handed += 1;
+  last_news_ = now;
+}
+
+void InputLedger::began(Clock::time_point now) {
+  begun_ += 1;
+  last_news_ = now;
+}
+
+void InputLedger::handled(Channel channel, Clock::time_point now) {
+  Count& counted = count(channel);
+  // A report beyond what was handed is of an event the window did not see go: nothing waits on it.
+  counted.handled = std::min(counted.handled + 1, counted.handed);
+  finished_ = std::min(finished_ + 1, begun_);
+  last_news_ = now;
+}
+
+bool InputLedger::outstanding(Channel channel, Clock::time_point now) {
+  if (count(channel).handled == count(channel).handed) return false;
+  const bool busy = finished_ < begun_;
+  if (busy || now - last_news_ < kSettled) return true;
+  reset();
+  return false;
+}
+
+void InputLedger::reset() {
+  for (Count& counted : counts_) counted.handled = counted.handed;
+  finished_ = begun_;
+}
+
+void HandedKeys::note(const KeyStamp& stamp) {
+  recent_[next_] = stamp;
+  used_[next_] = true;
+  next_ = (next_ + 1) % kKept;
+}
+
+bool HandedKeys::returned(const KeyStamp& stamp) {
+  for (std::size_t i = 0; i < kKept; ++i) {
+    if (used_[i] && recent_[i] == stamp) {
+      used_[i] = false;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace fenwara

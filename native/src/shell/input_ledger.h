@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+namespace fenwara {
+
+// Keeps count of the key presses and button presses handed to the web view and of those the page
+// says it has handled, so that the window knows what is still on its way to the page. Plain
+// counting, without GTK, for InputOrder (input_order.h), which says why it exists.
+class InputLedger {
+ public:
+  using Clock = std::chrono::steady_clock;
+  enum class Channel : std::size_t { keys, presses };
+
+  // Some of what is handed never reaches the page's listeners (a key an input method keeps, a
+  // press on a scroll bar): a page that has had nothing to do for this long, with nothing handed
+  // to it meanwhile, has had all it will get. Well above the time the engine takes between one
+  // key and the next (it paints in between: ~70 ms a key in a large window with a long chain).
+  // A question to the page does not tell: its answer can overtake keys the engine still holds.
+  static constexpr std::chrono::milliseconds kSettled{500};
+
+  void handed(Channel channel, Clock::time_point now);
+  // The page has begun to handle a key or a press.
+  void began(Clock::time_point now);
+  // The page is done with a key (its text is in its field) or a press (the focus has moved).
+  void handled(Channel channel, Clock::time_point now);
+  // Whether something of the channel handed to the view has not reached the page yet. Once the
+  // page has settled, what it never reported is forgotten.
+  bool outstanding(Channel channel, Clock::time_point now);
+  // A new page: what was on its way went with the old one.
+  void reset();
+
+ private:
+  struct Count {
+    std::uint64_t handed = 0;
+    std::uint64_t handled = 0;
+  };
+  Count& count(Channel channel) { return counts_[static_cast<std::size_t>(channel)]; }
+
+  std::array<Count, 2> counts_{};
+  std::uint64_t begun_ = 0;
+  std::uint64_t finished_ = 0;
+  Clock::time_point last_news_{};
+};
+
+// What tells one key event from another: WebKit gives the page's unhandled keys back to GTK's own
+// handlers as copies of the events it was handed, which must not count as keys typed again.
+struct KeyStamp {
+  int type = 0;
+  std::uint32_t time = 0;
+  std::uint16_t keycode = 0;
+  std::uint32_t state = 0;
+  bool operator==(const KeyStamp&) const = default;
+};
+
+// The last key events handed to the view, to know those that come back.
+class HandedKeys {
+ public:
+  void note(const KeyStamp& stamp);
+  // True, once, for an event noted before.
+  bool returned(const KeyStamp& stamp);
+
+ private:
+  // Far more key events than the view holds back while the page is slow with each.
+  static constexpr std::size_t kKept = 256;
+  std::array<KeyStamp, kKept> recent_{};
+  std::array<bool, kKept> used_{};
+  std::size_t next_ = 0;
+};
+
+}  // namespace fenwara
