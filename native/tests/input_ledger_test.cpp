@@ -31,25 +31,44 @@ TEST_F(InputLedgerTest, KeysAreOutstandingUntilThePageHasHandledEachOfThem) {
   EXPECT_FALSE(ledger_.outstanding(Channel::keys, at(311)));
 }
 
-// A key the page never hears of (an input method kept it) must not hold clicks for ever, but
-// while the page works on a key, or has just had news, nothing is forgotten however long it takes.
+// A key the page never hears of (an input method kept it) must not hold clicks for ever; but
+// nothing is forgotten while the page works on a key, or while it has not been free for longer than
+// it has been taking between reports, however slow the machine.
 TEST_F(InputLedgerTest, WhatThePageNeverReportsIsForgottenOnceThePageHasSettled) {
+  const int settled = static_cast<int>(InputLedger::kSettled.count());
+  struct Case {
+    const char* what;
+    int report_every_ms;
+    int forgotten_after_ms;
+  };
+  const Case cases[] = {
+      {"a page quick with each key", 70, settled},
+      // Half a second from a key to its report, and as long again to the next key.
+      {"a page on a loaded machine", 1000, 3 * 500},
+  };
+  for (const Case& c : cases) {
+    InputLedger ledger;
+    // Three keys typed at once; the page reports two, the third it never hears of.
+    for (int key = 0; key < 3; ++key) ledger.handed(Channel::keys, at(key));
+    int now = 2;
+    for (int key = 0; key < 2; ++key) {
+      ledger.began(at(now += c.report_every_ms / 2));
+      ledger.handled(Channel::keys, at(now += c.report_every_ms / 2));
+    }
+    EXPECT_TRUE(ledger.outstanding(Channel::keys, at(now + c.forgotten_after_ms - 1))) << c.what;
+    EXPECT_FALSE(ledger.outstanding(Channel::keys, at(now + c.forgotten_after_ms))) << c.what;
+    // Forgotten for good: a late report does not make a later key look handled.
+    now += c.forgotten_after_ms;
+    ledger.began(at(now + 10));
+    ledger.handled(Channel::keys, at(now + 20));
+    ledger.handed(Channel::keys, at(now + 30));
+    EXPECT_TRUE(ledger.outstanding(Channel::keys, at(now + 40))) << c.what;
+  }
+
+  // Busy with a key far longer than the settling time: still waited for.
   ledger_.handed(Channel::keys, at(0));
-  ledger_.handed(Channel::keys, at(10));
   ledger_.began(at(20));
-  // Busy with the first key far longer than the settling time: still waited for.
-  EXPECT_TRUE(ledger_.outstanding(Channel::keys, at(20 + 3 * InputLedger::kSettled.count())));
-  const int done = 2000;
-  ledger_.handled(Channel::keys, at(done));
-  // The second key, kept by an input method, is never reported.
-  EXPECT_TRUE(ledger_.outstanding(Channel::keys, at(done + 1)));
-  EXPECT_TRUE(ledger_.outstanding(Channel::keys, at(done + InputLedger::kSettled.count() - 1)));
-  EXPECT_FALSE(ledger_.outstanding(Channel::keys, at(done + InputLedger::kSettled.count())));
-  // Forgotten for good: a late report does not make a later key look handled.
-  ledger_.began(at(done + 600));
-  ledger_.handled(Channel::keys, at(done + 610));
-  ledger_.handed(Channel::keys, at(done + 620));
-  EXPECT_TRUE(ledger_.outstanding(Channel::keys, at(done + 630)));
+  EXPECT_TRUE(ledger_.outstanding(Channel::keys, at(20 + 3 * settled)));
 }
 
 TEST_F(InputLedgerTest, ANewPageOwesNothing) {

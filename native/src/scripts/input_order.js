@@ -5,8 +5,18 @@
   'use strict';
   const channel = window.webkit.messageHandlers.fenwaraInput;
   const tell = (word) => channel.postMessage(word);
-  // The task that runs an event also inserts a key's text and moves the focus for a press.
+  // The task that runs an event also inserts a key's text and moves the focus for a press, and the
+  // engine takes the next event only after that task.
   const once = (word) => setTimeout(() => tell(word), 0);
+  // A key that types in its own task is told at its input event, or once that task is over for a
+  // key that types nothing (Shift, an arrow). The engine paints between keys: telling at the input
+  // event lets a held click go one paint sooner.
+  let typing = 0;
+  const typed = () => {
+    if (typing === 0) return;
+    typing -= 1;
+    tell('key');
+  };
   // An input method's text comes in an event of its own after its keydown, and a dead key's in none.
   const composedTextWaitMs = 100;
 
@@ -28,8 +38,19 @@
     (event) => {
       if (!event.isTrusted) return;
       tell('began');
-      if (event.isComposing || event.keyCode === 229) onceComposedTextIsIn();
-      else once('key');
+      if (event.isComposing || event.keyCode === 229) {
+        onceComposedTextIsIn();
+      } else {
+        typing += 1;
+        setTimeout(typed, 0);
+      }
+    },
+    true,
+  );
+  window.addEventListener(
+    'input',
+    (event) => {
+      if (event.isTrusted) typed();
     },
     true,
   );

@@ -11,7 +11,7 @@ void InputLedger::handed(Channel channel, Clock::time_point now) {
 
 void InputLedger::began(Clock::time_point now) {
   begun_ += 1;
-  last_news_ = now;
+  heard(now);
 }
 
 void InputLedger::handled(Channel channel, Clock::time_point now) {
@@ -19,13 +19,27 @@ void InputLedger::handled(Channel channel, Clock::time_point now) {
   // A report beyond what was handed is of an event the window did not see go: nothing waits on it.
   counted.handled = std::min(counted.handled + 1, counted.handed);
   finished_ = std::min(finished_ + 1, begun_);
+  heard(now);
+}
+
+void InputLedger::heard(Clock::time_point now) {
+  const bool catching_up = std::any_of(counts_.begin(), counts_.end(), [](const Count& counted) {
+    return counted.handled < counted.handed;
+  });
+  if (catching_up) {
+    pace_ = std::max(pace_, now - last_news_);
+  } else {
+    pace_ = {};
+  }
+  last_word_ = now;
   last_news_ = now;
 }
 
 bool InputLedger::outstanding(Channel channel, Clock::time_point now) {
   if (count(channel).handled == count(channel).handed) return false;
   const bool busy = finished_ < begun_;
-  if (busy || now - last_news_ < kSettled) return true;
+  const Clock::duration settled = std::max<Clock::duration>(kSettled, 3 * pace_);
+  if (busy || now - last_news_ < settled) return true;
   reset();
   return false;
 }
@@ -33,6 +47,7 @@ bool InputLedger::outstanding(Channel channel, Clock::time_point now) {
 void InputLedger::reset() {
   for (Count& counted : counts_) counted.handled = counted.handed;
   finished_ = begun_;
+  pace_ = {};
 }
 
 void HandedKeys::note(const KeyStamp& stamp) {

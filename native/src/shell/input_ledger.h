@@ -16,11 +16,12 @@ class InputLedger {
   enum class Channel : std::size_t { keys, presses };
 
   // Some of what is handed never reaches the page's listeners (a key an input method keeps, a
-  // press on a scroll bar): a page that has had nothing to do for this long, with nothing handed
-  // to it meanwhile, has had all it will get. Well above the time the engine takes between one
-  // key and the next (it paints in between: ~70 ms a key in a large window with a long chain).
-  // A question to the page does not tell: its answer can overtake keys the engine still holds.
-  static constexpr std::chrono::milliseconds kSettled{500};
+  // press on a scroll bar): a page that has been free this long, and three times as long as it
+  // has taken between reports while catching up, with nothing handed to it meanwhile, has had all
+  // it will get. The engine paints between one key and the next (~70 ms a key in a large window
+  // with a long chain, several times that on a loaded machine). A question to the page does not
+  // tell: its answer can overtake keys the engine still holds.
+  static constexpr std::chrono::milliseconds kSettled{1000};
 
   void handed(Channel channel, Clock::time_point now);
   // The page has begun to handle a key or a press.
@@ -32,6 +33,8 @@ class InputLedger {
   bool outstanding(Channel channel, Clock::time_point now);
   // A new page: what was on its way went with the old one.
   void reset();
+  // When the page last reported.
+  Clock::time_point last_word() const { return last_word_; }
 
  private:
   struct Count {
@@ -40,10 +43,16 @@ class InputLedger {
   };
   Count& count(Channel channel) { return counts_[static_cast<std::size_t>(channel)]; }
 
+  void heard(Clock::time_point now);
+
   std::array<Count, 2> counts_{};
   std::uint64_t begun_ = 0;
   std::uint64_t finished_ = 0;
   Clock::time_point last_news_{};
+  Clock::time_point last_word_{};
+  // The longest time the page took to report, since the last report or hand-over, while catching
+  // up.
+  Clock::duration pace_{};
 };
 
 // What tells one key event from another: WebKit gives the page's unhandled keys back to GTK's own

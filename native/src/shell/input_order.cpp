@@ -1,5 +1,6 @@
 #include "shell/input_order.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/start_scripts.h"
@@ -58,7 +59,8 @@ InputOrder::InputOrder(GtkWindow* window, WebKitWebView* view, WebKitUserContent
 }
 
 InputOrder::~InputOrder() {
-  gdk_event_handler_set(reinterpret_cast<GdkEventFunc>(gtk_main_do_event), nullptr, nullptr);
+  gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); }, nullptr,
+                        nullptr);
   signals_.clear();
   webkit_user_content_manager_unregister_script_message_handler(manager_.get(), kMessageHandler);
 }
@@ -134,7 +136,9 @@ void InputOrder::give_on() {
     const Held& front = held_.front();
     const GdkEventType type = gdk_event_get_event_type(front.event.get());
     const Clock::time_point now = Clock::now();
-    const bool overdue = now - front.since >= kLongestHold;
+    // A page that goes on reporting is caught up with, however long it takes; one that has said
+    // nothing for this long does not hold the click any longer.
+    const bool overdue = now - std::max(front.since, ledger_.last_word()) >= kLongestHold;
     if (!overdue) {
       if (type == GDK_KEY_PRESS && ledger_.outstanding(Channel::presses, now)) break;
       if (is_press(type) && ledger_.outstanding(Channel::keys, now)) break;
