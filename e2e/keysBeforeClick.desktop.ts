@@ -99,27 +99,65 @@ describe('keys typed just before a click in the desktop window', () => {
     expect(await fields()).toEqual({ part: letters, description: 'after' });
   });
 
-  test('a double click right after typing selects the word under it', async () => {
+  /** The window's point in the description at so many pixels of its text, with "alpha " before. */
+  const inText = (pixels: string) =>
+    pointIn(
+      description,
+      `(() => {
+        const style = getComputedStyle(field);
+        const context = document.createElement('canvas').getContext('2d');
+        context.font = style.font;
+        const width = (text) => context.measureText(text).width;
+        return parseFloat(style.paddingLeft) + parseFloat(style.borderLeftWidth) + ${pixels};
+      })()`,
+    );
+
+  // The mouse's own gestures, given the points of "omega"'s middle and of the text's two ends.
+  test.each([
+    {
+      gesture: 'a double click selects the word under it',
+      mouse: (omega: string) => `${omega} click --repeat 2 --delay 80 1`,
+      after: 'alpha beta',
+    },
+    {
+      gesture: 'a triple click selects the whole text',
+      mouse: (omega: string) => `${omega} click --repeat 3 --delay 80 1`,
+      after: 'beta',
+    },
+    {
+      gesture: 'a drag selects what it passes over',
+      mouse: (_omega: string, start: string, end: string) =>
+        `${start} mousedown 1 mousemove_relative 4 0 ${end} mouseup 1`,
+      after: 'beta',
+    },
+  ])('right after typing, $gesture', async ({ mouse, after }) => {
     await startInPartCode('alpha omega');
-    // The middle of "omega": the field's padding and border, "alpha ", half of "omega".
-    const omegaMiddle = `(() => {
-      const style = getComputedStyle(field);
-      const context = document.createElement('canvas').getContext('2d');
-      context.font = style.font;
-      return parseFloat(style.paddingLeft) + parseFloat(style.borderLeftWidth)
-        + context.measureText('alpha ').width + context.measureText('omega').width / 2;
-    })()`;
-    const [x, y] = await pointIn(description, omegaMiddle);
+    const moveTo = ([x, y]: [number, number]) => `mousemove --window ${shown.window} ${x} ${y}`;
+    const omega = moveTo(await inText(`width('alpha ') + width('omega') / 2`));
+    const start = moveTo(await inText('0'));
+    const end = moveTo(await inText(`width('alpha omega') + 4`));
     inOneGo(
       `xdotool type --delay 30 ${letters}`,
-      `xdotool mousemove --window ${shown.window} ${x} ${y} click --repeat 2 --delay 80 1`,
+      `xdotool ${mouse(omega, start, end)}`,
       `xdotool type --delay 30 beta`,
     );
-    await shown.probe.until(
-      `return ${description}.value.endsWith('a') && ${description}.value !== 'alpha omega'`,
-      20_000,
-    );
+    await shown.probe.until(`return ${description}.value.endsWith('beta')`, 20_000);
     await sleep(500);
-    expect(await fields()).toEqual({ part: letters, description: 'alpha beta' });
+    expect(await fields()).toEqual({ part: letters, description: after });
+  });
+
+  test('a key composed with a dead key lands with the keys around it', async () => {
+    await startInPartCode('');
+    const [x, y] = await pointIn(description);
+    inOneGo(
+      `xdotool type --delay 30 ABC`,
+      `xdotool key --delay 30 dead_acute e`,
+      `xdotool type --delay 30 DEFGHIJ`,
+      `xdotool mousemove --window ${shown.window} ${x} ${y} click 1`,
+      `xdotool type --delay 30 after`,
+    );
+    await shown.probe.until(`return ${description}.value.endsWith('after')`, 20_000);
+    await sleep(500);
+    expect(await fields()).toEqual({ part: 'ABCéDEFGHIJ', description: 'after' });
   });
 });
