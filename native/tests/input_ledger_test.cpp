@@ -83,37 +83,5 @@ TEST_F(InputLedgerTest, ANewPageOwesNothing) {
   EXPECT_FALSE(ledger_.outstanding(Channel::keys, at(20 + InputLedger::kSettled.count())));
 }
 
-TEST(HandedKeys, TellsAKeyGivenBackFromOneTypedAgain) {
-  HandedKeys keys;
-  const KeyStamp shift{8, 1000, 50, 0};
-  const KeyStamp letter{8, 1015, 38, 1};
-  keys.note(shift);
-  keys.note(letter);
-  struct Case {
-    const char* what;
-    KeyStamp stamp;
-    bool returned;
-  };
-  const Case cases[] = {
-      {"the same key later", {8, 1040, 38, 1}, false},
-      {"its release", {9, 1015, 38, 1}, false},
-      {"another key at that time", {8, 1015, 39, 1}, false},
-      {"with another modifier state", {8, 1015, 38, 0}, false},
-      {"the page's unhandled Shift", shift, true},
-      {"that Shift once more", shift, false},
-      {"the letter", letter, true},
-  };
-  for (const Case& c : cases) EXPECT_EQ(keys.returned(c.stamp), c.returned) << c.what;
-}
-
-TEST(HandedKeys, RemembersAsManyKeysAsTheViewHoldsBack) {
-  HandedKeys keys;
-  // Press and release of a long burst of typing, all waiting on a slow page.
-  for (std::uint32_t i = 0; i < 200; ++i)
-    keys.note(KeyStamp{8 + static_cast<int>(i % 2), i, 30, 0});
-  EXPECT_TRUE(keys.returned(KeyStamp{8, 0, 30, 0}));
-  EXPECT_TRUE(keys.returned(KeyStamp{9, 199, 30, 0}));
-}
-
 }  // namespace
 }  // namespace fenwara

@@ -50,20 +50,4 @@ void InputLedger::reset() {
   pace_ = {};
 }
 
-void HandedKeys::note(const KeyStamp& stamp) {
-  recent_[next_] = stamp;
-  used_[next_] = true;
-  next_ = (next_ + 1) % kKept;
-}
-
-bool HandedKeys::returned(const KeyStamp& stamp) {
-  for (std::size_t i = 0; i < kKept; ++i) {
-    if (used_[i] && recent_[i] == stamp) {
-      used_[i] = false;
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace fenwara

@@ -55,29 +55,4 @@ class InputLedger {
   Clock::duration pace_{};
 };
 
-// What tells one key event from another: WebKit gives the page's unhandled keys back to GTK's own
-// handlers as copies of the events it was handed, which must not count as keys typed again.
-struct KeyStamp {
-  int type = 0;
-  std::uint32_t time = 0;
-  std::uint16_t keycode = 0;
-  std::uint32_t state = 0;
-  bool operator==(const KeyStamp&) const = default;
-};
-
-// The last key events handed to the view, to know those that come back.
-class HandedKeys {
- public:
-  void note(const KeyStamp& stamp);
-  // True, once, for an event noted before.
-  bool returned(const KeyStamp& stamp);
-
- private:
-  // Far more key events than the view holds back while the page is slow with each.
-  static constexpr std::size_t kKept = 256;
-  std::array<KeyStamp, kKept> recent_{};
-  std::array<bool, kKept> used_{};
-  std::size_t next_ = 0;
-};
-
 }  // namespace fenwara

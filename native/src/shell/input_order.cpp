@@ -19,11 +19,6 @@ bool is_press(GdkEventType type) {
   return type == GDK_BUTTON_PRESS || type == GDK_2BUTTON_PRESS || type == GDK_3BUTTON_PRESS;
 }
 
-KeyStamp stamp_of(const GdkEvent* event) {
-  const GdkEventKey& key = event->key;
-  return KeyStamp{static_cast<int>(key.type), key.time, key.hardware_keycode, key.state};
-}
-
 // GDK follows the second press of a double click with a press of its own type, and the web view
 // drops the plain press it finds so followed: that press never reaches the page.
 bool followed_by_click_of_its_own(GdkEventType type) {
@@ -54,7 +49,8 @@ InputOrder::InputOrder(GtkWindow* window, WebKitWebView* view, WebKitUserContent
   add_start_script(manager, scripts::kInputOrder);
   signals_.emplace_back(view, "load-changed", G_CALLBACK(on_load_changed), this);
   // Ahead of GTK itself: the view takes keys before its own key signals run, and only here are
-  // keys, presses and focus changes all seen in the order they came.
+  // keys, presses and focus changes all seen in the order they came. The keys the page leaves
+  // unhandled, which the view gives back to GTK's handlers, do not come here a second time.
   gdk_event_handler_set(on_event, this, nullptr);
 }
 
@@ -102,12 +98,8 @@ bool InputOrder::take(GdkEvent* event) {
   const GdkEventType type = gdk_event_get_event_type(event);
   const Clock::time_point now = Clock::now();
   if (type == GDK_KEY_PRESS || type == GDK_KEY_RELEASE) {
-    const KeyStamp stamp = stamp_of(event);
-    // The page left it unhandled and the view gives it back to GTK: it was counted when it went.
-    if (handed_keys_.returned(stamp)) return false;
     const bool behind_press = type == GDK_KEY_PRESS && ledger_.outstanding(Channel::presses, now);
     if (!held_.empty() || behind_press) return hold(event);
-    handed_keys_.note(stamp);
     if (type == GDK_KEY_PRESS) ledger_.handed(Channel::keys, now);
   } else if (is_press(type)) {
     if (!held_.empty() || ledger_.outstanding(Channel::keys, now)) return hold(event);
@@ -163,9 +155,8 @@ void InputOrder::hand(GdkEvent* event) {
     last_handed_ = type;
     return;
   }
-  if (type == GDK_KEY_PRESS || type == GDK_KEY_RELEASE) {
-    handed_keys_.note(stamp_of(event));
-    if (type == GDK_KEY_PRESS) ledger_.handed(Channel::keys, Clock::now());
+  if (type == GDK_KEY_PRESS) {
+    ledger_.handed(Channel::keys, Clock::now());
   } else if (is_press(type)) {
     ledger_.handed(Channel::presses, Clock::now());
   }

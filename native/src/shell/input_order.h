@@ -59,7 +59,6 @@ class InputOrder {
   GObjectPtr<WebKitWebView> view_;
   GObjectPtr<WebKitUserContentManager> manager_;
   InputLedger ledger_;
-  HandedKeys handed_keys_;
   std::deque<Held> held_;
   // The type of the event handed last, to tell a double click's own press from one given again.
   std::optional<GdkEventType> last_handed_;
