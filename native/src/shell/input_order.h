@@ -20,10 +20,11 @@ namespace fenwara {
 // while button presses go to the page on their own: when the page is slower with a key than the
 // user is with the next one (a long chain in a large window), a click on another field overtook
 // the keys still queued, and they landed in that field. The window sees both in the user's order,
-// so it holds a button press (and what comes after it, in order) while keys handed to the view
-// have not reached the page, and gives it to the view once the page has caught up. Keys typed
-// after a held press wait behind it too, until the page has had the press. Nothing is held
-// longer than kLongestHold, so no click is ever lost to a page that does not answer.
+// so it holds a button press (and the releases, motion, wheel and focus changes after it, in
+// order) while keys handed to the view have not reached the page, and gives it to the view once
+// the page has caught up. Keys typed after a held press wait behind it too, until the page has had
+// the press. A page that has said nothing for kLongestHold holds no click any longer, so none is
+// ever lost; and nothing held goes to the view while one of the program's dialogs holds the input.
 class InputOrder {
  public:
   InputOrder(GtkWindow* window, WebKitWebView* view, WebKitUserContentManager* manager);
