@@ -120,8 +120,14 @@ bool InputOrder::hold(GdkEvent* event) {
 // Hands the held events to the view, in order, as far as the page has caught up.
 void InputOrder::give_on() {
   while (!held_.empty()) {
-    // The view would take them past the dialog's grab: the dialog has the input now.
+    // The dialog has the input now; what tells where the focus and the pointer are still counts.
     if (dialog_over_window()) {
+      for (const Held& held : held_) {
+        const GdkEventType type = gdk_event_get_event_type(held.event.get());
+        if (type == GDK_FOCUS_CHANGE || type == GDK_ENTER_NOTIFY || type == GDK_LEAVE_NOTIFY) {
+          gtk_main_do_event(held.event.get());
+        }
+      }
       held_.clear();
       break;
     }
