@@ -11,5 +11,7 @@ extern const std::string_view kBridge;
 extern const std::string_view kAlert;
 // Links that would open a new window go to the system's handler.
 extern const std::string_view kLinkClick;
+// The page's word to the window on each key and press it has handled (shell/input_order.h).
+extern const std::string_view kInputOrder;
 
 }  // namespace fenwara::scripts

@@ -215,6 +215,7 @@ Result<void> MainWindow::build() {
   signals_.emplace_back(web_context_.get(), "download-started", G_CALLBACK(on_download_started),
                         this);
   signals_.emplace_back(web_view_.get(), "close", G_CALLBACK(on_web_view_close), this);
+  input_order_ = std::make_unique<InputOrder>(window, web_view_.get(), content_manager_.get());
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(web_view_.get()));
   gtk_widget_show(GTK_WIDGET(web_view_.get()));

@@ -16,6 +16,7 @@
 #include "core/file_scope.h"
 #include "core/gobject_ptr.h"
 #include "shell/desktop_theme.h"
+#include "shell/input_order.h"
 
 namespace fenwara {
 
@@ -120,6 +121,7 @@ class MainWindow {
   std::unique_ptr<AsyncRuntime> runtime_;
   std::unique_ptr<CommandRouter> router_;
   std::vector<SignalConnection> signals_;
+  std::unique_ptr<InputOrder> input_order_;
   // Lives while the page can take answers; pending answers hold it weakly, so an answer that
   // arrives after the window is gone (closed or destroyed) is dropped.
   struct Page {};
