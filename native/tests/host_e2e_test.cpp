@@ -225,6 +225,7 @@ class HostWindow {
     pump_until([&] { return context != nullptr; });
     received.disconnect();
     webkit_user_content_manager_unregister_script_message_handler(manager, "probe");
+    if (!context) return nullptr;
     return std::make_unique<GWeakPtr<JSCContext>>(context.get());
   }
 
@@ -568,11 +569,11 @@ TEST_F(HostEndToEnd, ClosingTheWindowDuringAnHttpCallEndsPromptly) {
   EXPECT_LT(took, 2s);
 }
 
-// The script context of the page's messages is WebKit's: it goes once the message's handler has
-// returned, and the engine under it some seconds after the last message. A pending call must not
-// keep it, or its answer drops the last reference and tears the engine down under WebKit, which
-// crashed the program then or at a later call. The answer still reaches the page, and so do those
-// of later calls.
+// The script context of the page's messages is WebKit's: it keeps it only while the message's
+// handler runs, and the engine under it only until some seconds pass without messages. A pending
+// call must not keep it, or its answer drops the last reference and tears the engine down under
+// WebKit, which crashed the program then or at a later call. The answer still reaches the page, and
+// so do those of later calls.
 TEST_F(HostEndToEnd, APendingCallKeepsNoScriptContextOfWebKitsAndIsStillAnswered) {
   host_.reset();
   std::atomic<bool> started{false};
@@ -591,6 +592,7 @@ TEST_F(HostEndToEnd, APendingCallKeepsNoScriptContextOfWebKitsAndIsStillAnswered
 
   // Posted right after the pending call, so it comes in the same context.
   const auto context = host().message_context();
+  ASSERT_NE(context, nullptr) << "the test's own message never came";
   EXPECT_TRUE(pump_until([&] { return !context->lock(); }, 2s))
       << "the pending call keeps WebKit's script context alive";
   release = true;

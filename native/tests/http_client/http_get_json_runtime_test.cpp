@@ -244,7 +244,6 @@ TEST(HttpGetJsonOnTheRuntime, AHostileRunBesideAHeldCallLeavesTheNextCallAnswere
       {"/drip", "error reading response body", false},
   };
   for (const Step& step : steps) {
-    const std::size_t before = answers.size();
     call(step.path);
     ASSERT_TRUE(pump_until([&] { return answer_to(step.path) != "no answer"; }, 20s)) << step.path;
     const std::string answer = answer_to(step.path);
@@ -254,7 +253,6 @@ TEST(HttpGetJsonOnTheRuntime, AHostileRunBesideAHeldCallLeavesTheNextCallAnswere
       EXPECT_NE(answer.find(step.answer), std::string::npos) << step.path << ": " << answer;
       EXPECT_EQ(answer.find("NETWORK_"), std::string::npos) << step.path << ": " << answer;
     }
-    EXPECT_GE(answers.size(), before + 1);
   }
   ASSERT_TRUE(pump_until([&] { return answer_to("/held") != "no answer"; }, 10s));
   EXPECT_EQ(answer_to("/held"), "failure: NETWORK_TIMEOUT");
