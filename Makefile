@@ -1,9 +1,10 @@
 # Entry points: make run, make test, make build, make bench.
 SHELL := /bin/bash
 .DEFAULT_GOAL := run
-.PHONY: setup build web native native-configure native-tests run test lint unit e2e host-test desktop-e2e bench
+.PHONY: setup build web native native-configure native-tests run test lint unit e2e host-test desktop-e2e bench sanitize
 
 NATIVE_BUILD := build/native
+SANITIZE_BUILD := build/asan
 JOBS := $(shell nproc)
 
 setup:
@@ -60,3 +61,14 @@ test: lint unit e2e host-test desktop-e2e
 bench: setup native-tests
 	npx vitest run --config bench/vitest.config.ts
 	bench/host-figures.sh
+
+# The HTTP client's suites and the host's unit suite once more, built under AddressSanitizer and
+# UBSan in a folder of their own. Not part of `make test`: the second build of the host takes
+# minutes.
+sanitize: web
+	cmake -S native -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DFENWARA_SANITIZE=ON -DFENWARA_BUILD_BENCH=OFF >/dev/null
+	cmake --build $(SANITIZE_BUILD) -j$(JOBS) \
+	  --target http_client_tests http_get_json_runtime_tests host_unit_tests
+	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j$(JOBS) -L http_client -LE slow
+	$(SANITIZE_BUILD)/tests/host_unit_tests

@@ -205,6 +205,30 @@ class HostWindow {
     return *result;
   }
 
+  // The script context WebKit gives the page's messages in, held weakly: the page posts one to a
+  // handler of the test's own.
+  std::unique_ptr<GWeakPtr<JSCContext>> message_context() {
+    WebKitUserContentManager* manager =
+        webkit_web_view_get_user_content_manager(window_->web_view());
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, "probe",
+                                                                           nullptr);
+    GObjectPtr<JSCContext> context;
+    SignalConnection received(manager, "script-message-with-reply-received::probe",
+                              G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value,
+                                             WebKitScriptMessageReply*, gpointer seen) -> gboolean {
+                                *static_cast<GObjectPtr<JSCContext>*>(seen) =
+                                    retain(jsc_value_get_context(value));
+                                return FALSE;
+                              }),
+                              &context);
+    js("window.webkit.messageHandlers.probe.postMessage(null); return true;");
+    pump_until([&] { return context != nullptr; });
+    received.disconnect();
+    webkit_user_content_manager_unregister_script_message_handler(manager, "probe");
+    if (!context) return nullptr;
+    return std::make_unique<GWeakPtr<JSCContext>>(context.get());
+  }
+
   json js_json(const std::string& body) {
     const std::string text = js(body);
     const json value = json::parse(text, nullptr, false);
@@ -543,6 +567,43 @@ TEST_F(HostEndToEnd, ClosingTheWindowDuringAnHttpCallEndsPromptly) {
   pump_for(100ms);
   EXPECT_TRUE(saw_stop);
   EXPECT_LT(took, 2s);
+}
+
+// The script context of the page's messages is WebKit's: it keeps it only while the message's
+// handler runs, and the engine under it only until some seconds pass without messages. A pending
+// call must not keep it, or its answer drops the last reference and tears the engine down under
+// WebKit, which crashed the program then or at a later call. The answer still reaches the page, and
+// so do those of later calls.
+TEST_F(HostEndToEnd, APendingCallKeepsNoScriptContextOfWebKitsAndIsStillAnswered) {
+  host_.reset();
+  std::atomic<bool> started{false};
+  std::atomic<bool> release{false};
+  host_.emplace(data_, [&](const std::string& url, std::stop_token stop) {
+    if (url == "https://slow.test/") {
+      started = true;
+      while (!release && !stop.stop_requested()) std::this_thread::sleep_for(1ms);
+    }
+    return Answer(Payload{json{{"fetched", url}}});
+  });
+  host().js(R"(
+    window.__late = window.__FENWARA_BRIDGE__.invoke('http_get_json', { url: 'https://slow.test/' });
+    return true;)");
+  ASSERT_TRUE(pump_until([&] { return started.load(); }));
+
+  // Posted right after the pending call, so it comes in the same context.
+  const auto context = host().message_context();
+  ASSERT_NE(context, nullptr) << "the test's own message never came";
+  EXPECT_TRUE(pump_until([&] { return !context->lock(); }, 2s))
+      << "the pending call keeps WebKit's script context alive";
+  release = true;
+  EXPECT_EQ(host().js_json("return await window.__late;"),
+            (json{{"fetched", "https://slow.test/"}}));
+  for (const char* url : {"https://one.test/", "https://two.test/"}) {
+    EXPECT_EQ(host().js_json(std::string("return await window.__FENWARA_BRIDGE__.invoke("
+                                         "'http_get_json', { url: '") +
+                             url + "' });"),
+              (json{{"fetched", url}}));
+  }
 }
 
 // Closing asks the page first, as a browser asks a tab: it hears beforeunload, and the window goes

@@ -40,6 +40,22 @@ GObjectPtr<T> adopt_floating(T* object) {
   return GObjectPtr<T>(object);
 }
 
+// Watches a GObject without keeping it alive; the object's owner decides when it goes.
+template <typename T>
+class GWeakPtr {
+ public:
+  explicit GWeakPtr(T* object) { g_weak_ref_init(&ref_, object); }
+  GWeakPtr(const GWeakPtr&) = delete;
+  GWeakPtr& operator=(const GWeakPtr&) = delete;
+  ~GWeakPtr() { g_weak_ref_clear(&ref_); }
+
+  // A reference of our own while the object lives, empty once it has gone.
+  GObjectPtr<T> lock() { return adopt(static_cast<T*>(g_weak_ref_get(&ref_))); }
+
+ private:
+  GWeakRef ref_;
+};
+
 struct GFree {
   void operator()(gpointer memory) const { g_free(memory); }
 };

@@ -26,11 +26,17 @@ struct ReplyUnref {
 };
 using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyUnref>;
 
-// What a pending call needs to be answered later: the reply handle and the script context
-// the answer is created in.
+// What a pending call needs to be answered later. The message's script context is WebKit's: it
+// keeps it only while the message's handler runs, and the engine under it only until some seconds
+// pass without messages. Holding it for a slow call made our answer drop the last reference, which
+// tore the engine down under WebKit and crashed the program then or at a later call; so it is only
+// watched.
 struct PendingReply {
+  PendingReply(WebKitScriptMessageReply* message_reply, JSCContext* context)
+      : reply(webkit_script_message_reply_ref(message_reply)), message_context(context) {}
+
   ReplyPtr reply;
-  GObjectPtr<JSCContext> js_context;
+  GWeakPtr<JSCContext> message_context;
 };
 
 void serve_embedded_file(WebKitURISchemeRequest* request, gpointer data) {
@@ -237,14 +243,16 @@ CallOrigin MainWindow::caller() const {
 
 void MainWindow::receive(const std::string& message, JSCContext* js_context,
                          WebKitScriptMessageReply* reply) {
-  auto pending = std::make_shared<PendingReply>(
-      PendingReply{ReplyPtr(webkit_script_message_reply_ref(reply)), retain(js_context)});
+  auto pending = std::make_shared<PendingReply>(reply, js_context);
   Responder responder([pending, page = std::weak_ptr<Page>(page_)](Answer answer) {
-    if (page.expired()) return;
+    const auto alive = page.lock();
+    if (!alive) return;
     const std::string text = encode_answer(answer);
-    JSCValue* value = jsc_value_new_string(pending->js_context.get(), text.c_str());
-    webkit_script_message_reply_return_value(pending->reply.get(), value);
-    g_object_unref(value);
+    // Still there while the handler runs; an answer given later goes in the window's own.
+    GObjectPtr<JSCContext> context = pending->message_context.lock();
+    if (!context) context = retain(alive->late_answers());
+    const auto value = adopt(jsc_value_new_string(context.get(), text.c_str()));
+    webkit_script_message_reply_return_value(pending->reply.get(), value.get());
   });
 
   auto invocation = decode_invocation(message);

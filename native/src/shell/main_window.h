@@ -124,7 +124,18 @@ class MainWindow {
   std::unique_ptr<InputOrder> input_order_;
   // Lives while the page can take answers; pending answers hold it weakly, so an answer that
   // arrives after the window is gone (closed or destroyed) is dropped.
-  struct Page {};
+  class Page {
+   public:
+    // The script context for answers given after their message's handler has returned; made on
+    // first use and kept as long as the page, so no answer ever ends a script engine.
+    JSCContext* late_answers() {
+      if (!late_answers_) late_answers_ = adopt(jsc_context_new());
+      return late_answers_.get();
+    }
+
+   private:
+    GObjectPtr<JSCContext> late_answers_;
+  };
   std::shared_ptr<Page> page_ = std::make_shared<Page>();
   // Set while the page is asked before the window closes; the window goes when it runs out.
   std::optional<Timeout> closing_;

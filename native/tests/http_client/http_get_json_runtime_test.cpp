@@ -1,8 +1,11 @@
 // The shipped http_get_json body on the host's runtime, with real transfers to loopback servers:
-// overlapping calls, and ending the runtime while a transfer is in flight.
+// overlapping calls, a run of hostile answers, and ending the runtime while a transfer is in
+// flight.
+#include <gio/gio.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -14,6 +17,7 @@
 #include "../support/main_loop.h"
 #include "app/dispatch.h"
 #include "core/async_runtime.h"
+#include "core/gobject_ptr.h"
 #include "http_client/http_client.h"
 #include "loopback_server.h"
 
@@ -127,6 +131,137 @@ TEST(HttpGetJsonOnTheRuntime, NineSlowTlsTransfersDoNotHoldUpAFastOne) {
   for (const Answered& answered : answers) {
     EXPECT_EQ(describe(answered.answer), (json{{"path", answered.path}}.dump()));
   }
+}
+
+// A gzip body that inflates to `mebibytes` MiB of zeros: one member of 1 MiB, repeated, since
+// a gzip stream may hold many members one after another.
+std::string gzip_bomb(int mebibytes) {
+  const auto compressor = fenwara::adopt(g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP, 9));
+  const auto sink = fenwara::adopt(g_memory_output_stream_new_resizable());
+  const auto gzip =
+      fenwara::adopt(g_converter_output_stream_new(sink.get(), G_CONVERTER(compressor.get())));
+  const std::string zeros(1024 * 1024, '\0');
+  gsize written = 0;
+  g_output_stream_write_all(gzip.get(), zeros.data(), zeros.size(), &written, nullptr, nullptr);
+  g_output_stream_close(gzip.get(), nullptr, nullptr);
+  const auto* member =
+      static_cast<const char*>(g_memory_output_stream_get_data(G_MEMORY_OUTPUT_STREAM(sink.get())));
+  const std::string one(member,
+                        g_memory_output_stream_get_data_size(G_MEMORY_OUTPUT_STREAM(sink.get())));
+  std::string bomb;
+  for (int i = 0; i < mebibytes; ++i) bomb += one;
+  return bomb;
+}
+
+void answer_hostile(const Request& request, Connection& connection, const std::string& bomb) {
+  const std::string& path = request.target;
+  const auto redirect = [&](const std::string& location) {
+    connection.send(http_response(302, "", "Location: " + location + "\r\n"));
+  };
+  if (path == "/held") {
+    connection.hold();
+  } else if (path == "/good") {
+    connection.send(http_response(200, R"({"good":true})"));
+  } else if (path == "/not-json") {
+    connection.send(http_response(200, "<html>not JSON</html>", "Content-Type: text/html\r\n"));
+  } else if (path == "/to-file") {
+    redirect("file:///etc/passwd");
+  } else if (path == "/loop") {
+    redirect("/loop");
+  } else if (path == "/to-good") {
+    redirect("/good");
+  } else if (path == "/million-deep") {
+    constexpr std::size_t kDepth = 1'000'000;
+    connection.send(http_response(200, std::string(kDepth, '[') + std::string(kDepth, ']')));
+  } else if (path == "/100-mb") {
+    // No length: only counting what arrives can stop it. Made as it is sent.
+    connection.send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n\"");
+    const std::string piece(1024 * 1024, 'a');
+    for (int sent = 0; sent < 100 && connection.send(piece); ++sent) {
+    }
+  } else if (path == "/gzip-bomb") {
+    connection.send(
+        http_response(200, bomb, "Content-Encoding: gzip\r\nContent-Type: application/json\r\n"));
+  } else if (path == "/drip") {
+    connection.send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n[");
+    for (int i = 0; i < 1000 && connection.send(i % 2 == 0 ? "1" : ","); ++i) {
+      std::this_thread::sleep_for(20ms);
+    }
+  } else {
+    connection.send(http_response(404, ""));
+  }
+}
+
+// With one call held by a server that never answers, a run of hostile answers one after another,
+// and then one more call, which must be answered as if nothing had happened. The limits are the
+// shipped ones except the time, cut from 30 s to 2 s.
+TEST(HttpGetJsonOnTheRuntime, AHostileRunBesideAHeldCallLeavesTheNextCallAnswered) {
+  const std::string bomb = gzip_bomb(500);
+  LoopbackServer server([&bomb](const Request& request, Connection& connection) {
+    answer_hostile(request, connection, bomb);
+  });
+  fenwara::http_client::ClientOptions options;
+  options.total_timeout = 2s;
+  const fenwara::app::HttpGetJsonBody body = [&options](const std::string& url,
+                                                        std::stop_token stop) -> Answer {
+    return fenwara::http_client::get_json(url, options, stop);
+  };
+  AsyncRuntime runtime(g_main_context_default());
+  std::vector<Answered> answers;
+  const auto call = [&](const std::string& path) {
+    Invocation invocation;
+    invocation.command = "http_get_json";
+    invocation.args = {{"url", server.url(path)}};
+    invocation.responder = Responder([&answers, path](Answer answer) {
+      answers.push_back({path, std::move(answer), std::this_thread::get_id()});
+    });
+    ASSERT_TRUE(fenwara::app::dispatch_command(invocation, runtime, {body}));
+  };
+  const auto answer_to = [&](const std::string& path) -> std::string {
+    const auto found = std::find_if(answers.begin(), answers.end(), [&](const Answered& answered) {
+      return answered.path == path;
+    });
+    return found == answers.end() ? "no answer" : describe(found->answer);
+  };
+
+  call("/held");
+  ASSERT_TRUE(server.wait_for_requests(1, 5s));
+  struct Step {
+    std::string path;
+    // The answer exactly, or for the client's own messages a part that shows the reason.
+    std::string answer;
+    bool exact;
+  };
+  const std::vector<Step> steps = {
+      {"/not-json", "decoding response body", false},
+      {"/to-file", "not an http or https address", false},
+      {"/loop", "too many redirects", false},
+      {"/to-good", R"({"good":true})", true},
+      {"/million-deep", "nested deeper than 512", false},
+      {"/100-mb", "larger than 16 MiB", false},
+      // Compressed bodies are neither asked for nor inflated: these bytes are not JSON.
+      {"/gzip-bomb", "decoding response body", false},
+      {"/drip", "error reading response body", false},
+  };
+  for (const Step& step : steps) {
+    call(step.path);
+    ASSERT_TRUE(pump_until([&] { return answer_to(step.path) != "no answer"; }, 20s)) << step.path;
+    const std::string answer = answer_to(step.path);
+    if (step.exact) {
+      EXPECT_EQ(answer, step.answer) << step.path;
+    } else {
+      EXPECT_NE(answer.find(step.answer), std::string::npos) << step.path << ": " << answer;
+      EXPECT_EQ(answer.find("NETWORK_"), std::string::npos) << step.path << ": " << answer;
+    }
+  }
+  ASSERT_TRUE(pump_until([&] { return answer_to("/held") != "no answer"; }, 10s));
+  EXPECT_EQ(answer_to("/held"), "failure: NETWORK_TIMEOUT");
+
+  call("/good");
+  ASSERT_TRUE(pump_until([&] { return answer_to("/good") != "no answer"; }, 10s));
+  EXPECT_EQ(answer_to("/good"), R"({"good":true})");
+  EXPECT_EQ(answers.size(), steps.size() + 2);
+  for (const Answered& answered : answers) EXPECT_EQ(answered.thread, std::this_thread::get_id());
 }
 
 TEST(HttpGetJsonOnTheRuntime, EndingTheRuntimeAbortsTheTransferInFlightAndAnswersNothing) {
