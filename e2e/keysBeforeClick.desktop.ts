@@ -12,6 +12,7 @@ import {
   seedStoredState,
   sleep,
   storedAppState,
+  untilDialog,
   windowTitled,
   xdotool,
   type ProbedProgramWindow,
@@ -159,5 +160,23 @@ describe('keys typed just before a click in the desktop window', () => {
     await shown.probe.until(`return ${description}.value.endsWith('after')`, 20_000);
     await sleep(500);
     expect(await fields()).toEqual({ part: 'ABCéDEFGHIJ', description: 'after' });
+  });
+
+  test('a click on the window under a file dialog holds back no key typed after the dialog', async () => {
+    await startInPartCode('');
+    const dialog = await untilDialog(shown.window, '^Open Project$', () => {
+      xdotool('key', 'ctrl+o');
+    });
+    // The explorer's empty foot, beside the dialog: the dialog's grab keeps this click from the page.
+    inOneGo(
+      `xdotool mousemove --window ${shown.window} 100 900 click 1`,
+      `xdotool windowfocus --sync ${dialog} key Escape`,
+      `xdotool windowfocus --sync ${shown.window}`,
+    );
+    const started = Date.now();
+    xdotool('type', 'q');
+    await shown.probe.until(`return ${partCode}.value === 'q'`, 10_000);
+    // Held for the click, the key waited about a second for the page to settle.
+    expect(Date.now() - started).toBeLessThan(600);
   });
 });

@@ -95,6 +95,9 @@ bool InputOrder::for_page(GdkEvent* event) const {
 // True when the event is held: it goes to GTK, and so to the view, once it is handed over again.
 bool InputOrder::take(GdkEvent* event) {
   if (!for_page(event)) return false;
+  // Under a dialog's grab GTK gives the view no press or key: counted, they would never be
+  // reported, and the next click or key after the dialog would wait for them.
+  if (held_.empty() && dialog_over_window()) return false;
   const GdkEventType type = gdk_event_get_event_type(event);
   const Clock::time_point now = Clock::now();
   if (type == GDK_KEY_PRESS || type == GDK_KEY_RELEASE) {
