@@ -4,33 +4,22 @@
 import { rmSync } from 'node:fs';
 import { describe, expect, test } from 'vitest';
 import {
+  chainRowField,
   clickElement,
   freshHome,
   ProbedProgram,
   sleep,
+  typeIntoField,
   windowTitled,
-  xdotool,
   type ProbedProgramWindow,
 } from './support/desktop';
 import { windowShot } from './support/shots';
 
-/** Clicks into the field the expression finds, replaces its text with the keys typed, and leaves it. */
+/** Types into the field and leaves it, and lets the page take the text. */
 async function typeInto(shown: ProbedProgramWindow, field: string, text: string) {
-  // The table is wider than its panel in the default window: bring the field into view first.
-  await shown.probe.until(`const field = ${field};
-    if (!field) return false;
-    field.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-    return true;`);
-  await sleep(200);
-  await clickElement(shown, field);
-  xdotool('key', 'ctrl+a');
-  xdotool('type', '--delay', '30', text);
-  xdotool('key', 'Tab');
+  await typeIntoField(shown, field, text);
   await sleep(300);
 }
-
-const rowField = (row: number, label: string) =>
-  `document.querySelectorAll('[data-slot=chain-input-table] tbody')[${row}]?.querySelector('input[aria-label=${JSON.stringify(label)}]')`;
 
 const values = `return Object.fromEntries([...document.querySelectorAll(
   '[data-slot=results-preview] [data-slot=result-value-row]')].map((row) => [
@@ -43,11 +32,11 @@ describe('numbers typed into the desktop program', () => {
     try {
       const window = await windowTitled('^Fenwara Calculator$');
       const shown = { probe, window };
-      await probe.until(`return ${rowField(0, 'Nominal dimension')} !== null`);
+      await probe.until(`return ${chainRowField(0, 'Nominal dimension')} !== null`);
 
       // A slip 0x5 for 0.5 stays as typed and is named, rather than read as 5.
-      await typeInto(shown, rowField(0, 'Nominal dimension'), '0x5');
-      expect(await probe.run(`return ${rowField(0, 'Nominal dimension')}.value`)).toBe('0x5');
+      await typeInto(shown, chainRowField(0, 'Nominal dimension'), '0x5');
+      expect(await probe.run(`return ${chainRowField(0, 'Nominal dimension')}.value`)).toBe('0x5');
       const notice = await probe.until<string>(
         `return document.querySelector('[data-slot=incomplete-figures-notice]')?.textContent`,
       );
@@ -56,8 +45,8 @@ describe('numbers typed into the desktop program', () => {
         '-8.3000',
       );
 
-      await typeInto(shown, rowField(0, 'Nominal dimension'), '8');
-      await typeInto(shown, rowField(0, 'Dimension tolerance ±'), '1e200');
+      await typeInto(shown, chainRowField(0, 'Nominal dimension'), '8');
+      await typeInto(shown, chainRowField(0, 'Dimension tolerance ±'), '1e200');
       const shownValues = await probe.until<Record<string, string>>(
         `const v = (() => { ${values} })(); return v['Cp'] === '0.00' ? v : null;`,
       );

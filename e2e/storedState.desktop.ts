@@ -7,12 +7,14 @@ import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node
 import { join } from 'node:path';
 import { afterEach, describe, expect, test } from 'vitest';
 import {
+  chainRowField,
   clickElement,
   freshHome,
   liveWorkbench,
   pageProbe,
   ProbedProgram,
   sleep,
+  typeIntoField,
   untilDialog,
   windowTitled,
   xdotool,
@@ -501,23 +503,8 @@ describe('Save on a full disk', () => {
 });
 
 describe('a text typed into a number field that is no number, and a save just before a kill', () => {
-  const rowField = (row: number, label: string) =>
-    `document.querySelectorAll('[data-slot=chain-input-table] tbody')[${row}]?.querySelector('input[aria-label=${JSON.stringify(label)}]')`;
-  const tolerance = rowField(1, 'Dimension tolerance ±');
-  const nominal = rowField(0, 'Nominal dimension');
-
-  /** Clicks into the field and replaces its text with the keys typed; `then` follows at once. */
-  async function typeInto(shown: ProbedProgramWindow, field: string, text: string, then = 'Tab') {
-    await shown.probe.until(`const field = ${field};
-      if (!field) return false;
-      field.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-      return true;`);
-    await sleep(200);
-    await clickElement(shown, field);
-    xdotool('key', 'ctrl+a');
-    xdotool('type', '--delay', '30', text);
-    xdotool('key', then);
-  }
+  const tolerance = chainRowField(1, 'Dimension tolerance ±');
+  const nominal = chainRowField(0, 'Nominal dimension');
 
   const said = 'Row 2, tolerance: "0,005" is not a number and is left out';
   const savedEmptyFields = `return document.querySelector('[role=dialog]')?.textContent ?? null`;
@@ -544,7 +531,7 @@ describe('a text typed into a number field that is no number, and a save just be
       `return localStorage.getItem('fenwara-app')?.includes(${JSON.stringify(file)}) ?? false`,
     );
 
-    await typeInto(shown, tolerance, '0,005');
+    await typeIntoField(shown, tolerance, '0,005');
     await shown.probe.until(
       `return document.querySelector('[data-slot=incomplete-figures-notice]')?.textContent === ${JSON.stringify(said)}`,
     );
@@ -560,7 +547,7 @@ describe('a text typed into a number field that is no number, and a save just be
 
     // The last edit and Ctrl+S at once, then the program killed soon after the file holds it:
     // before the stored state's usual pause is over.
-    await typeInto(shown, nominal, '8.25', 'ctrl+s');
+    await typeIntoField(shown, nominal, '8.25', 'ctrl+s');
     const pressed = Date.now();
     const savedEdit = () =>
       JSON.parse(readFileSync(file, 'utf8')).chains[0].chainRows[0].nominalDim === 8.25;

@@ -295,3 +295,29 @@ export async function clickElement(
   );
   xdotool('mousemove', '--window', window, String(x), String(y), 'click', '1');
 }
+
+/** The page's expression for the input labelled `label` in the chain table's row `row` (from 0). */
+export const chainRowField = (row: number, label: string) =>
+  `document.querySelectorAll('[data-slot=chain-input-table] tbody')[${row}]?.querySelector('input[aria-label=${JSON.stringify(label)}]')`;
+
+/**
+ * Clicks into the field the expression finds and replaces its text with the keys typed; the key
+ * `then` follows at once (Tab leaves the field). The table is wider than its panel in the default
+ * window, so the field is brought into view first.
+ */
+export async function typeIntoField(
+  shown: ProbedProgramWindow,
+  field: string,
+  text: string,
+  then = 'Tab',
+): Promise<void> {
+  await shown.probe.until(`const field = ${field};
+    if (!field) return false;
+    field.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    return true;`);
+  await sleep(200);
+  await clickElement(shown, field);
+  xdotool('key', 'ctrl+a');
+  xdotool('type', '--delay', '30', text);
+  xdotool('key', then);
+}

@@ -310,9 +310,9 @@ TEST_F(LocalStorageDisk, IsAnsweredByTheDispatcherAtOnceUnderItsExactNameOnly) {
   EXPECT_EQ(file_contents(folder_ / app::kKeptMarkerFileName), kUnkept);
 }
 
-// A file system of a few blocks, filled to the last one: the marker made while there was room
-// takes every later note; one made only then cannot be, and says so.
-class FullDisk : public TemporaryFolder {
+// A file system of a few blocks of its own mounted on the folder; skipped where the test cannot
+// mount (it needs root).
+class SmallDisk : public TemporaryFolder {
  protected:
   void SetUp() override {
     TemporaryFolder::SetUp();
@@ -325,6 +325,14 @@ class FullDisk : public TemporaryFolder {
     if (mounted_) ::umount(folder_.c_str());
     TemporaryFolder::TearDown();
   }
+
+  bool mounted_ = false;
+};
+
+// Filled to the last block: the marker made while there was room takes every later note; one
+// made only then cannot be, and says so.
+class FullDisk : public SmallDisk {
+ protected:
   void fill() {
     const int fd = ::open((folder_ / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_GE(fd, 0);
@@ -334,8 +342,6 @@ class FullDisk : public TemporaryFolder {
     ::close(fd);
     ASSERT_EQ(app::free_bytes_under(folder_.string()), 0u);
   }
-
-  bool mounted_ = false;
 };
 
 TEST_F(FullDisk, TheMarkerMadeWithRoomIsOverwrittenWhenTheDiskIsFull) {
@@ -364,25 +370,12 @@ TEST_F(FullDisk, AMarkerNotMadeBeforeTheDiskFilledCannotBeNoted) {
 // A read-only file system under the data folder: no marker can be kept there, and the note says
 // why, whether a marker was made before or not. Root writes through a folder's mode bits, so only
 // a read-only mount shows it.
-class ReadOnlyDisk : public TemporaryFolder {
+class ReadOnlyDisk : public SmallDisk {
  protected:
-  void SetUp() override {
-    TemporaryFolder::SetUp();
-    if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=64k") != 0) {
-      GTEST_SKIP() << "cannot mount a small file system here (needs root)";
-    }
-    mounted_ = true;
-  }
-  void TearDown() override {
-    if (mounted_) ::umount(folder_.c_str());
-    TemporaryFolder::TearDown();
-  }
   void make_read_only() {
     ASSERT_EQ(::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
         << std::strerror(errno);
   }
-
-  bool mounted_ = false;
 };
 
 TEST_F(ReadOnlyDisk, NoMarkerCanBeNotedAndTheAnswerSaysWhy) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/start_scripts.h"
+#include "shell/page_settings.h"
 
 namespace fenwara {
 namespace {
@@ -28,15 +29,6 @@ bool followed_by_click_of_its_own(GdkEventType type) {
   const GdkEventType next_type = gdk_event_get_event_type(next);
   gdk_event_free(next);
   return next_type == GDK_2BUTTON_PRESS || next_type == GDK_3BUTTON_PRESS;
-}
-
-void add_start_script(WebKitUserContentManager* manager, std::string_view source) {
-  const std::string text(source);
-  WebKitUserScript* script =
-      webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
 }
 
 }  // namespace

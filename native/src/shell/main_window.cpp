@@ -75,16 +75,6 @@ void serve_embedded_file(WebKitURISchemeRequest* request, gpointer data) {
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
-void add_start_script(WebKitUserContentManager* manager, std::string_view source) {
-  if (source.empty()) return;
-  const std::string text(source);
-  WebKitUserScript* script =
-      webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
-}
-
 void apply_window_record(GtkWindow* window, const WindowRecord& record, const WindowIcon& icon) {
   gtk_window_set_title(window, record.title.c_str());
   gtk_window_set_default_size(window, static_cast<int>(record.width),
