@@ -9,6 +9,7 @@ import { chainOfRows, projectWithRows } from './support/chains';
 import {
   freshHome,
   ProbedProgram,
+  requestClose,
   seedStoredState,
   sleep,
   storedAppState,
@@ -148,6 +149,9 @@ describe('keys typed just before a click in the desktop window', () => {
   });
 
   test('a key composed with a dead key lands with the keys around it', async () => {
+    // The display's keymap has no dead key: xdotool would map one for each press and take it away
+    // again, and a press read after that reads as no key at all.
+    execFileSync('xmodmap', ['-e', 'keycode 250 = dead_acute']);
     await startInPartCode('');
     const [x, y] = await pointIn(description);
     inOneGo(
@@ -178,5 +182,75 @@ describe('keys typed just before a click in the desktop window', () => {
     await shown.probe.until(`return ${partCode}.value === 'q'`, 10_000);
     // Held for the click, the key waited about a second for the page to settle.
     expect(Date.now() - started).toBeLessThan(600);
+  });
+
+  const viewport = `document.querySelector('[data-slot=chain-input-table]').closest('[data-slot=scroll-area-viewport]')`;
+  const moveTo = ([x, y]: [number, number]) => `mousemove --window ${shown.window} ${x} ${y}`;
+
+  test('a wheel turned right after a click behind typed keys scrolls the table', async () => {
+    await shown.probe.run(`${viewport}.scrollTop = 0`);
+    await startInPartCode('');
+    const onDescription = moveTo(await pointIn(description));
+    inOneGo(
+      `xdotool type --delay 30 ${letters.slice(0, 16)}`,
+      `xdotool ${onDescription} click 1 click --delay 30 --repeat 5 5`,
+    );
+    await shown.probe.until(`return ${viewport}.scrollTop > 0`, 10_000);
+    expect(await shown.probe.run(`return document.activeElement === ${description}`)).toBe(true);
+    expect((await fields()).part).toBe(letters.slice(0, 16));
+    await shown.probe.run(`${viewport}.scrollTop = 0`);
+  });
+
+  test('a press of a second button while one is down holds back no key after it', async () => {
+    await startInPartCode('');
+    // The explorer's empty foot: nothing there takes the presses.
+    inOneGo(
+      `xdotool mousemove --window ${shown.window} 100 900 mousedown 1`,
+      `xdotool click 2`,
+      `xdotool mouseup 1`,
+      `xdotool ${moveTo(await pointIn(partCode))} click 1`,
+    );
+    await shown.probe.until(`return document.activeElement === ${partCode}`, 10_000);
+    const started = Date.now();
+    xdotool('type', 'q');
+    await shown.probe.until(`return ${partCode}.value === 'q'`, 10_000);
+    // Counted as a press, the second button's was never heard of, and the key waited a second.
+    expect(Date.now() - started).toBeLessThan(600);
+  });
+
+  test('right after typing, a row dragged by its handle drops where it is let go', async () => {
+    await startInPartCode('');
+    const rowIds = `return [...document.querySelectorAll('tbody[data-row-id]')].map((row) => row.dataset.rowId)`;
+    const dragged = (await shown.probe.run<string[]>(rowIds))[2];
+    const centreOf = (index: number, part: string) =>
+      pointIn(`document.querySelectorAll('tbody[data-row-id]')[${index}].querySelector('${part}')`);
+    const [x, y] = await centreOf(2, 'button');
+    const [, to] = await centreOf(5, 'input');
+    inOneGo(
+      `xdotool type --delay 30 ${letters.slice(0, 16)}`,
+      `xdotool ${moveTo([x, y])} mousedown 1`,
+      ...[y + 10, y + 30, to - 10, to, to + 2].flatMap((step) => [
+        'sleep 0.05',
+        `xdotool ${moveTo([x, step])}`,
+      ]),
+      'sleep 0.05',
+      'xdotool mouseup 1',
+    );
+    await shown.probe.until(
+      `const ids = (() => { ${rowIds} })();
+      return ids.indexOf(${JSON.stringify(dragged)}) > 2`,
+      10_000,
+    );
+    expect((await fields()).part).toBe(letters.slice(0, 16));
+  });
+
+  test('the window closed right after typing keeps every letter for the next start', async () => {
+    await startInPartCode('');
+    inOneGo(`xdotool type --delay 30 ${letters}`);
+    requestClose(shown.window);
+    await shown.probe.ended();
+    const probe = new ProbedProgram(home);
+    shown = { probe, window: await windowTitled('^Fenwara Calculator$') };
+    expect(await probe.until<string>(`return ${partCode}?.value || null`)).toBe(letters);
   });
 });

@@ -217,9 +217,15 @@ export class ProbedProgram {
     }
   }
 
+  /** Once the program has ended, however it ended. */
+  ended(): Promise<void> {
+    if (this.child.exitCode !== null || this.child.signalCode !== null) return Promise.resolve();
+    return new Promise((resolve) => this.child.once('exit', () => resolve()));
+  }
+
   /** Ends the program as its window's closing would; the end of its input closes the window. */
   async close(): Promise<void> {
-    const ended = new Promise((resolve) => this.child.once('exit', resolve));
+    const ended = this.ended();
     this.child.stdin!.end();
     const timer = setTimeout(() => this.child.kill(), 10_000);
     await ended;
@@ -320,4 +326,32 @@ export async function typeIntoField(
   xdotool('key', 'ctrl+a');
   xdotool('type', '--delay', '30', text);
   xdotool('key', then);
+}
+
+/**
+ * Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW), through the
+ * display like the user's input, unlike the probe's end of input, which closes it from inside.
+ */
+export function requestClose(window: string): void {
+  const script = `
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary('libX11.so.6')
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+class Message(ctypes.Structure):
+    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong), ('send_event', ctypes.c_int),
+                ('display', ctypes.c_void_p), ('window', ctypes.c_ulong),
+                ('message_type', ctypes.c_ulong), ('format', ctypes.c_int),
+                ('data', ctypes.c_long * 5), ('pad', ctypes.c_long * 16)]
+display = x.XOpenDisplay(None)
+message = Message(type=33, window=int(sys.argv[1]), format=32)
+message.message_type = x.XInternAtom(display, b'WM_PROTOCOLS', 0)
+message.data[0] = x.XInternAtom(display, b'WM_DELETE_WINDOW', 0)
+x.XSendEvent(display, message.window, 0, 0, ctypes.byref(message))
+x.XFlush(display)
+`;
+  execFileSync('python3', ['-c', script, window]);
 }

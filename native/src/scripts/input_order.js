@@ -64,4 +64,15 @@
     },
     true,
   );
+  // The window gives a held drag or wheel on one event at a time, each once the page has had the
+  // last.
+  for (const type of ['pointermove', 'pointerup', 'wheel']) {
+    window.addEventListener(
+      type,
+      (event) => {
+        if (event.isTrusted) once('pointer');
+      },
+      { capture: true, passive: true },
+    );
+  }
 })();

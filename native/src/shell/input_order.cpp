@@ -20,6 +20,21 @@ bool is_press(GdkEventType type) {
   return type == GDK_BUTTON_PRESS || type == GDK_2BUTTON_PRESS || type == GDK_3BUTTON_PRESS;
 }
 
+// The events the page hears as a pointer event of its own (pointerdown, pointerup, pointermove,
+// wheel).
+bool is_pointer(GdkEventType type) {
+  return is_press(type) || type == GDK_BUTTON_RELEASE || type == GDK_MOTION_NOTIFY ||
+         type == GDK_SCROLL;
+}
+
+// A press while another button is down is no pointerdown for the page, only a pointermove: the
+// page never reports it.
+bool chorded(const GdkEvent* event) {
+  constexpr auto kButtons =
+      GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK | GDK_BUTTON4_MASK | GDK_BUTTON5_MASK;
+  return (event->button.state & kButtons) != 0;
+}
+
 // GDK follows the second press of a double click with a press of its own type, and the web view
 // drops the plain press it finds so followed: that press never reaches the page.
 bool followed_by_click_of_its_own(GdkEventType type) {
@@ -69,6 +84,7 @@ bool InputOrder::for_page(GdkEvent* event) const {
       return gtk_widget_get_toplevel(target) == GTK_WIDGET(window_) &&
              gtk_window_get_focus(window_) == view;
     case GDK_FOCUS_CHANGE:
+    case GDK_DELETE:
       return target == GTK_WIDGET(window_);
     case GDK_BUTTON_PRESS:
     case GDK_2BUTTON_PRESS:
@@ -96,9 +112,13 @@ bool InputOrder::take(GdkEvent* event) {
     const bool behind_press = type == GDK_KEY_PRESS && ledger_.outstanding(Channel::presses, now);
     if (!held_.empty() || behind_press) return hold(event);
     if (type == GDK_KEY_PRESS) ledger_.handed(Channel::keys, now);
-  } else if (is_press(type)) {
+  } else if (is_press(type) || type == GDK_DELETE) {
+    // The window's close too: the page stores what it holds when asked to close, and keys still
+    // on their way would be lost with it.
     if (!held_.empty() || ledger_.outstanding(Channel::keys, now)) return hold(event);
-    if (!followed_by_click_of_its_own(type)) ledger_.handed(Channel::presses, now);
+    if (is_press(type) && !chorded(event) && !followed_by_click_of_its_own(type)) {
+      ledger_.handed(Channel::presses, now);
+    }
   } else if (!held_.empty()) {
     return hold(event);
   }
@@ -134,13 +154,19 @@ void InputOrder::give_on() {
     const bool overdue = now - std::max(front.since, ledger_.last_word()) >= kLongestHold;
     if (!overdue) {
       if (type == GDK_KEY_PRESS && ledger_.outstanding(Channel::presses, now)) break;
-      if (is_press(type) && ledger_.outstanding(Channel::keys, now)) break;
+      if ((is_press(type) || type == GDK_DELETE) && ledger_.outstanding(Channel::keys, now)) {
+        break;
+      }
+    }
+    if (is_pointer(type) && pointer_on_its_way_ && now - *pointer_on_its_way_ < kPointerPace) {
+      break;
     }
     auto event = std::move(held_.front().event);
     held_.pop_front();
     hand(event.get());
   }
   if (held_.empty()) {
+    pointer_on_its_way_.reset();
     recheck_.reset();
     return;
   }
@@ -158,9 +184,10 @@ void InputOrder::hand(GdkEvent* event) {
   }
   if (type == GDK_KEY_PRESS) {
     ledger_.handed(Channel::keys, Clock::now());
-  } else if (is_press(type)) {
+  } else if (is_press(type) && !chorded(event)) {
     ledger_.handed(Channel::presses, Clock::now());
   }
+  if (is_pointer(type)) pointer_on_its_way_ = Clock::now();
   last_handed_ = type;
   gtk_main_do_event(event);
 }
@@ -191,6 +218,9 @@ void InputOrder::on_message(WebKitUserContentManager*, WebKitJavascriptResult* r
     order->ledger_.handled(Channel::keys, Clock::now());
   } else if (word == "press") {
     order->ledger_.handled(Channel::presses, Clock::now());
+    order->pointer_on_its_way_.reset();
+  } else if (word == "pointer") {
+    order->pointer_on_its_way_.reset();
   }
   if (!order->held_.empty()) order->give_on();
 }

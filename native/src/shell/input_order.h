@@ -22,7 +22,8 @@ namespace fenwara {
 // the keys still queued, and they landed in that field. The window sees both in the user's order,
 // so it holds a button press (and the releases, motion, wheel and focus changes after it, in
 // order) while keys handed to the view have not reached the page, and gives it to the view once
-// the page has caught up. Keys typed after a held press wait behind it too, until the page has had
+// the page has caught up; the window's close waits the same way, so the page stores the keys when
+// it is asked to close. Keys typed after a held press wait behind it too, until the page has had
 // the press. A page that has said nothing for kLongestHold holds no click any longer, so none is
 // ever lost; and nothing held goes to the view while one of the program's dialogs holds the input.
 class InputOrder {
@@ -33,6 +34,10 @@ class InputOrder {
   ~InputOrder();
 
   static constexpr std::chrono::milliseconds kLongestHold{4000};
+  // Held pointer events go to the view one at a time, each once the page has had the one before
+  // or after this long: given all at once, the engine merges the moves of a drag into one (the
+  // row is never dropped) and lets a wheel overtake the release before it.
+  static constexpr std::chrono::milliseconds kPointerPace{150};
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -63,6 +68,8 @@ class InputOrder {
   std::deque<Held> held_;
   // The type of the event handed last, to tell a double click's own press from one given again.
   std::optional<GdkEventType> last_handed_;
+  // When a held pointer event was handed whose page event has not been reported yet.
+  std::optional<Clock::time_point> pointer_on_its_way_;
   std::optional<Timeout> recheck_;
   std::vector<SignalConnection> signals_;
 };
