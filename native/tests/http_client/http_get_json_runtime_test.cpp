@@ -42,16 +42,17 @@ struct Answered {
   std::thread::id thread;
 };
 
-// Dispatches http_get_json for `path` with the shipped body; the answer lands in `answers`.
+// Dispatches http_get_json for `path` (with the shipped body unless given another); the answer
+// lands in `answers`.
 void fetch(AsyncRuntime& runtime, const LoopbackServer& server, const std::string& path,
-           std::vector<Answered>& answers) {
+           std::vector<Answered>& answers, const fenwara::app::CommandBodies& bodies = {}) {
   Invocation invocation;
   invocation.command = "http_get_json";
   invocation.args = {{"url", server.url(path)}};
   invocation.responder = Responder([&answers, path](Answer answer) {
     answers.push_back({path, std::move(answer), std::this_thread::get_id()});
   });
-  ASSERT_TRUE(fenwara::app::dispatch_command(invocation, runtime));
+  ASSERT_TRUE(fenwara::app::dispatch_command(invocation, runtime, bodies));
 }
 
 std::string describe(const Answer& answer) {
@@ -108,13 +109,7 @@ TEST(HttpGetJsonOnTheRuntime, NineSlowTlsTransfersDoNotHoldUpAFastOne) {
   AsyncRuntime runtime(g_main_context_default());
   std::vector<Answered> answers;
   const auto call = [&](const LoopbackServer& server, const std::string& path) {
-    Invocation invocation;
-    invocation.command = "http_get_json";
-    invocation.args = {{"url", server.url(path)}};
-    invocation.responder = Responder([&answers, path](Answer answer) {
-      answers.push_back({path, std::move(answer), std::this_thread::get_id()});
-    });
-    ASSERT_TRUE(fenwara::app::dispatch_command(invocation, runtime, {body}));
+    fetch(runtime, server, path, answers, {body});
   };
 
   for (int i = 0; i < 9; ++i) call(slow, "/slow-" + std::to_string(i));
@@ -208,15 +203,7 @@ TEST(HttpGetJsonOnTheRuntime, AHostileRunBesideAHeldCallLeavesTheNextCallAnswere
   };
   AsyncRuntime runtime(g_main_context_default());
   std::vector<Answered> answers;
-  const auto call = [&](const std::string& path) {
-    Invocation invocation;
-    invocation.command = "http_get_json";
-    invocation.args = {{"url", server.url(path)}};
-    invocation.responder = Responder([&answers, path](Answer answer) {
-      answers.push_back({path, std::move(answer), std::this_thread::get_id()});
-    });
-    ASSERT_TRUE(fenwara::app::dispatch_command(invocation, runtime, {body}));
-  };
+  const auto call = [&](const std::string& path) { fetch(runtime, server, path, answers, {body}); };
   const auto answer_to = [&](const std::string& path) -> std::string {
     const auto found = std::find_if(answers.begin(), answers.end(), [&](const Answered& answered) {
       return answered.path == path;
