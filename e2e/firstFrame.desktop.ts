@@ -35,6 +35,15 @@ afterEach(async () => {
 /** The main window's corner of the screen, where the window opens. */
 const shot = (name: string) => windowShot(name, 'root', '-crop', '800x600+0+0');
 
+/** The shot, or null when it could not be taken in time. */
+function shotWithin(name: string): string | null {
+  try {
+    return shot(name);
+  } catch {
+    return null;
+  }
+}
+
 /** Whether a part of the picture holds more than one colour. */
 function inked(file: string, area: string): boolean {
   const spread = execFileSync('convert', [
@@ -70,8 +79,12 @@ async function holdAtFirstFrame(page: number): Promise<void> {
   for (let step = 0; step < 2000; step += 1) {
     process.kill(page, 'SIGSTOP');
     await sleep(50);
-    const picture = shot('first-frame-desktop-loading');
-    if (inked(picture, '110x35+360+300') && !inked(picture, '170x90+60+50')) return;
+    // Stopped while it held the display grabbed (its toolkit does so for a moment as it starts),
+    // the page's process keeps the picture from being taken: let it run on and try again.
+    const picture = shotWithin('first-frame-desktop-loading');
+    if (picture !== null && inked(picture, '110x35+360+300') && !inked(picture, '170x90+60+50')) {
+      return;
+    }
     process.kill(page, 'SIGCONT');
     await sleep(10);
   }
