@@ -2,31 +2,25 @@
 // FIFO at the marker's name neither holds the start nor stays, and two windows on one home each
 // say that the other keeps its project in the same local storage, for as long as it is open.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterEach, describe, expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import {
   clickElement,
-  freshHome,
   liveWorkbench,
-  ProbedProgram,
+  noticeText,
+  probedRuns,
   sleep,
+  type ProbedProgram,
   windowTitled,
 } from './support/desktop';
 import { windowShot } from './support/shots';
 
-let homes: string[] = [];
-let running: ProbedProgram[] = [];
-afterEach(async () => {
-  await Promise.all(running.map((probe) => probe.close()));
-  running = [];
-  for (const home of homes) rmSync(home, { recursive: true, force: true });
-  homes = [];
-});
+const runs = probedRuns();
+const { stop } = runs;
 
 function newHome(): { home: string; data: string } {
-  const home = freshHome();
-  homes.push(home);
+  const home = runs.newHome();
   const data = join(home, '.local/share/com.fenwara.desktop');
   mkdirSync(data, { recursive: true });
   return { home, data };
@@ -43,8 +37,7 @@ function within<T>(promise: Promise<T>, ms: number, what: string): Promise<T> {
 }
 
 async function startLive(home: string): Promise<ProbedProgram> {
-  const probe = new ProbedProgram(home);
-  running.push(probe);
+  const probe = runs.launch(home);
   await within(
     probe.until(`return ${liveWorkbench} !== null`, 60_000),
     70_000,
@@ -53,13 +46,6 @@ async function startLive(home: string): Promise<ProbedProgram> {
   return probe;
 }
 
-async function stop(probe: ProbedProgram): Promise<void> {
-  running = running.filter((other) => other !== probe);
-  await probe.close();
-}
-
-const noticeText = (slot: string) =>
-  `return document.querySelector('[data-slot=${slot}]')?.textContent ?? null`;
 const noticeGone = (slot: string) =>
   `return document.querySelector('[data-slot=${slot}]') === null`;
 
@@ -118,8 +104,7 @@ describe('a data folder where no marker can be kept', () => {
         await sleep(500);
         windowShot('program-marker-not-kept-zh', shown.window);
       } finally {
-        for (const probe of running) await probe.close();
-        running = [];
+        await runs.stopAll();
         execFileSync('umount', [data]);
       }
     },

@@ -5,14 +5,14 @@
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterEach, describe, expect, test } from 'vitest';
+import { describe, expect, test } from 'vitest';
 import {
   chainRowField,
   clickElement,
-  freshHome,
   liveWorkbench,
+  noticeText,
   pageProbe,
-  ProbedProgram,
+  probedRuns,
   sleep,
   typeIntoField,
   untilDialog,
@@ -22,25 +22,12 @@ import {
 } from './support/desktop';
 import { windowShot } from './support/shots';
 
-let homes: string[] = [];
-let running: ProbedProgram[] = [];
-afterEach(async () => {
-  await Promise.all(running.map((probe) => probe.close()));
-  running = [];
-  for (const home of homes) rmSync(home, { recursive: true, force: true });
-  homes = [];
-});
-
-function newHome(): string {
-  const home = freshHome();
-  homes.push(home);
-  return home;
-}
+const runs = probedRuns();
+const { newHome } = runs;
 
 /** Starts the probed program in `home` and waits for its live workbench. */
 async function start(home: string): Promise<ProbedProgramWindow> {
-  const probe = new ProbedProgram(home);
-  running.push(probe);
+  const probe = runs.launch(home);
   await probe.until(`return ${liveWorkbench} !== null`, 60_000);
   const window = await windowTitled('^(Fenwara Calculator|芬瓦拉计算)$');
   await sleep(500);
@@ -48,12 +35,8 @@ async function start(home: string): Promise<ProbedProgramWindow> {
 }
 
 async function stop(shown: ProbedProgramWindow): Promise<void> {
-  running = running.filter((probe) => probe !== shown.probe);
-  await shown.probe.close();
+  await runs.stop(shown.probe);
 }
-
-const noticeText = (slot: string) =>
-  `return document.querySelector('[data-slot=${slot}]')?.textContent ?? null`;
 
 const button = (label: string) =>
   `[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === ${JSON.stringify(label)})`;
@@ -179,8 +162,7 @@ describe('the program with a full disk under its data folder', () => {
   }
 
   async function closeAndUnmount(data: string) {
-    for (const probe of running) await probe.close();
-    running = [];
+    await runs.stopAll();
     execFileSync('umount', [data]);
   }
 
@@ -494,8 +476,7 @@ describe('Save on a full disk', () => {
         );
         expect(JSON.parse(readFileSync(elsewhere, 'utf8')).chains).toHaveLength(2);
       } finally {
-        for (const probe of running) await probe.close();
-        running = [];
+        await runs.stopAll();
         execFileSync('umount', [disk]);
       }
     },
@@ -556,7 +537,7 @@ describe('a text typed into a number field that is no number, and a save just be
     await sleep(150);
     expect(Date.now() - pressed).toBeLessThan(400);
     const killed = shown.probe;
-    running = running.filter((probe) => probe !== killed);
+    runs.forget(killed);
     process.kill(killed.pid, 'SIGKILL');
     await sleep(1000);
 

@@ -355,3 +355,57 @@ x.XFlush(display)
 `;
   execFileSync('python3', ['-c', script, window]);
 }
+
+/**
+ * Probed programs in homes of their own for the tests of the calling file: after each test, every
+ * program still running is ended and every home removed.
+ */
+export function probedRuns(): {
+  /** A fresh home, removed after the test. */
+  newHome(): string;
+  /** The probed program started in `home`, ended after the test unless ended before. */
+  launch(home: string): ProbedProgram;
+  /** Ends the program now. */
+  stop(probe: ProbedProgram): Promise<void>;
+  /** Ends every program still running now (before a file system under them goes). */
+  stopAll(): Promise<void>;
+  /** Leaves a program to end by other means (a kill). */
+  forget(probe: ProbedProgram): void;
+} {
+  let homes: string[] = [];
+  let running: ProbedProgram[] = [];
+  const stopAll = async () => {
+    const ending = running;
+    running = [];
+    await Promise.all(ending.map((probe) => probe.close()));
+  };
+  afterEach(async () => {
+    await stopAll();
+    for (const home of homes) rmSync(home, { recursive: true, force: true });
+    homes = [];
+  });
+  return {
+    newHome() {
+      const home = freshHome();
+      homes.push(home);
+      return home;
+    },
+    launch(home) {
+      const probe = new ProbedProgram(home);
+      running.push(probe);
+      return probe;
+    },
+    async stop(probe) {
+      running = running.filter((other) => other !== probe);
+      await probe.close();
+    },
+    stopAll,
+    forget(probe) {
+      running = running.filter((other) => other !== probe);
+    },
+  };
+}
+
+/** The page's script for the text of the notice in the slot, or null while there is none. */
+export const noticeText = (slot: string) =>
+  `return document.querySelector('[data-slot=${slot}]')?.textContent ?? null`;

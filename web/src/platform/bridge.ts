@@ -64,3 +64,8 @@ export function definedOnly<T extends Record<string, unknown>>(record: T): Parti
   }
   return result;
 }
+
+/** A host's answer as a record to read fields from; anything that is no object reads as empty. */
+export function answerRecord(answer: unknown): Record<string, unknown> {
+  return typeof answer === 'object' && answer !== null ? (answer as Record<string, unknown>) : {};
+}

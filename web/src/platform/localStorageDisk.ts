@@ -1,4 +1,4 @@
-import { invoke } from './bridge';
+import { answerRecord, invoke } from './bridge';
 
 /** What the page asks the host's `local_storage_disk` command. */
 export interface LocalStorageDiskRequest {
@@ -23,11 +23,7 @@ export interface LocalStorageDiskAnswer {
 }
 
 function answerOf(value: unknown): LocalStorageDiskAnswer {
-  const record = (typeof value === 'object' && value !== null ? value : {}) as Record<
-    string,
-    unknown
-  >;
-  const { freeBytes, found, noted, noteFailure } = record;
+  const { freeBytes, found, noted, noteFailure } = answerRecord(value);
   return {
     freeBytes: typeof freeBytes === 'number' && Number.isFinite(freeBytes) ? freeBytes : null,
     found: typeof found === 'string' ? found : null,

@@ -1,4 +1,4 @@
-import { invoke } from './bridge';
+import { answerRecord, invoke } from './bridge';
 
 export interface OtherWindowsAnswer {
   /** Whether other windows are open on the same data folder; null when the host cannot tell. */
@@ -13,11 +13,7 @@ export interface OtherWindowsAnswer {
  * text.
  */
 export async function askOtherWindows(atStart: boolean): Promise<OtherWindowsAnswer> {
-  const answer: unknown = await invoke('other_windows', atStart ? { atStart } : {});
-  const record = (typeof answer === 'object' && answer !== null ? answer : {}) as Record<
-    string,
-    unknown
-  >;
+  const record = answerRecord(await invoke('other_windows', atStart ? { atStart } : {}));
   return {
     others: typeof record.others === 'boolean' ? record.others : null,
     sharedBefore: record.sharedBefore === true,
